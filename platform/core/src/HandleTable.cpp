@@ -1,0 +1,98 @@
+// The process-wide handle table.
+#include "core/HandleTable.h"
+
+#include "win32/error.h"
+#include "win32/handle.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace platform::core {
+
+KernelObject::~KernelObject() = default;
+
+namespace {
+
+constexpr uint32_t kHandleStep = 4;
+constexpr uint32_t kLastHandleValue = 0xFFFFFFF0u;
+
+struct Table {
+    std::mutex lock;
+    uint32_t lastValue = 0;
+    std::unordered_map<uint32_t, std::shared_ptr<KernelObject>> objects;
+};
+
+Table& GetTable()
+{
+    // Never destroyed: handles may still be closed from static destructors at exit.
+    static Table* table = new Table;
+    return *table;
+}
+
+bool ToValue(HANDLE handle, uint32_t* value)
+{
+    auto raw = reinterpret_cast<uintptr_t>(handle);
+    if (raw == 0 || raw > kLastHandleValue || raw % kHandleStep != 0)
+        return false;
+    *value = static_cast<uint32_t>(raw);
+    return true;
+}
+
+} // namespace
+
+HANDLE RegisterHandle(std::shared_ptr<KernelObject> object)
+{
+    if (!object)
+        return nullptr;
+    Table& table = GetTable();
+    std::lock_guard guard(table.lock);
+    if (table.lastValue >= kLastHandleValue) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    table.lastValue += kHandleStep;
+    table.objects.emplace(table.lastValue, std::move(object));
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(table.lastValue));
+}
+
+std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
+{
+    uint32_t value = 0;
+    if (!ToValue(handle, &value))
+        return nullptr;
+    Table& table = GetTable();
+    std::lock_guard guard(table.lock);
+    auto it = table.objects.find(value);
+    return it == table.objects.end() ? nullptr : it->second;
+}
+
+bool UnregisterHandle(HANDLE handle)
+{
+    uint32_t value = 0;
+    if (!ToValue(handle, &value))
+        return false;
+    std::shared_ptr<KernelObject> released;
+    Table& table = GetTable();
+    {
+        std::lock_guard guard(table.lock);
+        auto it = table.objects.find(value);
+        if (it == table.objects.end())
+            return false;
+        released = std::move(it->second);
+        table.objects.erase(it);
+    }
+    // The object's destructor runs here, outside the table lock, so that it may close
+    // handles of its own.
+    return true;
+}
+
+} // namespace platform::core
+
+BOOL CloseHandle(HANDLE hObject)
+{
+    if (!platform::core::UnregisterHandle(hObject)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

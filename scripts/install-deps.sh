@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian package the tree needs to build, run and test.
+# Idempotent: when all packages are present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  # tool chain
+  build-essential g++ cmake ninja-build ccache pkg-config git clang-format
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # outside checks
+  tshark aravis-tools ffmpeg python3-pil
+  # windows and drawing
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
+  # codecs
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

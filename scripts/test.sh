@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the tree needs, builds every deliverable and test, and runs every test.
+#   scripts/test.sh          normal build (build/default)
+#   scripts/test.sh --asan   AddressSanitizer + UndefinedBehaviorSanitizer build (build/asan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+preset=default
+case "${1:-}" in
+  --asan) preset=asan ;;
+  "") ;;
+  *) echo "usage: $0 [--asan]" >&2; exit 2 ;;
+esac
+
+bash scripts/install-deps.sh
+jobs=$(nproc)
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --parallel "$jobs"
+ctest --preset "$preset" --parallel "$jobs"
