@@ -81,8 +81,9 @@ bool UnregisterHandle(HANDLE handle)
         released = std::move(it->second);
         table.objects.erase(it);
     }
-    // The object's destructor runs here, outside the table lock, so that it may close
-    // handles of its own.
+    // The close hook and the object's destructor run here, outside the table lock, so that
+    // they may close handles of their own.
+    released->OnHandleClosed();
     return true;
 }
 
@@ -90,6 +91,10 @@ bool UnregisterHandle(HANDLE handle)
 
 BOOL CloseHandle(HANDLE hObject)
 {
+    // The pseudo handles of the current process (-1) and thread (-2) close as a no-op.
+    auto raw = reinterpret_cast<LONG_PTR>(hObject);
+    if (raw == -1 || raw == -2)
+        return TRUE;
     if (!platform::core::UnregisterHandle(hObject)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -37,7 +37,7 @@ TEST(HandleTable, ClosedHandleNamesNothing)
     EXPECT_FALSE(CloseHandle(h));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(CloseHandle(nullptr));
-    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+    EXPECT_TRUE(CloseHandle(INVALID_HANDLE_VALUE)); // the current-process pseudo handle
     EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(uintptr_t{6})));
 }
 
@@ -75,6 +75,29 @@ TEST(HandleTable, ConcurrentRegistrationGivesDistinctValues)
         }
     }
     EXPECT_EQ(all.size(), size_t{kThreads * kPerThread});
+}
+
+} // namespace
+
+namespace {
+
+class CountingObject : public platform::core::KernelObject {
+public:
+    void OnHandleClosed() override { ++closes; }
+    int closes = 0;
+};
+
+TEST(HandleTable, CloseHookRunsOncePerClosedHandle)
+{
+    auto object = std::make_shared<CountingObject>();
+    HANDLE first = platform::core::RegisterHandle(object);
+    HANDLE second = platform::core::RegisterHandle(object);
+    ASSERT_TRUE(CloseHandle(first));
+    EXPECT_EQ(object->closes, 1);
+    EXPECT_FALSE(CloseHandle(first));
+    EXPECT_EQ(object->closes, 1);
+    ASSERT_TRUE(CloseHandle(second));
+    EXPECT_EQ(object->closes, 2);
 }
 
 } // namespace

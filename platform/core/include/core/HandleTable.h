@@ -14,6 +14,12 @@ namespace platform::core {
 class KernelObject {
 public:
     virtual ~KernelObject();
+
+    // Called once for each handle of this object that is closed, on the closing thread, after
+    // the handle has left the table and before the table's reference is dropped. A device
+    // object runs its clean-up here (cancelling requests other threads still wait on); the
+    // object itself may live on while those callers hold references. Must not throw.
+    virtual void OnHandleClosed() {}
 };
 
 // Registers an object and returns its new handle. Handle values are multiples of 4, fit in

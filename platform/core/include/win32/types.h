@@ -125,8 +125,13 @@ typedef LONG LSTATUS;
 #define UNREFERENCED_PARAMETER(p) (void)(p)
 
 #ifndef _T
+#ifdef WIN32_TCHAR_IS_CHAR
+#define _T(x) x
+#define TEXT(x) x
+#else
 #define _T(x) L##x
 #define TEXT(x) L##x
+#endif
 #endif
 
 // Records that cross a file, wire or device boundary keep the byte layouts below.
