@@ -150,6 +150,17 @@ TEST(ModuleLoad, ACopyInATemporaryFileLoadsUnderItsOwnName)
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+TEST(ModuleLoad, DecoratedNamesFindTheirElfForm)
+{
+    HMODULE module = LoadLibraryW(L"CoreTestPlugin.dll");
+    ASSERT_NE(module, nullptr);
+    auto decorated = reinterpret_cast<int (*)()>(GetProcAddress(module, "_CoreTestPluginAnswer@0"));
+    ASSERT_NE(decorated, nullptr);
+    EXPECT_EQ(decorated(), 43);
+    EXPECT_EQ(CallAnswer(module), 42);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
 TEST(ModuleLoad, MissingLibrariesAndSymbolsGiveNull)
 {
     TestFolder folder;

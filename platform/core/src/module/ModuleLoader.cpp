@@ -6,6 +6,7 @@
 #include "win32/error.h"
 #include "win32/module.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
@@ -205,7 +206,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    void* symbol = ::dlsym(hModule ? hModule : ProgramModule(), lpProcName);
+    // ELF symbol names cannot hold '@' (it marks a symbol version), so the stdcall-decorated
+    // names libraries export ("_Name@8") are exported with '_' in its place ("_Name_8").
+    std::string name(lpProcName);
+    std::replace(name.begin(), name.end(), '@', '_');
+    void* symbol = ::dlsym(hModule ? hModule : ProgramModule(), name.c_str());
     if (!symbol) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;

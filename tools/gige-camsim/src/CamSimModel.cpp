@@ -1,0 +1,474 @@
+// The register-level model of a simulated GigE camera.
+#include "camsim/CamSimModel.h"
+
+#include "gigenet/ByteOrder.h"
+#include "gigenet/GvcpCodec.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace camsim {
+
+using namespace gigenet;
+
+namespace {
+
+constexpr uint32_t kBootstrapSize = 0x1000;
+constexpr uint32_t kCameraSpace = 0xF0000000;
+constexpr uint32_t kSpecVersion = 0x00010002; // GigE Vision 1.2
+constexpr uint32_t kDeviceModeBigEndian = 0x80000000;
+constexpr uint32_t kIpConfigSupported = 0x80000007;
+constexpr uint32_t kIpConfigDefault = 0x00000005;
+constexpr uint32_t kPrivilegeMask = 0x3;
+
+struct BootstrapRange {
+    uint32_t start;
+    uint32_t size;
+    bool writable;
+};
+
+constexpr BootstrapRange kBootstrapRanges[] = {
+    {kRegVersion, 4, false},           {kRegDeviceMode, 4, false},
+    {kRegMacHigh, 4, false},           {kRegMacLow, 4, false},
+    {kRegIpConfigOptions, 4, false},   {kRegIpConfigCurrent, 4, true},
+    {kRegCurrentIp, 4, false},         {kRegCurrentMask, 4, false},
+    {kRegCurrentGateway, 4, false},    {kRegManufacturerName, 32, false},
+    {kRegModelName, 32, false},        {kRegDeviceVersion, 32, false},
+    {kRegManufacturerInfo, 48, false}, {kRegSerialNumber, 16, false},
+    {kRegUserName, 16, true},          {kRegFirstUrl, 512, false},
+    {kRegNetworkInterfaces, 4, false}, {kRegPersistentIp, 4, true},
+    {kRegPersistentMask, 4, true},     {kRegPersistentGateway, 4, true},
+    {kRegMessageChannels, 4, false},   {kRegStreamChannels, 4, false},
+    {kRegGvcpCapability, 4, false},    {kRegHeartbeatTimeout, 4, true},
+    {kRegGvcpConfig, 4, true},         {kRegControlPrivilege, 4, true},
+    {kRegStreamPort0, 4, true},        {kRegStreamPacketSize0, 4, true},
+    {kRegStreamPacketDelay0, 4, true}, {kRegStreamDestination0, 4, true},
+};
+
+const BootstrapRange* FindRange(uint32_t address)
+{
+    for (const BootstrapRange& range : kBootstrapRanges) {
+        if (address >= range.start && address < range.start + range.size) {
+            return &range;
+        }
+    }
+    return nullptr;
+}
+
+// Words a block register holds, and how many of them a read answers with.
+struct BlockShape {
+    uint32_t stored;
+    uint32_t answered;
+};
+
+std::optional<BlockShape> BlockOf(uint32_t address)
+{
+    switch (address) {
+    case kRegBadPixels:
+    case kRegEeprom:
+        return BlockShape{16, 16};
+    case kRegSerialBlock:
+        return BlockShape{16, 4};
+    case kRegParameterBlock:
+        return BlockShape{64, 64};
+    default:
+        return std::nullopt;
+    }
+}
+
+void PutString(std::vector<uint8_t>& image, uint32_t offset, uint32_t size, const std::string& s)
+{
+    std::memcpy(image.data() + offset, s.data(), std::min<size_t>(s.size(), size - 1));
+}
+
+std::vector<uint8_t> MakeAck(uint16_t status, uint16_t answer, uint16_t id,
+                             std::span<const uint8_t> payload)
+{
+    std::vector<uint8_t> out(GVCP_MAX_MESSAGE_SIZE);
+    out.resize(EncodeGvcpAck({status, answer, 0, id}, payload, out));
+    return out;
+}
+
+std::vector<uint8_t> WriteAck(uint16_t status, uint16_t answer, uint16_t id, uint32_t index)
+{
+    uint8_t payload[GVCP_WRITE_ACK_SIZE] = {};
+    StoreBe16(payload + GVCP_WRITE_ACK_INDEX_OFFSET, static_cast<uint16_t>(index));
+    return MakeAck(status, answer, id, payload);
+}
+
+} // namespace
+
+int VersionClass(const std::string& version)
+{
+    auto digit = [&](size_t n) { return n < version.size() ? version[n] - '0' : -'0'; };
+    if (digit(1) < 4 || digit(3) < 5) {
+        return 0;
+    }
+    return digit(5) < 2 ? 1 : 2;
+}
+
+CamSimModel::CamSimModel(CamSimProfile profile, uint32_t ip)
+    : m_profile(std::move(profile)), m_ip(ip), m_versionClass(VersionClass(m_profile.version)),
+      m_bootstrapStrings(kBootstrapSize, 0), m_flash(m_profile.flashBytes, 0xFF)
+{
+    std::vector<uint8_t>& b = m_bootstrapStrings;
+    const auto& mac = m_profile.mac;
+    StoreBe32(b.data() + kRegVersion, kSpecVersion);
+    StoreBe32(b.data() + kRegDeviceMode, kDeviceModeBigEndian);
+    StoreBe32(b.data() + kRegMacHigh, static_cast<uint32_t>(mac[0] << 8 | mac[1]));
+    StoreBe32(b.data() + kRegMacLow,
+              static_cast<uint32_t>(mac[2]) << 24 | mac[3] << 16 | mac[4] << 8 | mac[5]);
+    StoreBe32(b.data() + kRegIpConfigOptions, kIpConfigSupported);
+    StoreBe32(b.data() + kRegIpConfigCurrent, kIpConfigDefault);
+    std::memcpy(b.data() + kRegCurrentIp, &m_ip, 4);
+    StoreBe32(b.data() + kRegCurrentMask, m_profile.mask);
+    StoreBe32(b.data() + kRegCurrentGateway, m_profile.gateway);
+    PutString(b, kRegManufacturerName, 32, m_profile.manufacturer);
+    PutString(b, kRegModelName, 32, m_profile.model);
+    PutString(b, kRegDeviceVersion, 32, m_profile.version);
+    PutString(b, kRegManufacturerInfo, 48, m_profile.manufacturerInfo);
+    PutString(b, kRegSerialNumber, 16, m_profile.serial);
+    PutString(b, kRegUserName, 16, m_profile.userName);
+    StoreBe32(b.data() + kRegNetworkInterfaces, 1);
+    StoreBe32(b.data() + kRegStreamChannels, 1);
+    StoreBe32(b.data() + kRegHeartbeatTimeout, 3000);
+    StoreBe32(b.data() + kRegStreamPacketSize0, 1500);
+    m_registers[kRegVideoModeRead] = m_profile.videoMode;
+    m_registers[m_profile.widthRegister] = m_profile.sensorWidth;
+    m_registers[m_profile.heightRegister] = m_profile.sensorHeight;
+    for (uint32_t address : {kRegBadPixels, kRegEeprom, kRegSerialBlock, kRegParameterBlock}) {
+        m_blocks[address].assign(BlockOf(address)->stored, 0);
+    }
+}
+
+std::vector<uint8_t> CamSimModel::DiscoveryRecord() const
+{
+    const std::vector<uint8_t>& b = m_bootstrapStrings;
+    std::vector<uint8_t> record(DISCOVERY_ACK_SIZE, 0);
+    std::memcpy(record.data() + DISCOVERY_SPEC_VERSION_OFFSET, b.data() + kRegVersion, 4);
+    std::memcpy(record.data() + DISCOVERY_DEVICE_MODE_OFFSET, b.data() + kRegDeviceMode, 4);
+    std::memcpy(record.data() + DISCOVERY_MAC_OFFSET, m_profile.mac.data(), 6);
+    std::memcpy(record.data() + DISCOVERY_IP_CONFIG_OPTIONS_OFFSET, b.data() + kRegIpConfigOptions,
+                4);
+    std::memcpy(record.data() + DISCOVERY_IP_CONFIG_CURRENT_OFFSET, b.data() + kRegIpConfigCurrent,
+                4);
+    std::memcpy(record.data() + DISCOVERY_CURRENT_IP_OFFSET, b.data() + kRegCurrentIp, 4);
+    std::memcpy(record.data() + DISCOVERY_SUBNET_MASK_OFFSET, b.data() + kRegCurrentMask, 4);
+    std::memcpy(record.data() + DISCOVERY_GATEWAY_OFFSET, b.data() + kRegCurrentGateway, 4);
+    std::memcpy(record.data() + DISCOVERY_MANUFACTURER_OFFSET, b.data() + kRegManufacturerName, 32);
+    std::memcpy(record.data() + DISCOVERY_MODEL_OFFSET, b.data() + kRegModelName, 32);
+    std::memcpy(record.data() + DISCOVERY_VERSION_OFFSET, b.data() + kRegDeviceVersion, 32);
+    std::memcpy(record.data() + DISCOVERY_MANUFACTURER_INFO_OFFSET, b.data() + kRegManufacturerInfo,
+                48);
+    std::memcpy(record.data() + DISCOVERY_SERIAL_OFFSET, b.data() + kRegSerialNumber, 16);
+    std::memcpy(record.data() + DISCOVERY_USER_NAME_OFFSET, b.data() + kRegUserName, 16);
+    return record;
+}
+
+std::optional<std::vector<uint8_t>> CamSimModel::Handle(std::span<const uint8_t> datagram,
+                                                        uint32_t fromIp, uint16_t fromPort)
+{
+    GvcpCommandHeader header;
+    std::span<const uint8_t> payload;
+    if (DecodeGvcpCommand(datagram, &header, &payload) != GvcpDecodeError::None) {
+        return std::nullopt;
+    }
+    const Host host{fromIp, fromPort};
+    std::lock_guard lock(m_lock);
+    m_commands++;
+    if (host == m_lastHost && header.reqId == m_lastReqId && !m_lastAnswer.empty()) {
+        return m_lastAnswer;
+    }
+    std::vector<uint8_t> answer = Execute(header.command, header.reqId, payload, host);
+    m_lastHost = host;
+    m_lastReqId = header.reqId;
+    m_lastAnswer = answer;
+    if ((header.flags & kGvcpFlagAckRequired) == 0) {
+        return std::nullopt;
+    }
+    return answer;
+}
+
+std::vector<uint8_t> CamSimModel::Execute(uint16_t command, uint16_t reqId,
+                                          std::span<const uint8_t> payload, const Host& host)
+{
+    switch (command) {
+    case kGvcpDiscoveryCmd: {
+        const std::vector<uint8_t> record = DiscoveryRecord();
+        return MakeAck(kGvcpStatusSuccess, kGvcpDiscoveryAck, reqId, record);
+    }
+    case kGvcpReadRegCmd:
+        return DoReadReg(reqId, payload);
+    case kGvcpWriteRegCmd:
+        return DoWriteReg(reqId, payload, host);
+    case kGvcpReadMemCmd:
+        return DoReadMem(reqId, payload);
+    case kGvcpWriteMemCmd:
+        return DoWriteMem(reqId, payload, host);
+    default:
+        return MakeAck(kGvcpStatusNotImplemented, static_cast<uint16_t>(command + 1), reqId, {});
+    }
+}
+
+bool CamSimModel::IsBootstrapReadable(uint32_t address) const
+{
+    return FindRange(address) != nullptr;
+}
+
+uint16_t CamSimModel::ReadRegister(uint32_t address, std::vector<uint32_t>* words) const
+{
+    if (address % 4 != 0) {
+        return kGvcpStatusBadAlignment;
+    }
+    if (address < kBootstrapSize) {
+        if (!IsBootstrapReadable(address)) {
+            return kGvcpStatusInvalidAddress;
+        }
+        words->push_back(LoadBe32(m_bootstrapStrings.data() + address));
+        return kGvcpStatusSuccess;
+    }
+    if (address < kCameraSpace) {
+        return kGvcpStatusInvalidAddress;
+    }
+    const auto it = m_registers.find(address);
+    words->push_back(it == m_registers.end() ? 0 : it->second);
+    return kGvcpStatusSuccess;
+}
+
+std::vector<uint8_t> CamSimModel::DoReadReg(uint16_t reqId, std::span<const uint8_t> payload) const
+{
+    size_t count = 0;
+    if (!DecodeReadRegPayload(payload, &count)) {
+        return MakeAck(kGvcpStatusInvalidParameter, kGvcpReadRegAck, reqId, {});
+    }
+    std::vector<uint32_t> words;
+    const uint32_t first = LoadBe32(payload.data());
+    if (const std::optional<BlockShape> block = BlockOf(first); count == 1 && block) {
+        const std::vector<uint32_t>& stored = m_blocks.at(first);
+        words.assign(stored.begin(), stored.begin() + block->answered);
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const uint16_t status = ReadRegister(LoadBe32(payload.data() + 4 * i), &words);
+            if (status != kGvcpStatusSuccess) {
+                return MakeAck(status, kGvcpReadRegAck, reqId, {});
+            }
+        }
+    }
+    std::vector<uint8_t> bytes(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) {
+        StoreBe32(bytes.data() + 4 * i, words[i]);
+    }
+    return MakeAck(kGvcpStatusSuccess, kGvcpReadRegAck, reqId, bytes);
+}
+
+uint16_t CamSimModel::WriteBootstrap(uint32_t address, uint32_t value, const Host& host)
+{
+    const BootstrapRange* range = FindRange(address);
+    if (range == nullptr) {
+        return kGvcpStatusInvalidAddress;
+    }
+    if (!range->writable) {
+        return kGvcpStatusWriteProtect;
+    }
+    if (address == kRegControlPrivilege) {
+        if ((value & kPrivilegeMask) != 0) {
+            m_controller = host;
+        } else {
+            m_controller.reset();
+        }
+    }
+    StoreBe32(m_bootstrapStrings.data() + address, value);
+    return kGvcpStatusSuccess;
+}
+
+void CamSimModel::StoreSettings()
+{
+    std::vector<uint32_t>& block = m_blocks[kRegParameterBlock];
+    block[1] = m_registers[m_profile.widthRegister];
+    block[2] = m_registers[m_profile.heightRegister];
+}
+
+uint16_t CamSimModel::WriteRegister(uint32_t address, uint32_t value, const Host& host,
+                                    std::map<uint32_t, uint32_t>* blockIndex)
+{
+    if (address % 4 != 0) {
+        return kGvcpStatusBadAlignment;
+    }
+    if (m_controller && !(*m_controller == host)) {
+        return kGvcpStatusAccessDenied;
+    }
+    if (address < kBootstrapSize) {
+        return WriteBootstrap(address, value, host);
+    }
+    if (address < kCameraSpace) {
+        return kGvcpStatusInvalidAddress;
+    }
+    if (const std::optional<BlockShape> block = BlockOf(address);
+        block && address != kRegParameterBlock) {
+        const uint32_t index = (*blockIndex)[address]++;
+        if (index < block->stored) {
+            m_blocks[address][index] = value;
+        }
+        return kGvcpStatusSuccess;
+    }
+    switch (address) {
+    case kRegSoftTrigger:
+        m_triggers += value == 1 ? 1 : 0;
+        m_triggerTotal += value == 1 ? 1 : 0;
+        return kGvcpStatusSuccess;
+    case kRegInputLines:
+    case kRegVideoModeRead:
+        return kGvcpStatusWriteProtect;
+    case kRegParameterBlock:
+        if (value != 0) {
+            return kGvcpStatusInvalidParameter;
+        }
+        StoreSettings();
+        return kGvcpStatusSuccess;
+    case kRegVideoModeWrite:
+        m_registers[kRegVideoModeRead] = value;
+        break;
+    default:
+        break;
+    }
+    m_registers[address] = value;
+    return kGvcpStatusSuccess;
+}
+
+std::vector<uint8_t> CamSimModel::DoWriteReg(uint16_t reqId, std::span<const uint8_t> payload,
+                                             const Host& host)
+{
+    size_t count = 0;
+    if (!DecodeWriteRegPayload(payload, &count)) {
+        return WriteAck(kGvcpStatusInvalidParameter, kGvcpWriteRegAck, reqId, 0);
+    }
+    std::map<uint32_t, uint32_t> blockIndex;
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t status =
+            WriteRegister(LoadBe32(payload.data() + 8 * i), LoadBe32(payload.data() + 8 * i + 4),
+                          host, &blockIndex);
+        if (status != kGvcpStatusSuccess) {
+            return WriteAck(status, kGvcpWriteRegAck, reqId, static_cast<uint32_t>(i));
+        }
+    }
+    return WriteAck(kGvcpStatusSuccess, kGvcpWriteRegAck, reqId, static_cast<uint32_t>(count));
+}
+
+std::vector<uint8_t> CamSimModel::DoReadMem(uint16_t reqId, std::span<const uint8_t> payload) const
+{
+    uint32_t address = 0;
+    uint16_t count = 0;
+    if (!DecodeReadMemPayload(payload, &address, &count)) {
+        return MakeAck(kGvcpStatusInvalidParameter, kGvcpReadMemAck, reqId, {});
+    }
+    if (static_cast<uint64_t>(address) + count > m_flash.size()) {
+        return MakeAck(kGvcpStatusInvalidAddress, kGvcpReadMemAck, reqId, {});
+    }
+    std::vector<uint8_t> answer(GVCP_MEM_DATA_OFFSET + count);
+    StoreBe32(answer.data() + GVCP_MEM_ADDRESS_OFFSET, address);
+    std::memcpy(answer.data() + GVCP_MEM_DATA_OFFSET, m_flash.data() + address, count);
+    return MakeAck(kGvcpStatusSuccess, kGvcpReadMemAck, reqId, answer);
+}
+
+std::vector<uint8_t> CamSimModel::DoWriteMem(uint16_t reqId, std::span<const uint8_t> payload,
+                                             const Host& host)
+{
+    uint32_t address = 0;
+    std::span<const uint8_t> data;
+    if (!DecodeWriteMemPayload(payload, &address, &data)) {
+        return WriteAck(kGvcpStatusInvalidParameter, kGvcpWriteMemAck, reqId, 0);
+    }
+    if (m_controller && !(*m_controller == host)) {
+        return WriteAck(kGvcpStatusAccessDenied, kGvcpWriteMemAck, reqId, 0);
+    }
+    if (static_cast<uint64_t>(address) + data.size() > m_flash.size()) {
+        return WriteAck(kGvcpStatusInvalidAddress, kGvcpWriteMemAck, reqId, 0);
+    }
+    std::memcpy(m_flash.data() + address, data.data(), data.size());
+    uint8_t checksum = 0;
+    for (uint8_t byte : data) {
+        checksum = static_cast<uint8_t>(checksum + byte);
+    }
+    // Cameras of the newer firmware echo the checksum of the data in the first status byte.
+    const uint16_t status = m_versionClass >= 2 ? static_cast<uint16_t>(checksum << 8) : 0;
+    return WriteAck(status, kGvcpWriteMemAck, reqId, static_cast<uint32_t>(data.size()));
+}
+
+StreamTarget CamSimModel::Target() const
+{
+    std::lock_guard lock(m_lock);
+    StreamTarget target;
+    const auto reg = [&](uint32_t address) {
+        const auto it = m_registers.find(address);
+        return it == m_registers.end() ? 0u : it->second;
+    };
+    target.acquiring = reg(kRegAcquisitionStart) == 1;
+    const uint32_t destination = LoadBe32(m_bootstrapStrings.data() + kRegStreamDestination0);
+    target.ip = htonl(destination);
+    target.port =
+        static_cast<uint16_t>(LoadBe32(m_bootstrapStrings.data() + kRegStreamPort0) & 0xFFFF);
+    target.packetSize = LoadBe32(m_bootstrapStrings.data() + kRegStreamPacketSize0) & 0xFFFF;
+    const uint32_t width = reg(m_profile.widthRegister);
+    const uint32_t height = reg(m_profile.heightRegister);
+    target.width = width == 0 ? m_profile.sensorWidth : std::min(width, m_profile.sensorWidth);
+    target.height = height == 0 ? m_profile.sensorHeight : std::min(height, m_profile.sensorHeight);
+    target.pixelFormat = m_profile.pixelFormat;
+    target.triggerMode = (reg(kRegTriggerControl) & 0x3) != 0;
+    return target;
+}
+
+uint32_t CamSimModel::TakeTriggers()
+{
+    std::lock_guard lock(m_lock);
+    const uint32_t triggers = m_triggers;
+    m_triggers = 0;
+    return triggers;
+}
+
+uint32_t CamSimModel::TriggersReceived() const
+{
+    std::lock_guard lock(m_lock);
+    return m_triggerTotal;
+}
+
+uint32_t CamSimModel::Peek(uint32_t address) const
+{
+    std::lock_guard lock(m_lock);
+    if (address < kBootstrapSize && address % 4 == 0) {
+        return LoadBe32(m_bootstrapStrings.data() + address);
+    }
+    if (const auto block = m_blocks.find(address); block != m_blocks.end()) {
+        return block->second[0];
+    }
+    const auto it = m_registers.find(address);
+    return it == m_registers.end() ? 0 : it->second;
+}
+
+void CamSimModel::Poke(uint32_t address, uint32_t value)
+{
+    std::lock_guard lock(m_lock);
+    if (address < kBootstrapSize && address % 4 == 0) {
+        StoreBe32(m_bootstrapStrings.data() + address, value);
+    } else {
+        m_registers[address] = value;
+    }
+}
+
+std::vector<uint8_t> CamSimModel::Flash(uint32_t address, uint32_t size) const
+{
+    std::lock_guard lock(m_lock);
+    if (static_cast<uint64_t>(address) + size > m_flash.size()) {
+        return {};
+    }
+    return std::vector<uint8_t>(m_flash.begin() + address, m_flash.begin() + address + size);
+}
+
+uint32_t CamSimModel::CommandsHandled() const
+{
+    std::lock_guard lock(m_lock);
+    return m_commands;
+}
+
+} // namespace camsim

@@ -1,0 +1,264 @@
+// The UDP front end of a simulated GigE camera.
+#include "camsim/CamSimServer.h"
+
+#include "camsim/CamSimStream.h"
+#include "gigenet/GvspCodec.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace camsim {
+
+namespace {
+
+constexpr uint32_t kPacketOverhead = 36; // IP, UDP and GVSP headers
+constexpr uint32_t kMinPacketPayload = 64;
+
+int OpenSocket(uint32_t address, uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = address;
+    local.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendTo(int fd, std::span<const uint8_t> data, uint32_t ip, uint16_t port)
+{
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = ip;
+    remote.sin_port = port;
+    sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&remote),
+           sizeof(remote));
+}
+
+void CloseFd(int* fd)
+{
+    if (*fd >= 0) {
+        close(*fd);
+        *fd = -1;
+    }
+}
+
+bool IsLoopback(uint32_t ip)
+{
+    return (ntohl(ip) >> 24) == 127;
+}
+
+} // namespace
+
+CamSimServer::CamSimServer(CamSimProfile profile) : m_profile(std::move(profile)) {}
+
+CamSimServer::~CamSimServer()
+{
+    Stop();
+}
+
+bool CamSimServer::Start(uint32_t address, uint16_t port)
+{
+    Stop();
+    m_address = address;
+    m_model = std::make_unique<CamSimModel>(m_profile, address);
+    m_control = OpenSocket(address, port);
+    m_other = OpenSocket(address, 0);
+    m_stream = OpenSocket(address, 0);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_control < 0 || m_other < 0 || m_stream < 0 || m_wake < 0) {
+        Stop();
+        return false;
+    }
+    m_nextFrame = Clock::now();
+    m_run = true;
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void CamSimServer::Stop()
+{
+    m_run = false;
+    if (m_thread.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof(one));
+        m_thread.join();
+    }
+    CloseFd(&m_control);
+    CloseFd(&m_other);
+    CloseFd(&m_stream);
+    CloseFd(&m_wake);
+    m_pending.clear();
+}
+
+void CamSimServer::SetFaults(CamSimFaults faults)
+{
+    std::lock_guard lock(m_faultsLock);
+    m_faults = std::move(faults);
+    m_random.seed(m_faults.seed);
+}
+
+bool CamSimServer::Chance(double rate)
+{
+    if (rate <= 0.0) {
+        return false;
+    }
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < rate;
+}
+
+bool CamSimServer::DestinationAllowed(uint32_t ip) const
+{
+    return ip != 0 && (!IsLoopback(m_address) || IsLoopback(ip));
+}
+
+void CamSimServer::Answer(std::span<const uint8_t> command, std::vector<uint8_t> ack, uint32_t ip,
+                          uint16_t port, Clock::time_point now)
+{
+    std::lock_guard lock(m_faultsLock);
+    if (m_faults.inject) {
+        for (const CamSimInjection& extra : m_faults.inject(command, ack)) {
+            SendTo(extra.fromOtherPort ? m_other : m_control, extra.datagram, ip, port);
+        }
+    }
+    if (m_faults.dropAcks > 0) {
+        m_faults.dropAcks--;
+        return;
+    }
+    if (!ack.empty() && Chance(m_faults.ackCorruptRate)) {
+        ack[std::uniform_int_distribution<size_t>(0, ack.size() - 1)(m_random)] ^= 0xFF;
+    }
+    const int copies = m_faults.duplicateAcks ? 2 : 1;
+    for (int i = 0; i < copies; ++i) {
+        m_pending.push_back({now + std::chrono::milliseconds(m_faults.ackDelayMs), ack, ip, port});
+    }
+}
+
+void CamSimServer::ServeControl(Clock::time_point now)
+{
+    std::vector<uint8_t> buffer(2048);
+    for (;;) {
+        sockaddr_in remote{};
+        socklen_t length = sizeof(remote);
+        const ssize_t size = recvfrom(m_control, buffer.data(), buffer.size(), 0,
+                                      reinterpret_cast<sockaddr*>(&remote), &length);
+        if (size < 0) {
+            return;
+        }
+        const std::span<const uint8_t> command(buffer.data(), static_cast<size_t>(size));
+        std::optional<std::vector<uint8_t>> ack =
+            m_model->Handle(command, remote.sin_addr.s_addr, remote.sin_port);
+        if (ack && DestinationAllowed(remote.sin_addr.s_addr)) {
+            Answer(command, std::move(*ack), remote.sin_addr.s_addr, remote.sin_port, now);
+        }
+    }
+}
+
+void CamSimServer::SendDue(Clock::time_point now)
+{
+    // Acknowledges leave in the order they were made; each waits for its own due time.
+    while (!m_pending.empty() && m_pending.front().due <= now) {
+        const Pending& next = m_pending.front();
+        SendTo(m_control, next.datagram, next.ip, next.port);
+        m_acksSent++;
+        m_pending.pop_front();
+    }
+}
+
+void CamSimServer::SendPacket(std::span<const uint8_t> packet, uint32_t ip, uint16_t port)
+{
+    std::lock_guard lock(m_faultsLock);
+    if (Chance(m_faults.packetDropRate)) {
+        return;
+    }
+    std::vector<uint8_t> copy(packet.begin(), packet.end());
+    if (Chance(m_faults.packetCorruptRate)) {
+        copy[std::uniform_int_distribution<size_t>(0, copy.size() - 1)(m_random)] ^= 0xFF;
+    }
+    SendTo(m_stream, copy, ip, port);
+    if (Chance(m_faults.packetDuplicateRate)) {
+        SendTo(m_stream, copy, ip, port);
+    }
+}
+
+bool CamSimServer::EmitFrame(bool triggered)
+{
+    const StreamTarget target = m_model->Target();
+    if (!target.acquiring || target.port == 0 || !DestinationAllowed(target.ip)) {
+        return false;
+    }
+    std::lock_guard lock(m_streamLock);
+    m_blockId = static_cast<uint16_t>(m_blockId == 0xFFFF ? 1 : m_blockId + 1);
+    FrameShape shape;
+    shape.blockId = m_blockId;
+    shape.width = target.width;
+    shape.height = target.height;
+    shape.pixelFormat = target.pixelFormat;
+    shape.timestamp = m_frameNumber;
+    shape.packetPayload = std::max(kMinPacketPayload, target.packetSize - kPacketOverhead);
+    shape.triggered = triggered;
+    const uint32_t bytesPerPixel = std::max(1u, gigenet::GvspPixelBits(target.pixelFormat) / 8);
+    const std::vector<uint8_t> image =
+        MakePattern(m_frameNumber++, target.width, target.height, bytesPerPixel);
+    const uint16_t port = htons(target.port);
+    PacketizeFrame(shape, image,
+                   [&](std::span<const uint8_t> packet) { SendPacket(packet, target.ip, port); });
+    m_framesSent++;
+    return true;
+}
+
+void CamSimServer::RunStream(Clock::time_point now)
+{
+    for (uint32_t n = m_model->TakeTriggers(); n > 0; --n) {
+        EmitFrame(true);
+    }
+    const StreamTarget target = m_model->Target();
+    if (!target.acquiring || target.triggerMode || m_profile.frameIntervalMs == 0) {
+        m_nextFrame = now;
+        return;
+    }
+    if (now >= m_nextFrame) {
+        EmitFrame(false);
+        m_nextFrame = now + std::chrono::milliseconds(m_profile.frameIntervalMs);
+    }
+}
+
+int CamSimServer::PollTimeout(Clock::time_point now) const
+{
+    Clock::time_point next = now + std::chrono::milliseconds(200);
+    if (!m_pending.empty()) {
+        next = std::min(next, m_pending.front().due);
+    }
+    if (m_profile.frameIntervalMs != 0) {
+        next = std::min(next, m_nextFrame);
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+    return static_cast<int>(std::max<int64_t>(0, wait.count()));
+}
+
+void CamSimServer::Run()
+{
+    while (m_run) {
+        pollfd fds[2] = {{m_wake, POLLIN, 0}, {m_control, POLLIN, 0}};
+        poll(fds, 2, PollTimeout(Clock::now()));
+        const Clock::time_point now = Clock::now();
+        if ((fds[1].revents & POLLIN) != 0) {
+            ServeControl(now);
+        }
+        SendDue(Clock::now());
+        RunStream(now);
+    }
+}
+
+} // namespace camsim

@@ -1,0 +1,226 @@
+// The simulated camera's register model, driven with GVCP commands as a host sends them.
+#include "camsim/CamSimModel.h"
+#include "camsim/CamSimStream.h"
+
+#include "gigenet/ByteOrder.h"
+#include "gigenet/GvcpCodec.h"
+#include "gigenet/GvspCodec.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace camsim {
+namespace {
+
+using namespace gigenet;
+
+constexpr uint32_t kHostA = 0x0100007F; // 127.0.0.1 in network order
+constexpr uint32_t kHostB = 0x0200007F;
+
+class CamSimModelTest : public testing::Test {
+protected:
+    CamSimModelTest() : model(Profile(), htonl(0x7F000005)) {}
+
+    static CamSimProfile Profile()
+    {
+        CamSimProfile profile;
+        profile.model = "ModelUnderTest";
+        profile.version = "V4.5.2.0"; // version class 2
+        return profile;
+    }
+
+    struct Answer {
+        GvcpAckHeader header;
+        std::vector<uint8_t> payload;
+    };
+
+    Answer Send(uint16_t command, std::vector<uint8_t> payload, uint32_t host = kHostA,
+                uint16_t reqId = 0)
+    {
+        std::vector<uint8_t> datagram(GVCP_MAX_MESSAGE_SIZE);
+        const uint16_t id = reqId != 0 ? reqId : ++m_reqId;
+        datagram.resize(
+            EncodeGvcpCommand({kGvcpFlagAckRequired, command, 0, id}, payload, datagram));
+        std::optional<std::vector<uint8_t>> ack = model.Handle(datagram, host, htons(50000));
+        Answer answer;
+        EXPECT_TRUE(ack.has_value());
+        if (!ack) {
+            return answer;
+        }
+        std::span<const uint8_t> body;
+        EXPECT_EQ(DecodeGvcpAck(*ack, &answer.header, &body), GvcpDecodeError::None);
+        EXPECT_EQ(answer.header.ackId, id);
+        EXPECT_EQ(answer.header.answer, GvcpAckCodeFor(command));
+        answer.payload.assign(body.begin(), body.end());
+        return answer;
+    }
+
+    static std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+    {
+        std::vector<uint8_t> bytes;
+        for (uint32_t w : words) {
+            const size_t at = bytes.size();
+            bytes.resize(at + 4);
+            StoreBe32(bytes.data() + at, w);
+        }
+        return bytes;
+    }
+
+    uint32_t Read(uint32_t address, uint16_t* status = nullptr)
+    {
+        const Answer answer = Send(kGvcpReadRegCmd, Words({address}));
+        if (status != nullptr) {
+            *status = answer.header.status;
+        }
+        return answer.payload.size() >= 4 ? LoadBe32(answer.payload.data()) : 0xDEAD;
+    }
+
+    uint16_t Write(uint32_t address, uint32_t value, uint32_t host = kHostA)
+    {
+        return Send(kGvcpWriteRegCmd, Words({address, value}), host).header.status;
+    }
+
+    CamSimModel model;
+
+private:
+    uint16_t m_reqId = 0;
+};
+
+TEST_F(CamSimModelTest, DiscoveryAnswersWithTheIdentityRecord)
+{
+    const Answer answer = Send(kGvcpDiscoveryCmd, {});
+    ASSERT_EQ(answer.payload.size(), DISCOVERY_ACK_SIZE);
+    EXPECT_EQ(LoadBe32(answer.payload.data() + DISCOVERY_CURRENT_IP_OFFSET), 0x7F000005u);
+    EXPECT_EQ(LoadBe32(answer.payload.data() + DISCOVERY_SUBNET_MASK_OFFSET), 0xFF000000u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(answer.payload.data() + DISCOVERY_MODEL_OFFSET),
+                 "ModelUnderTest");
+    EXPECT_EQ(answer.payload[DISCOVERY_MAC_OFFSET + 5], 0x01);
+}
+
+TEST_F(CamSimModelTest, BootstrapRegistersReadAsGigEVisionDefinesThem)
+{
+    EXPECT_EQ(Read(kRegVersion), 0x00010002u);
+    EXPECT_EQ(Read(kRegCurrentIp), 0x7F000005u);
+    EXPECT_EQ(Read(kRegModelName), 0x4D6F6465u); // "Mode"
+    EXPECT_EQ(Read(kRegStreamChannels), 1u);
+    uint16_t status = 0;
+    Read(0x0F00, &status);
+    EXPECT_EQ(status, kGvcpStatusInvalidAddress);
+    Read(0x0026, &status);
+    EXPECT_EQ(status, kGvcpStatusBadAlignment);
+    EXPECT_EQ(Write(kRegVersion, 5), kGvcpStatusWriteProtect);
+    EXPECT_EQ(Write(kRegPersistentIp, 0xC0A80005), kGvcpStatusSuccess);
+    EXPECT_EQ(Read(kRegPersistentIp), 0xC0A80005u);
+}
+
+TEST_F(CamSimModelTest, SeveralRegistersInOneRequestAnswerInOrder)
+{
+    EXPECT_EQ(Send(kGvcpWriteRegCmd, Words({0xF0001000, 11, 0xF0001004, 22})).header.status,
+              kGvcpStatusSuccess);
+    const Answer answer = Send(kGvcpReadRegCmd, Words({0xF0001004, 0xF0001000, kRegVersion}));
+    EXPECT_EQ(answer.payload, Words({22, 11, 0x00010002}));
+    // A failing write stops the request and reports how many went through.
+    const Answer failed = Send(kGvcpWriteRegCmd, Words({0xF0001000, 1, kRegVersion, 2}));
+    EXPECT_EQ(failed.header.status, kGvcpStatusWriteProtect);
+    EXPECT_EQ(LoadBe16(failed.payload.data() + GVCP_WRITE_ACK_INDEX_OFFSET), 1);
+}
+
+TEST_F(CamSimModelTest, ControlPrivilegeShutsOutOtherHostsWrites)
+{
+    EXPECT_EQ(Write(kRegControlPrivilege, 3, kHostA), kGvcpStatusSuccess);
+    EXPECT_EQ(Write(0xF0001000, 7, kHostB), kGvcpStatusAccessDenied);
+    EXPECT_EQ(Write(kRegControlPrivilege, 3, kHostB), kGvcpStatusAccessDenied);
+    EXPECT_EQ(Send(kGvcpReadRegCmd, Words({kRegControlPrivilege}), kHostB).payload, Words({3}));
+    EXPECT_EQ(Write(0xF0001000, 7, kHostA), kGvcpStatusSuccess);
+    EXPECT_EQ(Write(kRegControlPrivilege, 0, kHostA), kGvcpStatusSuccess);
+    EXPECT_EQ(Write(0xF0001000, 8, kHostB), kGvcpStatusSuccess);
+}
+
+TEST_F(CamSimModelTest, BlockRegistersFillWordByWordAndReadAsAWhole)
+{
+    std::vector<uint8_t> pairs;
+    for (uint32_t i = 0; i < 16; ++i) {
+        const std::vector<uint8_t> pair = Words({kRegEeprom, 0x01020300 + i});
+        pairs.insert(pairs.end(), pair.begin(), pair.end());
+    }
+    EXPECT_EQ(Send(kGvcpWriteRegCmd, pairs).header.status, kGvcpStatusSuccess);
+    const Answer eeprom = Send(kGvcpReadRegCmd, Words({kRegEeprom}));
+    ASSERT_EQ(eeprom.payload.size(), 64u);
+    EXPECT_EQ(LoadBe32(eeprom.payload.data() + 60), 0x0102030Fu);
+    EXPECT_EQ(Send(kGvcpReadRegCmd, Words({kRegSerialBlock})).payload.size(), 16u);
+
+    EXPECT_EQ(Write(0xF0000040, 320), kGvcpStatusSuccess);
+    EXPECT_EQ(Write(kRegParameterBlock, 0), kGvcpStatusSuccess);
+    const Answer block = Send(kGvcpReadRegCmd, Words({kRegParameterBlock}));
+    ASSERT_EQ(block.payload.size(), 256u);
+    EXPECT_EQ(LoadBe32(block.payload.data() + 4), 320u);
+}
+
+TEST_F(CamSimModelTest, ARepeatedRequestIsAnsweredAgainButRunsOnce)
+{
+    const std::vector<uint8_t> trigger = Words({kRegSoftTrigger, 1});
+    const Answer first = Send(kGvcpWriteRegCmd, trigger, kHostA, 77);
+    const Answer again = Send(kGvcpWriteRegCmd, trigger, kHostA, 77);
+    EXPECT_EQ(first.payload, again.payload);
+    EXPECT_EQ(model.TakeTriggers(), 1u);
+    Send(kGvcpWriteRegCmd, trigger, kHostA, 78);
+    EXPECT_EQ(model.TakeTriggers(), 1u);
+}
+
+TEST_F(CamSimModelTest, MemoryWritesReadBackAndEchoTheChecksum)
+{
+    std::vector<uint8_t> write = Words({0x1000});
+    for (uint8_t b : {0x10, 0x20, 0x30, 0x45}) {
+        write.push_back(b);
+    }
+    const Answer written = Send(kGvcpWriteMemCmd, write);
+    EXPECT_EQ(written.header.status, 0xA5 << 8); // version class 2 echoes 0x10+0x20+0x30+0x45
+    const Answer read = Send(kGvcpReadMemCmd, {0, 0, 0x10, 0x00, 0, 0, 0, 4});
+    EXPECT_EQ(read.payload, (std::vector<uint8_t>{0, 0, 0x10, 0x00, 0x10, 0x20, 0x30, 0x45}));
+    const Answer outside = Send(kGvcpReadMemCmd, {0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 4});
+    EXPECT_EQ(outside.header.status, kGvcpStatusInvalidAddress);
+}
+
+TEST(CamSimVersionClass, FollowsTheFamilysDigitRule)
+{
+    EXPECT_EQ(VersionClass("V3.4.1.0"), 0);
+    EXPECT_EQ(VersionClass("V4.5.1.0"), 1);
+    EXPECT_EQ(VersionClass("V4.5.2.0"), 2);
+    EXPECT_EQ(VersionClass("1.0"), 0);
+}
+
+TEST(CamSimStream, AFrameBecomesLeaderPayloadsAndTrailerThatDecode)
+{
+    FrameShape shape;
+    shape.blockId = 9;
+    shape.width = 100;
+    shape.height = 31;
+    shape.pixelFormat = kPixelMono8;
+    shape.packetPayload = 1000;
+    shape.triggered = true;
+    const std::vector<uint8_t> image = MakePattern(2, shape.width, shape.height, 1);
+    std::vector<std::vector<uint8_t>> packets;
+    PacketizeFrame(shape, image,
+                   [&](std::span<const uint8_t> p) { packets.emplace_back(p.begin(), p.end()); });
+    ASSERT_EQ(packets.size(), 2u + 4u); // 3100 bytes in packets of 1000
+    GvspPacket packet;
+    GvspImageLeader leader;
+    ASSERT_TRUE(DecodeGvspPacket(packets.front(), &packet));
+    ASSERT_TRUE(DecodeGvspLeader(packet, &leader));
+    EXPECT_EQ(leader.width, 100u);
+    EXPECT_EQ(leader.reserved, kTriggerMarkLeader);
+    ASSERT_TRUE(DecodeGvspPacket(packets[4], &packet));
+    EXPECT_EQ(packet.packetId, 4u);
+    EXPECT_EQ(packet.data.size(), 100u);
+    EXPECT_EQ(packet.data[0], PatternByte(2, 0, 30));
+    GvspTrailer trailer;
+    ASSERT_TRUE(DecodeGvspPacket(packets.back(), &packet));
+    ASSERT_TRUE(DecodeGvspTrailer(packet, &trailer));
+    EXPECT_EQ(packet.packetId, 5u);
+    EXPECT_EQ(trailer.reserved, kTriggerMarkTrailer);
+}
+
+} // namespace
+} // namespace camsim
