@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  # benchmark references
+  libopencv-dev
 )
 
 missing=()

@@ -1,0 +1,37 @@
+// The row kernel shared by the twelve interpolation variants, in its scalar and vectorised forms.
+#pragma once
+
+#include "win32/types.h"
+
+namespace pixlynx::pipeline::detail {
+
+// The value written for a window.
+enum class InterpolationSet {
+    Grey8,  // set A: one grey byte
+    Grey24, // set B: the grey value as blue, green and red
+    Colour, // set C: blue, mean green, red
+};
+
+// One output row from raw row y (top) and y+1 (bottom): the pixels of raw columns 0 to count-1,
+// where count is even and at most width. parity is y & 1. The pixel of raw column x goes to output
+// column x, or width-1-x when mirrored.
+struct RowJob {
+    const BYTE* top;
+    const BYTE* bottom;
+    int parity;
+    int count;
+    int width;
+    BYTE* out;
+    InterpolationSet set;
+    bool mirrored;
+};
+
+// Computes the pixels of raw columns first to job.count-1 one by one.
+void InterpolateRowScalar(const RowJob& job, int first);
+
+// Computes the pixels of raw columns 0 to the returned column - 1 sixteen at a time, where it
+// can do so without reading past the row; the caller finishes the row with the scalar kernel.
+// Returns 0 when the processor lacks the instructions.
+int InterpolateRowSsse3(const RowJob& job);
+
+} // namespace pixlynx::pipeline::detail
