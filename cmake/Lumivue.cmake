@@ -1,5 +1,6 @@
 # Shared build rules: warnings, sanitizers and test registration.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
 
 if(LUMIVUE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all

@@ -17,3 +17,9 @@ jobs=$(nproc)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --parallel "$jobs"
 ctest --preset "$preset" --parallel "$jobs"
+if [ "$preset" = asan ]; then
+  # The pixel kernels again with their fast paths forced off, so the scalar twins run under
+  # the sanitizers too.
+  LUMIVUE_SCALAR_PIXELS=1 PIXLYNX_SCALAR_PIXELS=1 \
+    ctest --preset "$preset" --parallel "$jobs" -L 'platform_gdi|usbcam_pipeline'
+fi

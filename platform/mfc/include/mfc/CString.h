@@ -14,6 +14,7 @@
 // Thread context: a CStringT is not thread-safe; distinct objects are independent.
 #pragma once
 
+#include "win32/resource.h"
 #include "win32/types.h"
 
 #include <algorithm>
@@ -608,7 +609,15 @@ void CStringT<CharT>::ReleaseBuffer(int nNewLength)
 template <typename CharT>
 BOOL CStringT<CharT>::LoadString(UINT nID)
 {
-    // Reads the loaded resource module's string table once the resource layer provides one.
-    (void)nID;
-    return FALSE;
+    // The string is read in place from the resource module's table; a missing one leaves the
+    // text as it was.
+    const WCHAR* text = nullptr;
+    int length = ::LoadStringW(AfxGetResourceHandle(), nID, reinterpret_cast<LPWSTR>(&text), 0);
+    if (length <= 0 || !text)
+        return FALSE;
+    if constexpr (std::is_same_v<CharT, wchar_t>)
+        m_str.assign(text, static_cast<size_t>(length));
+    else
+        m_str = platform::mfc::WideToAnsi(text, static_cast<size_t>(length));
+    return TRUE;
 }

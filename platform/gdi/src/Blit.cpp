@@ -1,0 +1,371 @@
+// Block transfers.
+#include "Blit.h"
+
+#include "SurfaceImpl.h"
+#include "win32/error.h"
+#include "win32/gdi_bitmap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::gdi {
+
+namespace {
+
+// For each visible destination index along one axis (first, first + 1, ...): the source
+// pixel under its centre and the source pixels it covers when shrinking; -1 / empty when
+// outside the available source.
+struct AxisMap {
+    int first = 0;
+    std::vector<int> sample;
+    std::vector<int> lo;
+    std::vector<int> hi;
+};
+
+AxisMap MapAxis(int destLen, int first, int count, int srcStart, int srcLen, bool mirror,
+                int availLo, int availHi)
+{
+    AxisMap m;
+    m.first = first;
+    m.sample.resize(static_cast<size_t>(count));
+    m.lo.resize(static_cast<size_t>(count));
+    m.hi.resize(static_cast<size_t>(count));
+    const int64_t S = srcLen, D = destLen;
+    for (int n = 0; n < count; ++n) {
+        const int64_t i = first + n;
+        const int64_t k = mirror ? D - 1 - i : i;
+        const int64_t centre = ((2 * k + 1) * S) / (2 * D);
+        int64_t a = centre, b = centre + 1;
+        if (S > D) {
+            a = (k * S) / D;
+            b = ((k + 1) * S) / D;
+        }
+        const int64_t s = srcStart + centre;
+        const auto at = static_cast<size_t>(n);
+        m.sample[at] = (s >= availLo && s < availHi) ? static_cast<int>(s) : -1;
+        m.lo[at] = static_cast<int>(std::max<int64_t>(srcStart + a, availLo));
+        m.hi[at] = static_cast<int>(std::min<int64_t>(srcStart + b, availHi));
+    }
+    return m;
+}
+
+// Combines the source pixels of a box by the stretch mode; false when the box is empty.
+bool SampleBox(const BlitSource& src, int mode, int x0, int x1, int y0, int y1, uint32_t* out)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    const PixelBuffer& px = src.pixels;
+    uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFFu : 0;
+    uint64_t r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t v = px.Get(x - src.originX, y - src.originY);
+            if (mode == BLACKONWHITE) {
+                acc &= v;
+            } else if (mode == WHITEONBLACK) {
+                acc |= v;
+            } else {
+                r += (v >> 16) & 0xFF;
+                g += (v >> 8) & 0xFF;
+                b += v & 0xFF;
+                ++n;
+            }
+        }
+    }
+    if (mode == HALFTONE)
+        acc = static_cast<uint32_t>(((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 |
+                                    ((b + n / 2) / n));
+    *out = acc;
+    return true;
+}
+
+struct Transfer {
+    const BlitSource* src;
+    const BlitParams& p;
+    AxisMap xs, ys;
+    bool shrinkX, shrinkY;
+    unsigned code;
+    uint32_t pattern;
+    bool fast; // plain copies into 32-bit pixels take FastCopyRun
+};
+
+bool CentreSampling(const Transfer& t)
+{
+    return t.p.stretchMode == COLORONCOLOR || t.p.transparent || (!t.shrinkX && !t.shrinkY);
+}
+
+bool SourcePixel(const Transfer& t, size_t i, size_t j, uint32_t* out)
+{
+    if (CentreSampling(t)) {
+        const int sx = t.xs.sample[i], sy = t.ys.sample[j];
+        if (sx < 0 || sy < 0)
+            return false;
+        *out = t.src->pixels.Get(sx - t.src->originX, sy - t.src->originY);
+        return true;
+    }
+    return SampleBox(*t.src, t.p.stretchMode, t.xs.lo[i], t.xs.hi[i], t.ys.lo[j], t.ys.hi[j], out);
+}
+
+void TransferRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1)
+{
+    const size_t j = static_cast<size_t>(y - t.ys.first);
+    for (int x = x0; x < x1; ++x) {
+        const size_t i = static_cast<size_t>(x - t.xs.first);
+        uint32_t s = 0;
+        if (t.src && !SourcePixel(t, i, j, &s))
+            continue;
+        if (t.p.transparent && s == t.p.key)
+            continue;
+        uint32_t out;
+        if (t.code == 0xCC)
+            out = s;
+        else
+            out = ApplyRop3(t.code, t.pattern, s, px.Get(x, y));
+        px.Put(x, y, out);
+    }
+}
+
+template <int Bytes>
+uint32_t ReadSourcePixel(const PixelBuffer& sp, const uint8_t* p)
+{
+    if constexpr (Bytes == 1) {
+        if (p[0] >= sp.paletteSize)
+            return 0;
+        const RGBQUAD& q = sp.palette[p[0]];
+        return (uint32_t{q.rgbRed} << 16) | (uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
+    } else {
+        return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    }
+}
+
+template <int Bytes>
+void FastCopyPixels(const Transfer& t, const uint8_t* srow, uint32_t* drow, int x0, int x1,
+                    uint32_t fourth)
+{
+    const int first = t.xs.first, ox = t.src->originX;
+    for (int x = x0; x < x1; ++x) {
+        const int sx = t.xs.sample[static_cast<size_t>(x - first)];
+        if (sx >= 0)
+            drow[x] = fourth | ReadSourcePixel<Bytes>(
+                                   t.src->pixels, srow + static_cast<ptrdiff_t>(sx - ox) * Bytes);
+    }
+}
+
+// SRCCOPY of centre samples into 32-bit pixels, reading the source row directly. Gives
+// exactly what TransferRun gives.
+void FastCopyRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1)
+{
+    const int sy = t.ys.sample[static_cast<size_t>(y - t.ys.first)];
+    if (sy < 0)
+        return;
+    const PixelBuffer& sp = t.src->pixels;
+    const uint8_t* srow = sp.Row(sy - t.src->originY);
+    auto* drow = reinterpret_cast<uint32_t*>(px.Row(y));
+    switch (sp.bitCount) {
+    case 8:
+        FastCopyPixels<1>(t, srow, drow, x0, x1, px.fourthByte);
+        break;
+    case 24:
+        FastCopyPixels<3>(t, srow, drow, x0, x1, px.fourthByte);
+        break;
+    default:
+        FastCopyPixels<4>(t, srow, drow, x0, x1, px.fourthByte);
+        break;
+    }
+}
+
+// LUMIVUE_SCALAR_PIXELS set (and not "0") forces the scalar path, so that tests and the
+// sanitizer job can run both.
+bool ScalarForced()
+{
+    const char* value = std::getenv("LUMIVUE_SCALAR_PIXELS");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The transfer of the visible destination pixels [visible.left, visible.right) x
+// [visible.top, visible.bottom).
+Transfer MakeTransfer(const DeviceContext& dest, const BlitSource* source, const BlitParams& p,
+                      const RECT& visible)
+{
+    const uint32_t pattern = dest.State().brush->IsNull() ? 0u : dest.State().brush->Rgb();
+    Transfer t{source, p, {}, {}, false, false, Rop3Code(p.rop), pattern, false};
+    t.xs.first = visible.left;
+    t.ys.first = visible.top;
+    if (!source)
+        return t;
+    const int destW = std::abs(p.dw), destH = std::abs(p.dh);
+    const int destLeft = std::min(p.dx, p.dx + p.dw), destTop = std::min(p.dy, p.dy + p.dh);
+    const int srcLeft = std::min(p.sx, p.sx + p.sw), srcTop = std::min(p.sy, p.sy + p.sh);
+    const PixelBuffer& sp = source->pixels;
+    t.xs = MapAxis(destW, visible.left - destLeft, visible.right - visible.left, srcLeft,
+                   std::abs(p.sw), (p.dw < 0) != (p.sw < 0), source->originX,
+                   source->originX + sp.width);
+    t.ys =
+        MapAxis(destH, visible.top - destTop, visible.bottom - visible.top, srcTop, std::abs(p.sh),
+                (p.dh < 0) != (p.sh < 0), source->originY, source->originY + sp.height);
+    t.xs.first = visible.left;
+    t.ys.first = visible.top;
+    t.shrinkX = std::abs(p.sw) > destW;
+    t.shrinkY = std::abs(p.sh) > destH;
+    t.fast = t.code == 0xCC && !p.transparent && CentreSampling(t) && !ScalarForced();
+    return t;
+}
+
+} // namespace
+
+void CopySurfaceRegion(Surface& surface, RECT area, std::vector<uint32_t>* storage,
+                       BlitSource* source)
+{
+    SurfaceLock lock(surface);
+    const PixelBuffer& px = lock.Pixels();
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, px.width);
+    area.bottom = std::min<LONG>(area.bottom, px.height);
+    const int w = std::max<int>(0, area.right - area.left);
+    const int h = std::max<int>(0, area.bottom - area.top);
+    storage->assign(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            (*storage)[static_cast<size_t>(y) * w + x] =
+                0xFF000000u | px.Get(area.left + x, area.top + y);
+    }
+    source->pixels = PixelBuffer{};
+    source->pixels.top = reinterpret_cast<uint8_t*>(storage->data());
+    source->pixels.stride = static_cast<ptrdiff_t>(w) * 4;
+    source->pixels.width = w;
+    source->pixels.height = h;
+    source->pixels.bitCount = 32;
+    source->pixels.fourthByte = 0xFF000000u;
+    source->originX = area.left;
+    source->originY = area.top;
+}
+
+void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams& p)
+{
+    auto surface = dest.Target();
+    if (!surface || p.dw == 0 || p.dh == 0 || (source && (p.sw == 0 || p.sh == 0)))
+        return;
+    const int destLeft = std::min(p.dx, p.dx + p.dw), destTop = std::min(p.dy, p.dy + p.dh);
+    const int destW = std::abs(p.dw), destH = std::abs(p.dh);
+    const RECT clip = dest.RasterClip();
+    const int left = std::max<int>(destLeft, clip.left),
+              right = std::min<int>(destLeft + destW, clip.right);
+    const int top = std::max<int>(destTop, clip.top),
+              bottom = std::min<int>(destTop + destH, clip.bottom);
+    if (left >= right || top >= bottom)
+        return;
+    Transfer t = MakeTransfer(dest, source, p, RECT{left, top, right, bottom});
+    SurfaceLock lock(*surface);
+    PixelBuffer& px = lock.Pixels();
+    const bool fast = t.fast && px.bitCount == 32;
+    auto run = [&](int y, int x0, int x1) {
+        if (fast)
+            FastCopyRun(t, px, y, x0, x1);
+        else
+            TransferRun(t, px, y, x0, x1);
+    };
+    const Region* region = dest.ActiveClip();
+    const int rowEnd = std::min(bottom, px.height), colEnd = std::min(right, px.width);
+    for (int y = std::max(top, 0); y < rowEnd; ++y) {
+        const int x0 = std::max(left, 0);
+        if (!region) {
+            run(y, x0, colEnd);
+            continue;
+        }
+        const Region::Band* band = region->BandAt(y);
+        if (!band)
+            continue;
+        for (const Interval& iv : band->spans)
+            run(y, std::max(x0, iv.x0), std::min(colEnd, iv.x1));
+    }
+    lock.MarkDirty(left, top, right, bottom);
+}
+
+} // namespace platform::gdi
+
+using namespace platform::gdi;
+
+namespace {
+
+// The device rectangle of a logical one: origin and signed size.
+void DeviceRect(const DeviceContext& dc, int x, int y, int w, int h, int* dx, int* dy, int* dw,
+                int* dh)
+{
+    const POINT a = dc.ToDevice(x, y);
+    const POINT b = dc.ToDevice(static_cast<double>(x) + w, static_cast<double>(y) + h);
+    *dx = a.x;
+    *dy = a.y;
+    *dw = b.x - a.x;
+    *dh = b.y - a.y;
+}
+
+BOOL RunTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                 int ySrc, int wSrc, int hSrc, DWORD rop, bool transparent, uint32_t key)
+{
+    auto dest = LookupDC(hdcDest);
+    if (!dest)
+        return FALSE;
+    BlitParams p;
+    DeviceRect(*dest, xDest, yDest, wDest, hDest, &p.dx, &p.dy, &p.dw, &p.dh);
+    p.rop = rop;
+    p.stretchMode = dest->State().stretchMode;
+    p.transparent = transparent;
+    p.key = key;
+    const unsigned code = Rop3Code(rop);
+    if (Rop3UsesPattern(code) && dest->State().brush->IsNull())
+        return TRUE; // a null brush paints no pattern
+    if (!Rop3UsesSource(code) && !transparent) {
+        ExecuteBlit(*dest, nullptr, p);
+        return TRUE;
+    }
+    auto src = LookupDC(hdcSrc);
+    if (!src)
+        return FALSE;
+    DeviceRect(*src, xSrc, ySrc, wSrc, hSrc, &p.sx, &p.sy, &p.sw, &p.sh);
+    auto surface = src->Target();
+    if (!surface)
+        return TRUE;
+    const RECT area{std::min(p.sx, p.sx + p.sw), std::min(p.sy, p.sy + p.sh),
+                    std::max(p.sx, p.sx + p.sw), std::max(p.sy, p.sy + p.sh)};
+    std::vector<uint32_t> storage;
+    BlitSource source;
+    CopySurfaceRegion(*surface, area, &storage, &source);
+    ExecuteBlit(*dest, &source, p);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
+{
+    return RunTransfer(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop, false, 0);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    return RunTransfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop,
+                       false, 0);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
+{
+    if (Rop3UsesSource(Rop3Code(rop))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return RunTransfer(hdc, x, y, w, h, nullptr, 0, 0, 0, 0, rop, false, 0);
+}
+
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent)
+{
+    if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return RunTransfer(hdcDest, xoriginDest, yoriginDest, wDest, hDest, hdcSrc, xoriginSrc,
+                       yoriginSrc, wSrc, hSrc, SRCCOPY, true, RgbFromColorref(crTransparent));
+}

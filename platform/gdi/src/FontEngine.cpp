@@ -1,0 +1,453 @@
+// LOGFONTW to Qt fonts, text measurement and text rendering.
+#include "FontEngine.h"
+
+#include "SurfaceImpl.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <mutex>
+#include <numbers>
+#include <string_view>
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr const char* kSans = "DejaVu Sans";
+constexpr const char* kSerif = "DejaVu Serif";
+constexpr const char* kMono = "DejaVu Sans Mono";
+constexpr const char* kCjk = "WenQuanYi Zen Hei";
+constexpr int kDefaultCellHeight = 16;
+constexpr int kMaxPixelSize = 8192;
+
+std::mutex& QtFontLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+struct FaceMapping {
+    const wchar_t* face;
+    const char* family;
+};
+
+// Faces of the Windows families the system names, mapped to installed families.
+constexpr FaceMapping kFaces[] = {
+    {L"System", kSans},
+    {L"MS Sans Serif", kSans},
+    {L"MS Shell Dlg", kSans},
+    {L"MS Shell Dlg 2", kSans},
+    {L"Microsoft Sans Serif", kSans},
+    {L"Arial", kSans},
+    {L"Tahoma", kSans},
+    {L"Verdana", kSans},
+    {L"Segoe UI", kSans},
+    {L"Helvetica", kSans},
+    {L"Times New Roman", kSerif},
+    {L"Times", kSerif},
+    {L"MS Serif", kSerif},
+    {L"Georgia", kSerif},
+    {L"Courier New", kMono},
+    {L"Courier", kMono},
+    {L"Fixedsys", kMono},
+    {L"Terminal", kMono},
+    {L"Consolas", kMono},
+    {L"Lucida Console", kMono},
+    {L"\u5b8b\u4f53", kCjk},
+    {L"\u65b0\u5b8b\u4f53", kCjk},
+    {L"SimSun", kCjk},
+    {L"NSimSun", kCjk},
+    {L"\u9ed1\u4f53", kCjk},
+    {L"SimHei", kCjk},
+    {L"\u5fae\u8f6f\u96c5\u9ed1", kCjk},
+    {L"Microsoft YaHei", kCjk},
+    {L"\u6977\u4f53", kCjk},
+    {L"\u6977\u4f53_GB2312", kCjk},
+    {L"KaiTi", kCjk},
+    {L"\u4eff\u5b8b", kCjk},
+    {L"FangSong", kCjk},
+    {L"MingLiU", kCjk},
+    {L"PMingLiU", kCjk},
+};
+
+bool SameFace(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool IsCjkCharset(BYTE charSet)
+{
+    return charSet == GB2312_CHARSET || charSet == CHINESEBIG5_CHARSET ||
+           charSet == SHIFTJIS_CHARSET || charSet == HANGUL_CHARSET;
+}
+
+const char* GenericFamily(const LOGFONTW& log)
+{
+    const int family = log.lfPitchAndFamily & 0xF0;
+    if (family == FF_ROMAN)
+        return kSerif;
+    if (family == FF_MODERN || (log.lfPitchAndFamily & 0x03) == FIXED_PITCH)
+        return kMono;
+    return kSans;
+}
+
+std::wstring_view FaceOf(const LOGFONTW& log)
+{
+    size_t n = 0;
+    while (n < LF_FACESIZE && log.lfFaceName[n] != 0)
+        ++n;
+    return std::wstring_view(log.lfFaceName, n);
+}
+
+void Measure(RealizedFont* rf)
+{
+    QFontMetricsF fm(rf->font);
+    rf->ascent = static_cast<int>(std::ceil(fm.ascent() - 0.01));
+    rf->descent = static_cast<int>(std::ceil(fm.descent() - 0.01));
+    rf->externalLeading = std::max(0, static_cast<int>(std::lround(fm.leading())));
+    rf->avgWidth = std::max(1, static_cast<int>(std::lround(fm.averageCharWidth())));
+    rf->maxWidth = std::max(1, static_cast<int>(std::lround(fm.maxWidth())));
+}
+
+// The em size whose cell (ascent + descent) comes closest to cell without exceeding it.
+int EmForCell(RealizedFont* rf, int cell)
+{
+    rf->font.setPixelSize(100);
+    Measure(rf);
+    int em = std::max(1, static_cast<int>(std::lround(cell * 100.0 / std::max(1, rf->Height()))));
+    for (int i = 0; i < 4; ++i) {
+        rf->font.setPixelSize(em);
+        Measure(rf);
+        if (rf->Height() > cell && em > 1)
+            --em;
+        else if (rf->Height() < cell - 1)
+            ++em;
+        else
+            break;
+    }
+    return em;
+}
+
+void RealizeNominal(RealizedFont* rf, int em, int cell)
+{
+    if (cell <= 0)
+        cell = std::max(1, em * 5 / 4);
+    rf->ascent = (cell * 4 + 2) / 5;
+    rf->descent = cell - rf->ascent;
+    rf->emHeight = em > 0 ? em : cell * 4 / 5;
+    rf->avgWidth = std::max(1, cell * 9 / 20);
+    rf->maxWidth = rf->avgWidth * 2;
+}
+
+} // namespace
+
+QString ToQString(const wchar_t* text, int count)
+{
+    if (!text || count <= 0)
+        return QString();
+    return QString::fromWCharArray(text, count);
+}
+
+QStringList FamiliesFor(const LOGFONTW& log)
+{
+    QStringList families;
+    const std::wstring_view face = FaceOf(log);
+    const char* mapped = nullptr;
+    for (const FaceMapping& m : kFaces) {
+        if (SameFace(face, m.face))
+            mapped = m.family;
+    }
+    if (mapped)
+        families << QString::fromLatin1(mapped);
+    else if (!face.empty())
+        families << QString::fromWCharArray(face.data(), static_cast<int>(face.size()));
+    if (IsCjkCharset(log.lfCharSet) && !families.contains(QLatin1String(kCjk)))
+        families << QString::fromLatin1(kCjk);
+    const QString generic = QString::fromLatin1(GenericFamily(log));
+    if (!families.contains(generic))
+        families << generic;
+    if (!families.contains(QLatin1String(kCjk)))
+        families << QString::fromLatin1(kCjk);
+    return families;
+}
+
+QStringList Characters(const QString& text)
+{
+    QStringList out;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        out << text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+    }
+    return out;
+}
+
+std::vector<double> RealizedFont::CharAdvances(const QString& text) const
+{
+    const QStringList chars = Characters(text);
+    std::vector<double> advances;
+    advances.reserve(static_cast<size_t>(chars.size()));
+    if (!usable) {
+        advances.assign(static_cast<size_t>(chars.size()), static_cast<double>(avgWidth));
+        return advances;
+    }
+    std::lock_guard guard(QtFontLock());
+    QFontMetricsF fm(font);
+    for (const QString& c : chars)
+        advances.push_back(std::round(fm.horizontalAdvance(c)));
+    return advances;
+}
+
+double RealizedFont::Advance(const QString& text) const
+{
+    double total = 0;
+    for (double a : CharAdvances(text))
+        total += a;
+    return total;
+}
+
+std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONTW& log, double scaleX, double scaleY)
+{
+    auto rf = std::make_shared<RealizedFont>();
+    rf->log = log;
+    rf->antialias = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
+    const LONG height = log.lfHeight == 0 ? kDefaultCellHeight : log.lfHeight;
+    const int device =
+        std::clamp(static_cast<int>(std::lround(std::labs(height) * scaleY)), 1, kMaxPixelSize);
+    const int em = height < 0 ? device : 0;
+    const int cell = height > 0 ? device : 0;
+    if (!qGuiApp) {
+        RealizeNominal(rf.get(), em, cell);
+        return rf;
+    }
+    std::lock_guard guard(QtFontLock());
+    rf->usable = true;
+    QFont& f = rf->font;
+    f.setFamilies(FamiliesFor(log));
+    const int weight = log.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(log.lfWeight, 100, 900);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setItalic(log.lfItalic != 0);
+    f.setUnderline(log.lfUnderline != 0);
+    f.setStrikeOut(log.lfStrikeOut != 0);
+    f.setKerning(false);
+    f.setStyleStrategy(rf->antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    rf->emHeight = em > 0 ? em : EmForCell(rf.get(), cell);
+    f.setPixelSize(rf->emHeight);
+    Measure(rf.get());
+    if (log.lfWidth != 0) {
+        const double target = std::labs(log.lfWidth) * scaleX;
+        const int stretch = static_cast<int>(std::lround(100.0 * target / rf->avgWidth));
+        f.setStretch(std::clamp(stretch, 1, 4000));
+        Measure(rf.get());
+    }
+    return rf;
+}
+
+Font::~Font() = default;
+
+std::shared_ptr<const RealizedFont> Font::Realize(double scaleX, double scaleY) const
+{
+    const LONG height = m_log.lfHeight == 0 ? kDefaultCellHeight : m_log.lfHeight;
+    const auto key =
+        std::make_pair(static_cast<int>(std::lround(std::labs(height) * scaleY)),
+                       static_cast<int>(std::lround(std::labs(m_log.lfWidth) * scaleX)));
+    {
+        std::lock_guard guard(m_cacheLock);
+        auto it = m_cache.find(key);
+        if (it != m_cache.end() && (it->second->usable || !qGuiApp))
+            return it->second;
+    }
+    auto rf = RealizeFont(m_log, scaleX, scaleY);
+    std::lock_guard guard(m_cacheLock);
+    m_cache[key] = rf;
+    return rf;
+}
+
+std::shared_ptr<const RealizedFont> SelectedFont(const DeviceContext& dc, double* scaleX,
+                                                 double* scaleY)
+{
+    const Affine map = dc.LogicalToDevice();
+    const double sx = std::hypot(map.m11, map.m12);
+    const double sy = std::hypot(map.m21, map.m22);
+    if (scaleX)
+        *scaleX = sx;
+    if (scaleY)
+        *scaleY = sy;
+    return dc.State().font->Realize(sx, sy);
+}
+
+double TextAngle(const DeviceContext& dc, const LOGFONTW& log)
+{
+    double angle = log.lfEscapement / 10.0 * std::numbers::pi / 180.0;
+    if (dc.State().graphicsMode == GM_ADVANCED) {
+        const Affine map = dc.LogicalToDevice();
+        angle += std::atan2(-map.m12, map.m11);
+    }
+    return angle;
+}
+
+namespace {
+
+struct TextBox {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+TextBox CellBox(const RealizedFont& font, UINT align, double advance)
+{
+    TextBox box{0, 0, advance, static_cast<double>(font.Height())};
+    if ((align & TA_CENTER) == TA_CENTER)
+        box.left = -advance / 2;
+    else if (align & TA_RIGHT)
+        box.left = -advance;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        box.top = -font.ascent;
+    else if (align & TA_BOTTOM)
+        box.top = -font.Height();
+    return box;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top)
+        return RECT{0, 0, 0, 0};
+    return r;
+}
+
+// The device pixels the text may touch: its cell turned and moved to the reference point,
+// widened for glyphs that overhang their advance.
+RECT PaintBounds(const QTransform& toDevice, const TextBox& box, const RealizedFont& font)
+{
+    const double margin = font.Height() / 2.0 + 2;
+    QRectF cell(box.left - margin, box.top - 2, box.width + 2 * margin, box.height + 4);
+    QRectF mapped = toDevice.mapRect(cell);
+    return RECT{static_cast<LONG>(std::floor(mapped.left())),
+                static_cast<LONG>(std::floor(mapped.top())),
+                static_cast<LONG>(std::ceil(mapped.right())),
+                static_cast<LONG>(std::ceil(mapped.bottom()))};
+}
+
+// Paints the cell background and the glyphs into a transparent image covering area (the
+// visible part of the text's bounds).
+QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPaint& paint,
+                   const std::vector<double>& advances, const QTransform& toDevice,
+                   const TextBox& box, const RECT& area)
+{
+    QImage layer(area.right - area.left, area.bottom - area.top,
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing, font.antialias);
+    p.setRenderHint(QPainter::TextAntialiasing, font.antialias);
+    p.translate(-area.left, -area.top);
+    p.setTransform(toDevice, true);
+    if (paint.opaque)
+        p.fillRect(QRectF(box.left, box.top, box.width, box.height),
+                   QColor::fromRgb(0xFF000000u | paint.bkRgb));
+    p.setFont(font.font);
+    p.setPen(QColor::fromRgb(0xFF000000u | paint.textRgb));
+    const double baseline = box.top + font.ascent;
+    double x = box.left;
+    const QStringList chars = Characters(text);
+    for (int i = 0; i < chars.size(); ++i) {
+        p.drawText(QPointF(x, baseline), chars[i]);
+        if (static_cast<size_t>(i) < advances.size())
+            x += advances[static_cast<size_t>(i)];
+    }
+    p.end();
+    return layer;
+}
+
+void Composite(DeviceContext& dc, const QImage& layer, const RECT& area)
+{
+    auto surface = dc.Target();
+    if (!surface)
+        return;
+    SurfaceLock lock(*surface);
+    PixelBuffer& px = lock.Pixels();
+    const RECT limit = Intersect(area, RECT{0, 0, px.width, px.height});
+    const Region* clip = dc.ActiveClip();
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int y = limit.top; y < limit.bottom; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top));
+        for (int x = limit.left; x < limit.right; ++x) {
+            const QRgb s = line[x - area.left];
+            const int a = qAlpha(s);
+            if (a == 0 || (clip && !clip->Contains(x, y)))
+                continue;
+            uint32_t out = s & 0xFFFFFFu;
+            if (a < 255) {
+                const uint32_t d = px.Get(x, y);
+                auto blend = [&](int shift) {
+                    const int sc = static_cast<int>((s >> shift) & 0xFF);
+                    const int dc8 = static_cast<int>((d >> shift) & 0xFF);
+                    return static_cast<uint32_t>(std::min(255, sc + dc8 * (255 - a) / 255))
+                           << shift;
+                };
+                out = blend(16) | blend(8) | blend(0);
+            }
+            px.Put(x, y, out);
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (left < right)
+        lock.MarkDirty(left, top, right, bottom);
+}
+
+} // namespace
+
+bool PaintText(DeviceContext& dc, const RealizedFont& font, const QString& text,
+               const TextPaint& paint, double* advance)
+{
+    const std::vector<double> advances =
+        paint.advances.empty() ? font.CharAdvances(text) : paint.advances;
+    double total = 0;
+    for (double a : advances)
+        total += a;
+    *advance = total;
+    if (!font.usable)
+        return false;
+    if (text.isEmpty() && !paint.opaque)
+        return true;
+    const TextBox box = CellBox(font, paint.align, total);
+    QTransform toDevice;
+    toDevice.translate(paint.reference.x, paint.reference.y);
+    toDevice.rotateRadians(-paint.angle);
+    const RECT bounds = PaintBounds(toDevice, box, font);
+    RECT area = Intersect(bounds, dc.RasterClip());
+    if (paint.clipBox)
+        area = Intersect(area, *paint.clipBox);
+    if (area.right <= area.left)
+        return true;
+    QImage layer;
+    {
+        std::lock_guard guard(QtFontLock());
+        layer = RenderLayer(font, text, paint, advances, toDevice, box, area);
+    }
+    Composite(dc, layer, area);
+    return true;
+}
+
+} // namespace platform::gdi

@@ -1,0 +1,291 @@
+// The process's window socket: one listening Unix socket per process in the per-user socket
+// folder, served by one thread. Each connection carries one request and its reply; the client's
+// user id is checked first, then the record's header and its bounded payload.
+#include "ipc/WindowServer.h"
+
+#include "core/StringConv.h"
+#include "ipc/RemoteHandles.h"
+#include "ipc/SocketChannel.h"
+#include "message/MessageDispatch.h"
+#include "window/WindowInternal.h"
+
+#include "win32/error.h"
+
+#include <QLoggingCategory>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform::user::ipc {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUserIpc, "platform.user.ipc")
+
+// How long the server waits for a client's record, and for a window to answer a delivered call.
+constexpr int kReceiveTimeoutMs = 2000;
+constexpr auto kDeliveryTimeout = std::chrono::seconds(10);
+
+class WindowServer {
+public:
+    ~WindowServer() { Stop(); }
+    bool Start();
+    bool Running()
+    {
+        std::lock_guard guard(m_lock);
+        return m_listen >= 0;
+    }
+
+private:
+    void Stop();
+    void Serve();
+    void ServeOne(int fd);
+
+    std::mutex m_lock;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::string m_path;
+    std::thread m_thread;
+};
+
+WindowServer& Server()
+{
+    static WindowServer server;
+    return server;
+}
+
+bool WindowServer::Start()
+{
+    std::lock_guard guard(m_lock);
+    if (m_listen >= 0)
+        return true;
+    m_path = SocketPathOf(getpid());
+    sockaddr_un address{};
+    if (m_path.empty() || m_path.size() >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    unlink(m_path.c_str()); // a file left by an ended process with our id
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(fd, 16) != 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
+        qCWarning(lcUserIpc, "window socket %s: %s", m_path.c_str(), strerror(errno));
+        close(fd);
+        return false;
+    }
+    m_listen = fd;
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void WindowServer::Stop()
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_listen < 0)
+            return;
+        char stop = 1;
+        (void)!write(m_wake[1], &stop, 1);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard guard(m_lock);
+    close(m_listen);
+    close(m_wake[0]);
+    close(m_wake[1]);
+    m_listen = -1;
+    unlink(m_path.c_str());
+}
+
+void WindowServer::Serve()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        ServeOne(client);
+        close(client);
+    }
+}
+
+void WindowServer::ServeOne(int fd)
+{
+    uid_t uid = 0;
+    pid_t pid = 0;
+    if (!PeerCredentials(fd, &uid, &pid) || !IsPeerAllowed(uid, getuid())) {
+        qCWarning(lcUserIpc, "window socket: refused a client of user %u", uid);
+        return;
+    }
+    SetTimeouts(fd, kReceiveTimeoutMs);
+    RequestHeader header;
+    ReplyHeader reply;
+    std::string payload;
+    std::string replyPayload;
+    if (!ReadExact(fd, &header, sizeof(header)))
+        return;
+    if (!CheckRequestHeader(header)) {
+        qCWarning(lcUserIpc, "window socket: refused a record (kind %u, %u bytes)", header.kind,
+                  header.payloadBytes);
+        reply.status = static_cast<uint32_t>(ReplyStatus::BadRecord);
+    } else {
+        payload.resize(header.payloadBytes);
+        if (!ReadExact(fd, payload.data(), payload.size()))
+            return; // shorter than announced: nothing is delivered
+        reply = HandleRequest(header, payload, pid, &replyPayload);
+    }
+    reply.payloadBytes = static_cast<uint32_t>(replyPayload.size());
+    if (WriteAll(fd, &reply, sizeof(reply)))
+        WriteAll(fd, replyPayload.data(), replyPayload.size());
+}
+
+// A visible top-level window of this process that may be reached from outside.
+std::shared_ptr<WindowObject> ReachableWindow(uint32_t value)
+{
+    HWND hwnd = HandleFromValue(value);
+    if (IsRemoteHandle(hwnd))
+        return nullptr;
+    auto& table = WindowTable::Instance();
+    auto lock = table.Lock();
+    auto window = table.Find(hwnd);
+    if (!window || window->state != WindowState::Alive || window->parent || window->messageOnly)
+        return nullptr;
+    return window;
+}
+
+ReplyHeader Find(const std::string& payload, std::string* /*replyPayload*/)
+{
+    ReplyHeader reply;
+    std::optional<std::wstring> className;
+    std::optional<std::wstring> title;
+    if (!DecodeFind(payload, &className, &title)) {
+        reply.status = static_cast<uint32_t>(ReplyStatus::BadRecord);
+        return reply;
+    }
+    auto& table = WindowTable::Instance();
+    auto lock = table.Lock();
+    for (HWND top : table.TopLevels()) {
+        auto window = table.Find(top);
+        if (!window || window->state != WindowState::Alive || window->messageOnly ||
+            !(window->style & WS_VISIBLE))
+            continue;
+        if (className && !EqualNoCase(window->cls->name, *className))
+            continue;
+        if (title && window->text != *title)
+            continue;
+        reply.result = HandleValue(top);
+        reply.threadId = window->threadId;
+        return reply;
+    }
+    reply.status = static_cast<uint32_t>(ReplyStatus::NoWindow);
+    return reply;
+}
+
+ReplyHeader CopyData(const RequestHeader& header, std::string& payload, pid_t clientPid)
+{
+    ReplyHeader reply;
+    HWND target = HandleFromValue(header.window);
+    if (!ReachableWindow(header.window)) {
+        reply.status = static_cast<uint32_t>(ReplyStatus::NoWindow);
+        return reply;
+    }
+    HWND sender =
+        header.wParam ? MapRemote(clientPid, static_cast<uint32_t>(header.wParam), 0) : nullptr;
+    COPYDATASTRUCT data{static_cast<ULONG_PTR>(header.dwData), static_cast<DWORD>(payload.size()),
+                        payload.empty() ? nullptr : payload.data()};
+    bool ok = false;
+    reply.result = SendToWindow(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
+                                reinterpret_cast<LPARAM>(&data),
+                                std::chrono::steady_clock::now() + kDeliveryTimeout, &ok);
+    if (!ok)
+        reply.status = static_cast<uint32_t>(ReplyStatus::NoWindow);
+    return reply;
+}
+
+} // namespace
+
+ReplyHeader HandleRequest(const RequestHeader& header, const std::string& payload, pid_t clientPid,
+                          std::string* replyPayload)
+{
+    ReplyHeader reply;
+    if (!CheckRequestHeader(header) || payload.size() != header.payloadBytes) {
+        reply.status = static_cast<uint32_t>(ReplyStatus::BadRecord);
+        return reply;
+    }
+    switch (static_cast<RecordKind>(header.kind)) {
+    case RecordKind::Find:
+        return Find(payload, replyPayload);
+    case RecordKind::CopyData: {
+        std::string copy = payload;
+        return CopyData(header, copy, clientPid);
+    }
+    case RecordKind::Flash:
+        if (!ReachableWindow(header.window))
+            reply.status = static_cast<uint32_t>(ReplyStatus::NoWindow);
+        else
+            reply.result = FlashWindow(HandleFromValue(header.window), header.flags != 0);
+        return reply;
+    case RecordKind::Alive:
+        reply.result = ReachableWindow(header.window) ? 1 : 0;
+        return reply;
+    case RecordKind::Text: {
+        auto window = ReachableWindow(header.window);
+        if (!window) {
+            reply.status = static_cast<uint32_t>(ReplyStatus::NoWindow);
+            return reply;
+        }
+        auto lock = WindowTable::Instance().Lock();
+        *replyPayload = platform::core::WideToUtf16LeBytes(window->text);
+        reply.result = static_cast<int64_t>(window->text.size());
+        return reply;
+    }
+    }
+    reply.status = static_cast<uint32_t>(ReplyStatus::BadRecord);
+    return reply;
+}
+
+void EnsureWindowServer()
+{
+    Server().Start();
+}
+
+bool WindowServerRunning()
+{
+    return Server().Running();
+}
+
+} // namespace platform::user::ipc
+
+void platform::user::TopLevelVisibilityChanged(HWND hwnd)
+{
+    if (ipc::WindowServerRunning())
+        return;
+    auto& table = WindowTable::Instance();
+    bool visibleTopLevel = false;
+    {
+        auto lock = table.Lock();
+        auto window = table.Find(hwnd);
+        visibleTopLevel = window && window->state != WindowState::Dead && !window->parent &&
+                          !window->messageOnly && (window->style & WS_VISIBLE);
+    }
+    if (visibleTopLevel)
+        ipc::EnsureWindowServer();
+}

@@ -1,0 +1,347 @@
+// Keeping the Qt peers in step with the window table.
+#include "peer/PeerManager.h"
+
+#include "message/InputRouter.h"
+#include "peer/PeerSnapshot.h"
+#include "peer/PeerWidget.h"
+#include "peer/QtPump.h"
+#include "window/InputState.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <cwctype>
+
+namespace platform::user {
+
+namespace {
+
+std::wstring Fold(std::wstring name)
+{
+    for (auto& ch : name)
+        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    return name;
+}
+
+Qt::WindowFlags TopLevelFlags(const PeerSnapshot& s)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (!IsDecoratedTopLevel(s.style, true))
+        flags |= Qt::FramelessWindowHint;
+    if (s.exStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::Tool;
+    if (s.exStyle & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (s.exStyle & WS_EX_TRANSPARENT)
+        flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+// The pixels of an image that do not have the colour.
+QRegion RegionWithoutColour(const QImage& image, COLORREF colour)
+{
+    const QRgb key = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)) & 0x00FFFFFF;
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && (row[x] & 0x00FFFFFF) == key)
+                ++x;
+            int start = x;
+            while (x < image.width() && (row[x] & 0x00FFFFFF) != key)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
+}
+
+QRect PeerGeometry(const PeerSnapshot& s, QPoint parentClientOffset)
+{
+    const RECT& r = s.TopLevel() ? s.screenRect : s.rect;
+    QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    rect.adjust(s.insets.managed.left, s.insets.managed.top, -s.insets.managed.right,
+                -s.insets.managed.bottom);
+    return rect.translated(s.TopLevel() ? QPoint() : parentClientOffset);
+}
+
+} // namespace
+
+PeerManager& PeerManager::Instance()
+{
+    static PeerManager* manager = new PeerManager;
+    return *manager;
+}
+
+void PeerManager::Schedule(HWND hwnd)
+{
+    QtPump* pump = QtPump::Instance();
+    {
+        std::lock_guard guard(m_lock);
+        m_pending.insert(hwnd);
+        if (m_flushQueued || !pump)
+            return;
+        m_flushQueued = true;
+    }
+    QMetaObject::invokeMethod(
+        pump, [] { PeerManager::Instance().Flush(); }, Qt::QueuedConnection);
+}
+
+void PeerManager::ScheduleDestroy(HWND hwnd)
+{
+    QtPump* pump = QtPump::Instance();
+    {
+        std::lock_guard guard(m_lock);
+        m_pending.erase(hwnd);
+        m_pendingDestroy.insert(hwnd);
+        if (m_flushQueued || !pump)
+            return;
+        m_flushQueued = true;
+    }
+    QMetaObject::invokeMethod(
+        pump, [] { PeerManager::Instance().Flush(); }, Qt::QueuedConnection);
+}
+
+void PeerManager::Flush()
+{
+    std::set<HWND> pending;
+    std::set<HWND> destroy;
+    {
+        std::lock_guard guard(m_lock);
+        pending.swap(m_pending);
+        destroy.swap(m_pendingDestroy);
+        m_flushQueued = false;
+    }
+    for (HWND hwnd : destroy)
+        Destroy(hwnd);
+    for (HWND hwnd : pending)
+        Sync(hwnd);
+}
+
+QWidget* PeerManager::Widget(HWND hwnd)
+{
+    auto it = m_records.find(hwnd);
+    return it == m_records.end() ? nullptr : it->second.widget.data();
+}
+
+bool PeerManager::IsCustom(HWND hwnd)
+{
+    auto it = m_records.find(hwnd);
+    return it != m_records.end() && it->second.widget && it->second.custom;
+}
+
+HWND PeerManager::WindowOf(const QWidget* widget)
+{
+    for (const QWidget* current = widget; current; current = current->parentWidget()) {
+        for (auto& [hwnd, record] : m_records) {
+            if (record.widget == current)
+                return hwnd;
+        }
+    }
+    return nullptr;
+}
+
+void PeerManager::SetFactory(const std::wstring& className, PeerFactory factory, PeerInput input)
+{
+    std::lock_guard guard(m_lock);
+    if (factory)
+        m_factories[Fold(className)] = Factory{std::move(factory), input};
+    else
+        m_factories.erase(Fold(className));
+}
+
+void PeerManager::Destroy(HWND hwnd)
+{
+    auto it = m_records.find(hwnd);
+    if (it == m_records.end())
+        return;
+    delete it->second.widget.data();
+    m_records.erase(it);
+}
+
+QPoint PeerManager::ChildOffset(HWND parent)
+{
+    PeerSnapshot p;
+    if (!ReadSnapshot(parent, &p, false))
+        return {};
+    return p.ClientInPeer();
+}
+
+PeerManager::Record* PeerManager::Create(const PeerSnapshot& s)
+{
+    QWidget* parentWidget = nullptr;
+    if (s.parent) {
+        if (!Widget(s.parent))
+            Sync(s.parent);
+        parentWidget = Widget(s.parent);
+        if (!parentWidget)
+            return nullptr;
+    } else if (s.owner) {
+        if (!Widget(s.owner))
+            Sync(s.owner);
+        parentWidget = Widget(s.owner);
+    }
+    Factory factory;
+    {
+        std::lock_guard guard(m_lock);
+        auto it = m_factories.find(Fold(s.className));
+        if (it != m_factories.end())
+            factory = it->second;
+    }
+    Record record;
+    QWidget* widget = factory.make ? factory.make(s.hwnd) : nullptr;
+    record.custom = widget != nullptr;
+    if (!widget)
+        widget = new DefaultPeerWidget(s.hwnd);
+    bool forward = !record.custom || factory.input == PeerInput::Messages;
+    widget->installEventFilter(new PeerInputFilter(s.hwnd, forward, widget));
+    if (s.TopLevel()) {
+        widget->setParent(parentWidget, TopLevelFlags(s));
+        widget->setWindowTitle(QString::fromStdWString(s.text));
+        if (s.exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW))
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    } else {
+        widget->setParent(parentWidget);
+    }
+    record.widget = widget;
+    return &(m_records[s.hwnd] = record);
+}
+
+void PeerManager::ApplyGeometry(Record& record, const PeerSnapshot& s)
+{
+    QRect geometry = PeerGeometry(s, s.TopLevel() ? QPoint() : ChildOffset(s.parent));
+    if (geometry != record.appliedGeometry || record.widget->geometry() != geometry) {
+        record.appliedGeometry = geometry;
+        record.widget->setGeometry(geometry);
+    }
+}
+
+void PeerManager::ApplyVisibility(Record& record, const PeerSnapshot& s)
+{
+    record.widget->setEnabled(s.enabled);
+    if (s.visible == record.widget->isVisibleTo(record.widget->parentWidget()) &&
+        !(s.TopLevel() && s.visible != record.widget->isVisible()))
+        return;
+    record.widget->setVisible(s.visible);
+}
+
+void PeerManager::ApplyMask(Record& record, const PeerSnapshot& s)
+{
+    QRegion mask;
+    bool masked = false;
+    if (s.hasRegion) {
+        mask = s.region.translated(-s.PeerOrigin());
+        masked = true;
+    }
+    if (s.Layered() && (s.layeredFlags & LWA_COLORKEY) && s.surface) {
+        // The key colour is cut out of the peer, so what lies below really shows through.
+        QImage image = s.surface->Snapshot();
+        QRegion keyed = RegionWithoutColour(image, s.layeredKey);
+        QPoint client = s.ClientInPeer();
+        QRegion whole(record.widget->rect());
+        QRegion clientArea(QRect(client, image.size()));
+        QRegion shown = (whole - clientArea) + keyed.translated(client);
+        mask = masked ? mask.intersected(shown) : shown;
+        masked = true;
+    }
+    if (masked)
+        record.widget->setMask(mask.isEmpty() ? QRegion(-1, -1, 1, 1) : mask); // nothing shown
+    else
+        record.widget->clearMask();
+    if (s.TopLevel())
+        record.widget->setWindowOpacity(
+            s.Layered() && (s.layeredFlags & LWA_ALPHA) ? s.layeredAlpha / 255.0 : 1.0);
+}
+
+void PeerManager::ApplyZOrder(const PeerSnapshot& s)
+{
+    if (!s.parent)
+        return;
+    PeerSnapshot parent;
+    if (!ReadSnapshot(s.parent, &parent, false))
+        return;
+    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+        if (QWidget* sibling = Widget(*it))
+            sibling->raise();
+    }
+}
+
+void PeerManager::ApplyCursor(Record& record, const PeerSnapshot& s)
+{
+    HCURSOR cursor = nullptr;
+    bool over = false;
+    int showCount = 0;
+    {
+        auto& state = InputState::Get();
+        std::lock_guard guard(state.lock);
+        cursor = state.cursor;
+        over = state.cursorWindow == s.hwnd;
+        showCount = state.cursorShowCount;
+    }
+    if (!over)
+        return;
+    int shape = CursorShapeOf(cursor);
+    record.widget->setCursor(shape < 0 || showCount < 0 ? Qt::BlankCursor
+                                                        : static_cast<Qt::CursorShape>(shape));
+}
+
+void PeerManager::Sync(HWND hwnd)
+{
+    PeerSnapshot s;
+    if (!ReadSnapshot(hwnd, &s, true)) {
+        Destroy(hwnd);
+        return;
+    }
+    auto it = m_records.find(hwnd);
+    Record* record = it != m_records.end() && it->second.widget ? &it->second : nullptr;
+    if (!record) {
+        record = Create(s);
+        if (!record)
+            return;
+        s.dirty = ~0u;
+    }
+    QWidget* widget = record->widget;
+    if (s.dirty & kPeerParent) {
+        QWidget* parentWidget = s.parent ? Widget(s.parent) : (s.owner ? Widget(s.owner) : nullptr);
+        widget->setParent(parentWidget, s.TopLevel() ? TopLevelFlags(s) : Qt::Widget);
+    }
+    if (s.dirty & (kPeerGeometry | kPeerParent | kPeerStyle))
+        ApplyGeometry(*record, s);
+    if (s.dirty & kPeerText && s.TopLevel())
+        widget->setWindowTitle(QString::fromStdWString(s.text));
+    if (s.dirty & (kPeerRegion | kPeerLayered | kPeerGeometry) ||
+        ((s.dirty & kPeerRepaint) && s.Layered() && (s.layeredFlags & LWA_COLORKEY)))
+        ApplyMask(*record, s);
+    if (s.dirty & (kPeerZOrder | kPeerCreate | kPeerParent))
+        ApplyZOrder(s);
+    if (s.dirty & (kPeerVisibility | kPeerStyle | kPeerParent))
+        ApplyVisibility(*record, s);
+    if (s.dirty & kPeerRepaint) {
+        RECT dirty = s.surface ? s.surface->TakeDirtyRect() : RECT{};
+        QPoint client = s.ClientInPeer();
+        if (record->custom || dirty.right <= dirty.left)
+            widget->update();
+        else
+            widget->update(
+                QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top)
+                    .translated(client));
+    }
+    if (s.dirty & (kPeerStyle | kPeerText))
+        widget->update();
+    if (s.dirty & kPeerCursor)
+        ApplyCursor(*record, s);
+    if ((s.dirty & kPeerFocus) && widget->isVisible()) {
+        if (s.TopLevel())
+            widget->activateWindow();
+        else
+            widget->setFocus(Qt::OtherFocusReason);
+    }
+    if ((s.dirty & kPeerFlash) && s.flashCount != record->appliedFlash) {
+        record->appliedFlash = s.flashCount;
+        QApplication::alert(widget->window());
+    }
+}
+
+} // namespace platform::user

@@ -1,0 +1,67 @@
+// The peers of the windows: one Qt widget per window, kept in step with the window table.
+//
+// Bound to the Qt thread, except Schedule, which is thread-safe.
+#pragma once
+
+#include "user/Peer.h"
+#include "window/WindowObject.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace platform::user {
+
+struct PeerSnapshot;
+
+class PeerManager {
+public:
+    static PeerManager& Instance();
+
+    // Queues a window for Sync (coalesced: one queued call for any number of windows). Thread-safe.
+    void Schedule(HWND hwnd);
+    // Queues the deletion of a window's peer. Thread-safe.
+    void ScheduleDestroy(HWND hwnd);
+    // Applies everything scheduled so far. Qt thread.
+    void Flush();
+
+    QWidget* Widget(HWND hwnd);
+    bool IsCustom(HWND hwnd);
+    HWND WindowOf(const QWidget* widget);
+
+    void SetFactory(const std::wstring& className, PeerFactory factory, PeerInput input);
+
+private:
+    struct Record {
+        QPointer<QWidget> widget;
+        bool custom = false;
+        QRect appliedGeometry;
+        int appliedFlash = 0;
+    };
+
+    void Sync(HWND hwnd);
+    void Destroy(HWND hwnd);
+    Record* Create(const PeerSnapshot& s);
+    void ApplyGeometry(Record& record, const PeerSnapshot& s);
+    void ApplyVisibility(Record& record, const PeerSnapshot& s);
+    void ApplyMask(Record& record, const PeerSnapshot& s);
+    void ApplyZOrder(const PeerSnapshot& s);
+    void ApplyCursor(Record& record, const PeerSnapshot& s);
+    QPoint ChildOffset(HWND parent);
+
+    std::map<HWND, Record> m_records;
+    std::mutex m_lock; // guards the pending sets and the factories
+    std::set<HWND> m_pending;
+    std::set<HWND> m_pendingDestroy;
+    bool m_flushQueued = false;
+    struct Factory {
+        PeerFactory make;
+        PeerInput input;
+    };
+    std::map<std::wstring, Factory> m_factories; // folded class names
+};
+
+} // namespace platform::user

@@ -1,0 +1,136 @@
+// Window snapshots for the Qt side, and the frame painting peers and captures share.
+#include "peer/PeerSnapshot.h"
+
+#include "window/InputState.h"
+
+#include "win32/gdi.h"
+
+namespace platform::user {
+
+namespace {
+
+QColor SysColor(int index)
+{
+    COLORREF colour = GetSysColor(index);
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+void PaintEdge(QPainter& painter, QRect outer, int width, bool sunken)
+{
+    QColor dark = SysColor(COLOR_3DSHADOW);
+    QColor light = SysColor(COLOR_3DHIGHLIGHT);
+    for (int i = 0; i < width; ++i) {
+        QRect r = outer.adjusted(i, i, -i, -i);
+        painter.setPen(sunken ? dark : light);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(sunken ? light : dark);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+}
+
+} // namespace
+
+bool ReadSnapshot(HWND hwnd, PeerSnapshot* s, bool takeDirty)
+{
+    auto& table = WindowTable::Instance();
+    auto lock = table.Lock();
+    auto window = table.Find(hwnd);
+    if (!window || window->state == WindowState::Dead)
+        return false;
+    s->hwnd = hwnd;
+    s->parent = window->parent;
+    s->owner = window->owner;
+    s->className = window->cls->name;
+    s->style = window->style;
+    s->exStyle = window->exStyle;
+    s->rect = window->rect;
+    s->screenRect = ScreenRectLocked(*window);
+    s->clientInWindow = ClientRectInWindowLocked(*window);
+    s->insets = NonClientInsets(window->style, window->exStyle, !window->parent);
+    s->text = window->text;
+    s->visible = (window->style & WS_VISIBLE) && !window->messageOnly;
+    s->enabled = !(window->style & WS_DISABLED);
+    s->region = window->region;
+    s->hasRegion = window->hasRegion;
+    s->layeredKey = window->layeredKey;
+    s->layeredAlpha = window->layeredAlpha;
+    s->layeredFlags = window->layeredFlags;
+    s->children = window->children;
+    s->surface = window->surface;
+    s->showState = window->showState;
+    s->flashCount = window->flashCount;
+    {
+        auto& input = InputState::Get();
+        std::lock_guard guard(input.lock);
+        s->active = input.active == hwnd;
+    }
+    if (takeDirty) {
+        s->dirty = window->peerDirty;
+        window->peerDirty = 0;
+        window->peerQueued = false;
+    }
+    return true;
+}
+
+void PaintFrame(QPainter& painter, const PeerSnapshot& s, QPoint origin, bool withManaged)
+{
+    int width = s.rect.right - s.rect.left;
+    int height = s.rect.bottom - s.rect.top;
+    QRect whole(origin, QSize(width, height));
+    QRect client(origin + QPoint(s.clientInWindow.left, s.clientInWindow.top),
+                 QSize(s.clientInWindow.right - s.clientInWindow.left,
+                       s.clientInWindow.bottom - s.clientInWindow.top));
+    if (whole == client)
+        return;
+    QRegion frame = QRegion(whole) - QRegion(client);
+    if (!withManaged && s.insets.managed.top + s.insets.managed.left > 0)
+        frame -= QRegion(whole) -
+                 QRegion(whole.adjusted(s.insets.managed.left, s.insets.managed.top,
+                                        -s.insets.managed.right, -s.insets.managed.bottom));
+    painter.save();
+    painter.setClipRegion(frame);
+    painter.fillRect(whole, SysColor(COLOR_3DFACE));
+    if (s.style & WS_BORDER) {
+        painter.setPen(SysColor(COLOR_WINDOWFRAME));
+        painter.drawRect(whole.adjusted(0, 0, -1, -1));
+    }
+    int frameWidth = (s.insets.total.left - s.insets.managed.left) > 0 ? 0 : s.insets.managed.left;
+    QRect inner = whole.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+    if ((s.style & WS_CAPTION) == WS_CAPTION) {
+        int captionTop = whole.top() + s.insets.managed.left;
+        int captionHeight = s.insets.managed.top - s.insets.managed.left;
+        QRect caption(whole.left() + s.insets.managed.left, captionTop,
+                      width - s.insets.managed.left - s.insets.managed.right, captionHeight);
+        painter.fillRect(caption, SysColor(s.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        painter.setPen(SysColor(COLOR_CAPTIONTEXT));
+        painter.drawText(caption.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::fromStdWString(s.text));
+        inner.setTop(caption.bottom() + 1);
+    }
+    int edge = (s.exStyle & WS_EX_CLIENTEDGE) ? 2 : (s.exStyle & WS_EX_STATICEDGE) ? 1 : 0;
+    if (edge) {
+        QRect edged(origin + QPoint(s.insets.managed.left, s.insets.managed.top),
+                    QSize(width - s.insets.managed.left - s.insets.managed.right,
+                          height - s.insets.managed.top - s.insets.managed.bottom));
+        PaintEdge(painter, edged.adjusted(0, 0, -1, -1), edge, true);
+    }
+    painter.restore();
+}
+
+QImage ApplyColorKey(const QImage& image, COLORREF key)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0x00FFFFFF;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            if ((row[x] & 0x00FFFFFF) == keyRgb)
+                row[x] = 0;
+        }
+    }
+    return result;
+}
+
+} // namespace platform::user

@@ -1,0 +1,66 @@
+// A copy of what a window's presentation depends on, read from the table in one go so that the
+// Qt side never holds the table lock while it works.
+#pragma once
+
+#include "window/WindowTable.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRegion>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::user {
+
+struct PeerSnapshot {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::wstring className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};           // window rectangle: parent client coordinates (screen for top-level)
+    RECT screenRect{};     // window rectangle on the screen
+    RECT clientInWindow{}; // the client area in window coordinates
+    FrameInsets insets;
+    std::wstring text;
+    bool visible = false; // its own WS_VISIBLE
+    bool enabled = true;
+    bool active = false;
+    QRegion region; // window coordinates
+    bool hasRegion = false;
+    COLORREF layeredKey = 0;
+    BYTE layeredAlpha = 255;
+    DWORD layeredFlags = 0;
+    std::vector<HWND> children; // topmost first
+    std::shared_ptr<gdi::Surface> surface;
+    unsigned dirty = 0;
+    int showState = SW_SHOWNORMAL;
+    int flashCount = 0;
+
+    bool TopLevel() const { return parent == nullptr; }
+    bool Layered() const { return (exStyle & WS_EX_LAYERED) && layeredFlags; }
+    // Where the peer widget starts inside the window rectangle: after the part of the frame the
+    // window manager draws.
+    QPoint PeerOrigin() const { return QPoint(insets.managed.left, insets.managed.top); }
+    QPoint ClientInPeer() const
+    {
+        return QPoint(clientInWindow.left, clientInWindow.top) - PeerOrigin();
+    }
+};
+
+// Reads a window's snapshot; false when the window is gone. With takeDirty the window's pending
+// peer changes are handed over (and cleared in the table).
+bool ReadSnapshot(HWND hwnd, PeerSnapshot* snapshot, bool takeDirty);
+
+// Paints the non-client frame of the window with origin as the window's top-left corner;
+// withManaged paints the caption and frame the window manager would draw as well.
+void PaintFrame(QPainter& painter, const PeerSnapshot& snapshot, QPoint origin, bool withManaged);
+
+// The pixels of the key colour made fully transparent.
+QImage ApplyColorKey(const QImage& image, COLORREF key);
+
+} // namespace platform::user

@@ -1,0 +1,154 @@
+// Input: routing by hit test and capture, cursor and activation steps, double clicks, wheel,
+// keys and characters; injected directly and through the Qt peers.
+#include "WindowTestSupport.h"
+
+#include "user/Peer.h"
+#include "user/TestInput.h"
+
+#include <QTest>
+#include <QWidget>
+
+using namespace user_test;
+using platform::user::InjectKey;
+using platform::user::InjectMouse;
+using platform::user::MouseAction;
+
+namespace {
+
+class WindowInputTest : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        m_top = Make(kDblClass, WS_POPUP | WS_VISIBLE, 200, 100, 200, 150);
+        m_left = Make(kDblClass, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, m_top, 1);
+        m_right = Make(kDblClass, WS_CHILD | WS_VISIBLE, 100, 10, 50, 50, m_top, 2);
+        PumpFor(10ms);
+        Log().Clear();
+    }
+    std::vector<Logged> Mouse()
+    {
+        std::vector<Logged> out;
+        for (auto& entry : Log().Entries()) {
+            if (entry.message >= WM_MOUSEFIRST && entry.message <= WM_MOUSELAST)
+                out.push_back(entry);
+        }
+        return out;
+    }
+    HWND m_top = nullptr;
+    HWND m_left = nullptr;
+    HWND m_right = nullptr;
+};
+
+TEST_F(WindowInputTest, MouseGoesToTheWindowUnderThePointInClientCoordinates)
+{
+    InjectMouse({200 + 10 + 5, 100 + 10 + 7}, MouseAction::Move);
+    InjectMouse({200 + 100 + 1, 100 + 10 + 2}, MouseAction::LeftDown, 0, MK_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return Mouse().size() >= 2; }));
+    auto mouse = Mouse();
+    EXPECT_EQ(mouse[0].hwnd, m_left);
+    EXPECT_EQ(mouse[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(mouse[0].lParam, MAKELPARAM(5, 7));
+    EXPECT_EQ(mouse[1].hwnd, m_right);
+    EXPECT_EQ(mouse[1].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(mouse[1].wParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+    // WM_SETCURSOR comes first, to the window and from it to its parent; the class cursor wins.
+    auto entries = Log().Entries();
+    auto first = std::find_if(entries.begin(), entries.end(),
+                              [](const Logged& e) { return e.message == WM_SETCURSOR; });
+    ASSERT_NE(first, entries.end());
+    EXPECT_EQ(first->hwnd, m_left);
+    EXPECT_EQ(LOWORD(first->lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(first->lParam), WM_MOUSEMOVE);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_CROSS));
+    EXPECT_GT(Log().Count(m_top, WM_SETCURSOR), 0u);
+    InjectMouse({301, 112}, MouseAction::LeftUp);
+    PumpUntil([&] { return Log().Count(m_right, WM_LBUTTONUP) == 1; });
+}
+
+TEST_F(WindowInputTest, CaptureTakesTheMouseWhereverItIs)
+{
+    SetCapture(m_left);
+    InjectMouse({200 + 120, 100 + 20}, MouseAction::Move);
+    InjectMouse({50, 50}, MouseAction::RightDown); // outside every window
+    ASSERT_TRUE(PumpUntil([&] { return Mouse().size() >= 2; }));
+    auto mouse = Mouse();
+    EXPECT_EQ(mouse[0].hwnd, m_left);
+    EXPECT_EQ(mouse[0].lParam, MAKELPARAM(200 + 120 - 210, 100 + 20 - 110));
+    EXPECT_EQ(mouse[1].hwnd, m_left);
+    EXPECT_EQ(mouse[1].message, static_cast<UINT>(WM_RBUTTONDOWN));
+    EXPECT_EQ(GET_X_LPARAM(mouse[1].lParam), 50 - 210);
+    EXPECT_EQ(Log().Count(m_left, WM_SETCURSOR), 0u); // no WM_SETCURSOR while captured
+    ReleaseCapture();
+    InjectMouse({50, 50}, MouseAction::RightUp);
+}
+
+TEST_F(WindowInputTest, SecondQuickPressIsADoubleClickAndTheWheelCarriesScreenPoints)
+{
+    POINT p{200 + 20, 100 + 20};
+    for (auto action :
+         {MouseAction::LeftDown, MouseAction::LeftUp, MouseAction::LeftDown, MouseAction::LeftUp})
+        InjectMouse(p, action);
+    InjectMouse(p, MouseAction::Wheel, -2 * WHEEL_DELTA);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_left, WM_MOUSEWHEEL) == 1; }));
+    EXPECT_EQ(Log().Of({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}, m_left),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+    for (auto& entry : Log().Entries()) {
+        if (entry.message == WM_MOUSEWHEEL && entry.hwnd == m_left) {
+            EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(entry.wParam), -240);
+            EXPECT_EQ(entry.lParam, MAKELPARAM(p.x, p.y));
+        }
+    }
+}
+
+TEST_F(WindowInputTest, KeysGoToTheFocusAndTranslateIntoCharacters)
+{
+    SetFocus(m_right);
+    Log().Clear();
+    InjectKey(VK_SHIFT, true);
+    InjectKey('A', true, L'A');
+    InjectKey('A', false);
+    InjectKey(VK_SHIFT, false);
+    InjectKey(VK_RETURN, true);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_right, WM_CHAR) == 2; }));
+    std::vector<WPARAM> chars;
+    for (auto& entry : Log().Entries()) {
+        if (entry.message == WM_CHAR && entry.hwnd == m_right)
+            chars.push_back(entry.wParam);
+    }
+    EXPECT_EQ(chars, (std::vector<WPARAM>{L'A', L'\r'}));
+    EXPECT_EQ(Log().Count(m_right, WM_KEYDOWN), 3u);
+    EXPECT_EQ(Log().Count(m_right, WM_KEYUP), 2u);
+    EXPECT_EQ(GetKeyState(VK_RETURN) & 0x8000, 0x8000);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    InjectKey(VK_RETURN, false);
+    PumpUntil([&] { return Log().Count(m_right, WM_KEYUP) == 3; });
+}
+
+TEST_F(WindowInputTest, QtInputOnThePeerBecomesMessages)
+{
+    QWidget* peer = platform::user::PeerWidget(m_right);
+    ASSERT_NE(peer, nullptr);
+    QTest::mouseClick(peer, Qt::LeftButton, Qt::NoModifier, QPoint(4, 6));
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_right, WM_LBUTTONUP) == 1; }));
+    auto mouse = Mouse();
+    auto down = std::find_if(mouse.begin(), mouse.end(),
+                             [](const Logged& e) { return e.message == WM_LBUTTONDOWN; });
+    ASSERT_NE(down, mouse.end());
+    EXPECT_EQ(down->hwnd, m_right);
+    EXPECT_EQ(down->lParam, MAKELPARAM(4, 6));
+
+    SetFocus(m_right);
+    QTest::keyClick(peer, Qt::Key_B);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_right, WM_CHAR) == 1; }));
+    for (auto& entry : Log().Entries()) {
+        if (entry.message == WM_KEYDOWN && entry.hwnd == m_right) {
+            EXPECT_EQ(entry.wParam, static_cast<WPARAM>('B'));
+        }
+        if (entry.message == WM_CHAR && entry.hwnd == m_right) {
+            EXPECT_EQ(entry.wParam, static_cast<WPARAM>(L'b'));
+        }
+    }
+}
+
+} // namespace
