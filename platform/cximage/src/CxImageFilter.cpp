@@ -1,0 +1,332 @@
+// CxImage: pixel filters (tone tables, convolution, unsharp mask, colour shifts, emboss).
+// Every filter works on each 8-bit sample: the grey level, or blue, green and red alike.
+#include "cximage/CxImage.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using platform::cximage::PictureData;
+
+namespace {
+
+using ToneTable = std::array<BYTE, 256>;
+
+constexpr long kMaxKernelSize = 31;
+constexpr float kMaxUnsharpRadius = 50.0f;
+
+BYTE Clamp(double v)
+{
+    return static_cast<BYTE>(std::clamp(v, 0.0, 255.0));
+}
+
+BYTE ClampInt(int64_t v)
+{
+    return static_cast<BYTE>(std::clamp<int64_t>(v, 0, 255));
+}
+
+size_t SamplesPerRow(const PictureData& p)
+{
+    return static_cast<size_t>(p.width) * static_cast<size_t>(p.bpp / 8);
+}
+
+// Applies one table per channel (blue, green, red; grey uses the first).
+void ApplyTables(const PictureData& p, const ToneTable* tables)
+{
+    const size_t n = static_cast<size_t>(p.bpp / 8);
+    for (long y = 0; y < p.height; ++y) {
+        BYTE* row = p.Row(y);
+        for (size_t i = 0; i < SamplesPerRow(p); ++i)
+            row[i] = tables[i % n][row[i]];
+    }
+}
+
+ToneTable ShiftTable(long delta)
+{
+    ToneTable t{};
+    for (int v = 0; v < 256; ++v)
+        t[static_cast<size_t>(v)] = ClampInt(v + delta);
+    return t;
+}
+
+bool SameGeometry(const PictureData& src, PictureData* out)
+{
+    return platform::cximage::AllocatePicture(src.width, src.height, src.bpp, out);
+}
+
+// Sample c of the pixel at (x, y) counted from the top, with coordinates clamped to the edge.
+BYTE EdgeSample(const PictureData& p, long x, long y, size_t c)
+{
+    x = std::clamp(x, 0L, p.width - 1);
+    y = std::clamp(y, 0L, p.height - 1);
+    return p.Row(p.height - 1 - y)[static_cast<size_t>(x) * static_cast<size_t>(p.bpp / 8) + c];
+}
+
+BYTE Luminance(const BYTE* px, int bpp)
+{
+    if (bpp == 8)
+        return px[0];
+    return static_cast<BYTE>((px[2] * 299 + px[1] * 587 + px[0] * 114 + 500) / 1000);
+}
+
+// Normalised Gaussian weights for offsets 0..half.
+std::vector<double> GaussianWeights(float radius)
+{
+    const int half = std::max(1, static_cast<int>(std::ceil(radius)));
+    const double sigma = std::max(0.5, radius / 2.0);
+    std::vector<double> w(static_cast<size_t>(half) + 1);
+    double sum = 0;
+    for (int i = 0; i <= half; ++i) {
+        w[static_cast<size_t>(i)] = std::exp(-(i * i) / (2 * sigma * sigma));
+        sum += i == 0 ? w[0] : 2 * w[static_cast<size_t>(i)];
+    }
+    for (double& v : w)
+        v /= sum;
+    return w;
+}
+
+// Separable blur of every sample, in doubles: horizontal, then vertical.
+std::vector<double> GaussianBlur(const PictureData& p, const std::vector<double>& w)
+{
+    const long n = p.bpp / 8;
+    const long samples = p.width * n;
+    const long half = static_cast<long>(w.size()) - 1;
+    std::vector<double> across(static_cast<size_t>(samples * p.height));
+    for (long y = 0; y < p.height; ++y) {
+        const BYTE* row = p.Row(y);
+        for (long i = 0; i < samples; ++i) {
+            const long x = i / n, c = i % n;
+            double sum = 0;
+            for (long k = -half; k <= half; ++k)
+                sum += w[static_cast<size_t>(std::labs(k))] *
+                       row[std::clamp(x + k, 0L, p.width - 1) * n + c];
+            across[static_cast<size_t>(y * samples + i)] = sum;
+        }
+    }
+    std::vector<double> blurred(across.size());
+    for (long y = 0; y < p.height; ++y) {
+        for (long i = 0; i < samples; ++i) {
+            double sum = 0;
+            for (long k = -half; k <= half; ++k)
+                sum +=
+                    w[static_cast<size_t>(std::labs(k))] *
+                    across[static_cast<size_t>(std::clamp(y + k, 0L, p.height - 1) * samples + i)];
+            blurred[static_cast<size_t>(y * samples + i)] = sum;
+        }
+    }
+    return blurred;
+}
+
+struct Hsl {
+    double h, s, l;
+};
+
+Hsl ToHsl(double r, double g, double b)
+{
+    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    Hsl out{0, 0, (mx + mn) / 2};
+    const double d = mx - mn;
+    if (d <= 0)
+        return out;
+    out.s = out.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+    if (mx == r)
+        out.h = (g - b) / d + (g < b ? 6 : 0);
+    else if (mx == g)
+        out.h = (b - r) / d + 2;
+    else
+        out.h = (r - g) / d + 4;
+    out.h /= 6;
+    return out;
+}
+
+double HueToChannel(double p, double q, double t)
+{
+    t -= std::floor(t);
+    if (t < 1.0 / 6)
+        return p + (q - p) * 6 * t;
+    if (t < 0.5)
+        return q;
+    if (t < 2.0 / 3)
+        return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+
+void FromHsl(const Hsl& c, BYTE* bgr)
+{
+    if (c.s <= 0) {
+        bgr[0] = bgr[1] = bgr[2] = Clamp(c.l * 255 + 0.5);
+        return;
+    }
+    const double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s;
+    const double p = 2 * c.l - q;
+    bgr[2] = Clamp(HueToChannel(p, q, c.h + 1.0 / 3) * 255 + 0.5);
+    bgr[1] = Clamp(HueToChannel(p, q, c.h) * 255 + 0.5);
+    bgr[0] = Clamp(HueToChannel(p, q, c.h - 1.0 / 3) * 255 + 0.5);
+}
+
+void TurnHue(const PictureData& p, long hue, long saturation)
+{
+    const double turn = static_cast<double>(std::clamp(hue, -128L, 128L)) / 256.0;
+    const double gain = 1.0 + static_cast<double>(std::clamp(saturation, -255L, 255L)) / 255.0;
+    for (long y = 0; y < p.height; ++y) {
+        BYTE* px = p.Row(y);
+        for (long x = 0; x < p.width; ++x, px += 3) {
+            Hsl c = ToHsl(px[2] / 255.0, px[1] / 255.0, px[0] / 255.0);
+            c.h += turn;
+            c.s = std::clamp(c.s * gain, 0.0, 1.0);
+            FromHsl(c, px);
+        }
+    }
+}
+
+} // namespace
+
+bool CxImage::PromoteTo24()
+{
+    if (m_data.bpp == 24)
+        return true;
+    PictureData out;
+    if (!platform::cximage::AllocatePicture(m_data.width, m_data.height, 24, &out))
+        return Fail("picture too large");
+    for (long y = 0; y < m_data.height; ++y) {
+        const BYTE* src = m_data.Row(y);
+        BYTE* dst = out.Row(y);
+        for (long x = 0; x < m_data.width; ++x)
+            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+    }
+    Adopt(std::move(out));
+    return true;
+}
+
+bool CxImage::Negative()
+{
+    if (!IsValid())
+        return Fail("no picture");
+    ToneTable t{};
+    for (int v = 0; v < 256; ++v)
+        t[static_cast<size_t>(v)] = static_cast<BYTE>(255 - v);
+    const ToneTable tables[3] = {t, t, t};
+    ApplyTables(m_data, tables);
+    return Succeed();
+}
+
+bool CxImage::Light(long brightness, long contrast)
+{
+    if (!IsValid())
+        return Fail("no picture");
+    const double gain = (100.0 + static_cast<double>(std::clamp(contrast, -100L, 100L))) / 100.0;
+    const double shift = static_cast<double>(std::clamp(brightness, -255L, 255L));
+    ToneTable t{};
+    for (int v = 0; v < 256; ++v)
+        t[static_cast<size_t>(v)] = Clamp(std::floor((v - 128) * gain + 128 + shift + 0.5));
+    const ToneTable tables[3] = {t, t, t};
+    ApplyTables(m_data, tables);
+    return Succeed();
+}
+
+bool CxImage::ShiftRGB(long r, long g, long b)
+{
+    if (!IsValid())
+        return Fail("no picture");
+    // Equal shifts keep a grey picture grey; different ones need colour.
+    if (m_data.bpp == 8 && !(r == g && g == b) && !PromoteTo24())
+        return false;
+    const ToneTable tables[3] = {ShiftTable(b), ShiftTable(g), ShiftTable(r)};
+    ApplyTables(m_data, tables);
+    return Succeed();
+}
+
+bool CxImage::Colorize(const CxImage& src, long hue, long saturation, long)
+{
+    if (!src.IsValid())
+        return Fail("no picture");
+    PictureData out;
+    if (!SameGeometry(src.m_data, &out))
+        return Fail("out of memory");
+    std::memcpy(out.bits.get(), src.m_data.bits.get(), src.m_data.ImageBytes());
+    // Grey has no hue and no saturation to change.
+    if (out.bpp == 24 && (hue != 0 || saturation != 0))
+        TurnHue(out, hue, saturation);
+    Adopt(std::move(out));
+    return Succeed();
+}
+
+bool CxImage::Filter(const long* kernel, long Ksize, long Kfactor, long Koffset)
+{
+    if (!IsValid())
+        return Fail("no picture");
+    if (!kernel || Ksize < 1 || Ksize > kMaxKernelSize || Ksize % 2 == 0)
+        return Fail("invalid kernel");
+    const long divisor = Kfactor == 0 ? 1 : Kfactor;
+    const long half = Ksize / 2;
+    const size_t n = static_cast<size_t>(m_data.bpp / 8);
+    PictureData out;
+    if (!SameGeometry(m_data, &out))
+        return Fail("out of memory");
+    for (long y = 0; y < m_data.height; ++y) {
+        BYTE* dst = out.Row(m_data.height - 1 - y);
+        for (long x = 0; x < m_data.width; ++x) {
+            for (size_t c = 0; c < n; ++c) {
+                int64_t sum = 0;
+                for (long j = -half; j <= half; ++j) {
+                    const long* k = kernel + (j + half) * Ksize + half;
+                    for (long i = -half; i <= half; ++i)
+                        sum += k[i] * EdgeSample(m_data, x + i, y + j, c);
+                }
+                dst[static_cast<size_t>(x) * n + c] = ClampInt(sum / divisor + Koffset);
+            }
+        }
+    }
+    Adopt(std::move(out));
+    return Succeed();
+}
+
+bool CxImage::UnsharpMask(float radius, float amount, int threshold)
+{
+    if (!IsValid())
+        return Fail("no picture");
+    if (!(radius > 0) || !std::isfinite(amount))
+        return Fail("invalid unsharp mask");
+    const std::vector<double> blurred =
+        GaussianBlur(m_data, GaussianWeights(std::min(radius, kMaxUnsharpRadius)));
+    const size_t samples = SamplesPerRow(m_data);
+    for (long y = 0; y < m_data.height; ++y) {
+        BYTE* row = m_data.Row(y);
+        for (size_t i = 0; i < samples; ++i) {
+            const double v = row[i];
+            const double diff = v - blurred[static_cast<size_t>(y) * samples + i];
+            if (std::fabs(diff) >= threshold)
+                row[i] = Clamp(std::floor(v + amount * diff + 0.5));
+        }
+    }
+    return Succeed();
+}
+
+bool CxImage::fudiao()
+{
+    if (!IsValid())
+        return Fail("no picture");
+    PictureData out;
+    if (!SameGeometry(m_data, &out))
+        return Fail("out of memory");
+    const size_t n = static_cast<size_t>(m_data.bpp / 8);
+    auto lum = [&](long x, long y) {
+        x = std::clamp(x, 0L, m_data.width - 1);
+        y = std::clamp(y, 0L, m_data.height - 1);
+        return Luminance(m_data.Row(m_data.height - 1 - y) + static_cast<size_t>(x) * n,
+                         m_data.bpp);
+    };
+    // Light falls from the top left: the difference along the diagonal, around mid-grey.
+    for (long y = 0; y < m_data.height; ++y) {
+        BYTE* dst = out.Row(m_data.height - 1 - y);
+        for (long x = 0; x < m_data.width; ++x) {
+            const BYTE v = ClampInt(128 + lum(x + 1, y + 1) - lum(x - 1, y - 1));
+            std::memset(dst + static_cast<size_t>(x) * n, v, n);
+        }
+    }
+    Adopt(std::move(out));
+    return Succeed();
+}
