@@ -1,0 +1,179 @@
+// Raw frames of 2048 x 1536 streamed from a simulated camera through Pixusb into a client that
+// takes and releases each frame, against plain memcpy of the same bytes (the camera's copy
+// pattern: four source images into the ring's slots), with the ratio of the two rates.
+#include "pixusb/PixusbIoctl.h"
+#include "usb/SimBus.h"
+#include "wdm/KernelHost.h"
+#include "win32/file.h"
+#include "win32/ioapiset.h"
+#include "win32/setupapi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT32 kWidth = 2048;
+constexpr UINT32 kHeight = 1536;
+constexpr size_t kFrameBytes = size_t{kWidth} * kHeight;
+constexpr UINT32 kSlots = 5; // what the camera library asks for at this size
+
+bool Ioctl(HANDLE device, DWORD code, const void* in, DWORD inLength, void* out, DWORD outLength)
+{
+    DWORD bytes = 0;
+    return DeviceIoControl(device, code, const_cast<void*>(in), inLength, out, outLength, &bytes,
+                           nullptr) != FALSE;
+}
+
+std::wstring InterfacePath(const std::wstring& instanceId)
+{
+    HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVINTERFACE_PIXUSB, nullptr, nullptr,
+                                        DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    SP_DEVICE_INTERFACE_DATA data{};
+    data.cbSize = sizeof(data);
+    std::wstring path;
+    for (DWORD i = 0; path.empty() && SetupDiEnumDeviceInterfaces(
+                                          set, nullptr, &GUID_DEVINTERFACE_PIXUSB, i, &data);
+         ++i) {
+        std::vector<std::byte> storage(1024);
+        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+        detail->cbSize = sizeof(*detail);
+        SP_DEVINFO_DATA info{};
+        info.cbSize = sizeof(info);
+        wchar_t id[256];
+        if (SetupDiGetDeviceInterfaceDetailW(set, &data, detail, 1024, nullptr, &info) &&
+            SetupDiGetDeviceInstanceIdW(set, &info, id, 256, nullptr) && instanceId == id) {
+            path = detail->DevicePath;
+        }
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return path;
+}
+
+// A streaming camera with its client handle, set up once for every run of the benchmark.
+class Session {
+public:
+    Session()
+    {
+        setenv("LUMIVUE_USB_CAMERAS", "", 1);
+        platform::usb::SimCameraConfig config;
+        config.pacing = platform::usb::FramePacing::FreeRun;
+        config.serial = L"BENCH";
+        m_camera = platform::usb::SimBus::Instance().Plug(config);
+        device = CreateFileW(InterfacePath(m_camera->InstanceId()).c_str(),
+                             GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::vector<uint8_t> settings(64, 0);
+        settings[0] = 0x3C;
+        settings[2] = 14;
+        std::memcpy(&settings[16], &kHeight, 4);
+        std::memcpy(&settings[20], &kWidth, 4);
+        settings[40] = 14;
+        PixusbRingRequest ring{PIXUSB_RING_ALLOCATE, static_cast<UINT32>(kFrameBytes), kSlots};
+        PixusbStreamRequest start{PIXUSB_STREAM_START, kWidth, kHeight, 8, PIXUSB_WAIT_FOR_FRAME};
+        streaming = device != INVALID_HANDLE_VALUE &&
+                    Ioctl(device, IOCTL_PIXUSB_BULK_WRITE, nullptr, 0, settings.data(), 64) &&
+                    Ioctl(device, IOCTL_PIXUSB_FRAME_RING, &ring, sizeof(ring), nullptr, 0) &&
+                    Ioctl(device, IOCTL_PIXUSB_STREAM, &start, sizeof(start), nullptr, 0);
+    }
+    ~Session()
+    {
+        if (device != INVALID_HANDLE_VALUE) {
+            CloseHandle(device);
+        }
+        platform::usb::SimBus::Instance().Unplug(m_camera);
+    }
+    HANDLE device = INVALID_HANDLE_VALUE;
+    bool streaming = false;
+
+private:
+    std::shared_ptr<platform::usb::SimCamera> m_camera;
+};
+
+void PixusbStream(benchmark::State& state)
+{
+    // One session for the one run (fixed iterations), stopped before memcpy is measured so the
+    // camera does not stream in the background of it.
+    auto session = std::make_unique<Session>();
+    if (!session->streaming) {
+        state.SkipWithError("the stream did not start");
+        return;
+    }
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        PixusbFrameAddress frame{0};
+        if (!Ioctl(session->device, IOCTL_PIXUSB_GET_FRAME, nullptr, 0, &frame, sizeof(frame))) {
+            state.SkipWithError("no frame");
+            break;
+        }
+        sum += reinterpret_cast<const uint8_t*>(frame.address)[kFrameBytes - 1];
+        Ioctl(session->device, IOCTL_PIXUSB_RELEASE_FRAME, &frame, sizeof(frame), nullptr, 0);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
+}
+BENCHMARK(PixusbStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3000);
+
+void Memcpy(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> sources(4, std::vector<uint8_t>(kFrameBytes, 0x5A));
+    std::vector<std::vector<uint8_t>> slots(kSlots, std::vector<uint8_t>(kFrameBytes));
+    size_t frame = 0;
+    for (auto _ : state) {
+        std::memcpy(slots[frame % kSlots].data(), sources[frame % 4].data(), kFrameBytes);
+        benchmark::ClobberMemory();
+        ++frame;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
+}
+BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Prints the usual table, then the stream's rate as a share of memcpy's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) {
+                m_rates[run.benchmark_name()] = it->second.value;
+            }
+        }
+    }
+    void PrintRatio() const
+    {
+        auto stream = m_rates.find("PixusbStream/iterations:3000/real_time");
+        auto copy = m_rates.find("Memcpy/min_time:1.000/real_time");
+        if (stream == m_rates.end() || copy == m_rates.end() || copy->second <= 0) {
+            std::printf("ratio: not measured\n");
+            return;
+        }
+        std::printf("pixusb stream / memcpy: %.2f (%.0f MB/s against %.0f MB/s; aim 0.50)\n",
+                    stream->second / copy->second, stream->second / 1e6, copy->second / 1e6);
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    return 0;
+}
