@@ -178,12 +178,14 @@ TEST_F(StreamTest, HeldFrameAndPublishedFramesSurviveOverrun)
 TEST_F(StreamTest, ReadErrorResynchronises)
 {
     Geometry g{1000, 1000};
-    StartStreaming(g.width, g.height, 6, 1);
-    // Frame 2 loses its first block.
-    camera->InjectStreamFault(StreamFault{StreamFaultKind::Error, 2, 0, USBD_STATUS_CRC});
+    // Frame 2 loses its first block: transfers 0 and 1 are frame 1, transfer 2 fails. The
+    // camera runs free, so frame 2 is due when transfer 2 is served; a paced camera would fail
+    // that transfer between frames, with no frame bytes in it, and send frame 2 whole after.
     // Frames keep coming: the last complete frame of a stream that ends may stay unpublished,
     // since the reads after it were already aimed at its slot.
-    camera->SetPacing(platform::usb::FramePacing::Interval, 2ms);
+    camera->InjectStreamFault(StreamFault{StreamFaultKind::Error, 2, 0, USBD_STATUS_CRC});
+    camera->SetPacing(platform::usb::FramePacing::FreeRun, {});
+    StartStreaming(g.width, g.height, 6, 1);
     std::vector<uint32_t> sequences;
     while (sequences.empty() || sequences.back() < 20) {
         UINT64 address = WaitForFrame(handle);

@@ -62,7 +62,10 @@ struct SimCameraConfig {
 };
 
 enum class StreamFaultKind {
-    Error, // the transfer fails with status; its bytes are lost
+    // The transfer fails with status; its bytes are lost. It fails when its turn comes, even
+    // while no frame is due (paced or manual camera): it then carries no frame bytes and the
+    // next frame is sent whole.
+    Error,
     Short, // the transfer ends after shortBytes and the camera starts a new frame
 };
 
