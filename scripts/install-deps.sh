@@ -9,13 +9,15 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # outside checks
-  tshark aravis-tools ffmpeg python3-pil
+  tshark aravis-tools ffmpeg python3-pil poppler-utils
   # windows and drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # benchmark references
   libopencv-dev
+  # desktop integration checks
+  desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -49,6 +49,48 @@
 // | CCLAngle4Point          | A1 x, A1 y, A2 x, A2 y, B1 x, B1 y, B2 x, B2 y           |
 // | CCLParallel             | end x, end y, start x, start y, through x, through y     |
 // | CCLText                 | position x, position y, then the text (string)           |
+// | CCLRectangle            | first corner x, y, second corner x, y                    |
+// | CCLCircle               | centre x, y, rim point x, y                              |
+// | CCLCircle_D             | centre x, y, first end x, y, second end x, y             |
+// | CCLCircle_T             | centre x, y, P1 x, y, P2 x, y, P3 x, y                   |
+// | CDCcircle               | first centre x, y, second centre x, y, second rim x, y,  |
+// |                         | first rim x, y (the second rim point comes first)        |
+// | CCENcircle              | centre x, y, second point x, y, second radius, first     |
+// |                         | point x, y                                               |
+// | CCL_Scale               | first end x, y, second end x, y                          |
+//
+// Classes with other fields than floats:
+//
+// CCLEllipse (60 bytes):
+// | offset | size | field                                                           |
+// |--------|------|-----------------------------------------------------------------|
+// | 0      | 48   | centre x, y, a, b, first corner x, y, second corner x, y,       |
+// |        |      | first focus x, y, second focus x, y (12 floats)                 |
+// | 48     | 8    | eccentricity (IEEE double)                                      |
+// | 56     | 4    | orientation (int): 1 major axis vertical, 2 horizontal          |
+//
+// CCLCurve, CCLPolygon:
+// | offset | size  | field                                                          |
+// |--------|-------|----------------------------------------------------------------|
+// | 0      | 4     | point count n (int, 0..500; any other count is refused)        |
+// | 4      | 8 n   | x, y of each point (floats, interleaved)                       |
+//
+// CCLPsToLine:
+// | offset | size  | field                                                          |
+// |--------|-------|----------------------------------------------------------------|
+// | 0      | 4     | point count n (int, 0..500; any other count is refused)        |
+// | 4      | 16 n  | x, y, foot x, foot y of each point (floats)                    |
+// | +0     | ...   | n - 2 CCLDistance records (base part and 16-byte body) for     |
+// |        |       | n >= 3, none otherwise; their number is not written            |
+//
+// CCLArrow (36 bytes): height (int), width (int), origin x, origin y, scale factor (floats),
+// direction (int), tip x, tip y (floats), arrow colour (COLORREF).
+//
+// CCL_Count (every counting mark): x, y (floats), mark colour (COLORREF), name (string),
+// size (int).
+//
+// CCL_BiaoChi: x, y (floats), tick height (int), length (float), thickness (int),
+// background flag (int), bar unit (string).
 #pragma once
 
 #include <cstddef>
@@ -102,6 +144,26 @@ inline constexpr size_t ANGLE_BODY_SIZE = 24;
 inline constexpr size_t ANGLE4POINT_BODY_SIZE = 32;
 inline constexpr size_t PARALLEL_BODY_SIZE = 24;
 inline constexpr size_t TEXT_BODY_FIXED_SIZE = 8; // then the text string
+inline constexpr size_t RECTANGLE_BODY_SIZE = 16;
+inline constexpr size_t CIRCLE_BODY_SIZE = 16;
+inline constexpr size_t CIRCLE_D_BODY_SIZE = 24;
+inline constexpr size_t CIRCLE_T_BODY_SIZE = 32;
+inline constexpr size_t DCCIRCLE_BODY_SIZE = 32;
+inline constexpr size_t CENCIRCLE_BODY_SIZE = 28;
+inline constexpr size_t SCALE_BODY_SIZE = 16;
+inline constexpr size_t ELLIPSE_ECCENTRICITY_OFFSET = 48;
+inline constexpr size_t ELLIPSE_ORIENTATION_OFFSET = 56;
+inline constexpr size_t ELLIPSE_BODY_SIZE = 60;
+inline constexpr size_t ARROW_BODY_SIZE = 36;
+inline constexpr size_t COUNT_BODY_FIXED_SIZE = 12;   // x, y, colour; then the name and size
+inline constexpr size_t BIAOCHI_BODY_FIXED_SIZE = 24; // then the bar unit string
+
+// Point lists of curves, polygons and point-to-line sets.
+inline constexpr size_t POINT_COUNT_OFFSET = 0;
+inline constexpr size_t POINTS_OFFSET = 4;
+inline constexpr size_t POLYLINE_POINT_SIZE = 8;  // x, y
+inline constexpr size_t PSTOLINE_POINT_SIZE = 16; // x, y, foot x, foot y
+inline constexpr int MAX_POINTS = 500;            // points an object can hold
 
 // Bytes of a string of nChars characters in the archive's wide form.
 constexpr size_t WideStringSize(size_t nChars)

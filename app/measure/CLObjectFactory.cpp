@@ -1,12 +1,28 @@
 // The table of type codes and their classes.
 #include "CLObjectFactory.h"
 
+#include "CCENcircle.h"
 #include "CCLAngle.h"
 #include "CCLAngle4Point.h"
+#include "CCLArrow.h"
+#include "CCLCircle.h"
+#include "CCLCircle_D.h"
+#include "CCLCircle_T.h"
+#include "CCLCurve.h"
 #include "CCLDistance.h"
+#include "CCLEllipse.h"
 #include "CCLLine.h"
 #include "CCLParallel.h"
+#include "CCLPolygon.h"
+#include "CCLPsToLine.h"
+#include "CCLRectangle.h"
 #include "CCLText.h"
+#include "CCL_BiaoChi.h"
+#include "CCL_CountCircle.h"
+#include "CCL_CountDiamond.h"
+#include "CCL_CountRect.h"
+#include "CCL_Scale.h"
+#include "CDCcircle.h"
 #include "CLObjectType.h"
 
 namespace {
@@ -25,30 +41,30 @@ struct TypeEntry {
     CreateFn pfnList;  // the class that reads the code's records in an object list
 };
 
-// Every type code; a null function is a class that registers here when it lands.
+// Every type code with its class; code 1 has no list reader.
 const TypeEntry kTypes[] = {
-    {CL_SCALE, nullptr, nullptr}, // CCL_Scale; never in an object list
+    {CL_SCALE, Create<CCL_Scale>, nullptr}, // never in an object list
     {CL_DISTANCE, Create<CCLDistance>, Create<CCLLine>},
     {CL_LINE, Create<CCLLine>, Create<CCLLine>},
     {CL_ANGLE, Create<CCLAngle>, Create<CCLAngle>},
     {CL_ANGLE4POINT, Create<CCLAngle4Point>, Create<CCLAngle4Point>},
     {CL_PARALLEL, Create<CCLParallel>, Create<CCLParallel>},
-    {CL_RECTANGLE, nullptr, nullptr}, // CCLRectangle
-    {CL_CIRCLE, nullptr, nullptr},    // CCLCircle
-    {CL_CIRCLE_D, nullptr, nullptr},  // CCLCircle_D
-    {CL_CIRCLE_T, nullptr, nullptr},  // CCLCircle_T
-    {CL_ELLIPSE, nullptr, nullptr},   // CCLEllipse
-    {CL_CURVE, nullptr, nullptr},     // CCLCurve
-    {CL_POLYGON, nullptr, nullptr},   // CCLPolygon
+    {CL_RECTANGLE, Create<CCLRectangle>, Create<CCLRectangle>},
+    {CL_CIRCLE, Create<CCLCircle>, Create<CCLCircle>},
+    {CL_CIRCLE_D, Create<CCLCircle_D>, Create<CCLCircle_D>},
+    {CL_CIRCLE_T, Create<CCLCircle_T>, Create<CCLCircle_T>},
+    {CL_ELLIPSE, Create<CCLEllipse>, Create<CCLEllipse>},
+    {CL_CURVE, Create<CCLCurve>, Create<CCLCurve>},
+    {CL_POLYGON, Create<CCLPolygon>, Create<CCLPolygon>},
     {CL_TEXT, Create<CCLText>, Create<CCLText>},
-    {CL_COUNT_CIRCLE, nullptr, nullptr},  // counting mark, circle kind
-    {CL_COUNT_DIAMOND, nullptr, nullptr}, // counting mark, diamond kind
-    {CL_COUNT_RECT, nullptr, nullptr},    // counting mark, square kind
-    {CL_BIAOCHI, nullptr, nullptr},       // CCL_BiaoChi
-    {CL_PSTOLINE, nullptr, nullptr},      // CCLPsToLine
-    {CL_ARROW, nullptr, nullptr},         // CCLArrow
-    {CL_DCCIRCLE, nullptr, nullptr},      // CDCcircle
-    {CL_CENCIRCLE, nullptr, nullptr},     // CCENcircle
+    {CL_COUNT_CIRCLE, Create<CCL_CountCircle>, Create<CCL_CountCircle>},
+    {CL_COUNT_DIAMOND, Create<CCL_CountDiamond>, Create<CCL_CountDiamond>},
+    {CL_COUNT_RECT, Create<CCL_CountRect>, Create<CCL_CountRect>},
+    {CL_BIAOCHI, Create<CCL_BiaoChi>, Create<CCL_BiaoChi>},
+    {CL_PSTOLINE, Create<CCLPsToLine>, Create<CCLPsToLine>},
+    {CL_ARROW, Create<CCLArrow>, Create<CCLArrow>},
+    {CL_DCCIRCLE, Create<CDCcircle>, Create<CDCcircle>},
+    {CL_CENCIRCLE, Create<CCENcircle>, Create<CCENcircle>},
 };
 
 const TypeEntry* FindType(int nType)

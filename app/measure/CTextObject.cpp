@@ -3,6 +3,7 @@
 
 #include "CCLObject.h"
 #include "CCLText.h"
+#include "CCL_BiaoChi.h"
 #include "CLObjectType.h"
 #include "MeasureMath.h"
 #include "MeasureStrings.h"
@@ -260,9 +261,14 @@ void CTextObject::BuildText(CCLObject* pOwner)
             m_strText = pText->m_strText;
         return;
     }
-    // The scale bar (code 18) builds its own "length unit" text when its class lands; the
-    // calibration line, the counting marks, the point-to-line set and the arrow draw no label
-    // or their own text, so their text stays as it is.
+    // The scale bar reads its length in its own unit: "length unit".
+    if (pOwner->m_nType == CL_BIAOCHI) {
+        if (const CCL_BiaoChi* pBar = DYNAMIC_DOWNCAST(CCL_BiaoChi, pOwner))
+            m_strText = pBar->LabelText();
+        return;
+    }
+    // The calibration line, the counting marks, the point-to-line set and the arrow draw no
+    // label or their own text, so their text stays as it is.
 }
 
 CString CTextObject::FormatNumber(int nDecimals, float fValue)

@@ -343,11 +343,12 @@ TEST(ObjectFactory, RegistersEveryTypeCode)
         EXPECT_EQ(listObj->GetRuntimeClass(), e.pListClass) << e.nType;
         EXPECT_EQ(obj->m_nType, e.nType);
     }
-    // Codes without a class (yet), and codes that name none.
-    for (int nType : {-1, 0, 1, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}) {
+    // Codes that name no class, and code 1, which no object list holds.
+    for (int nType : {-1, 0, 19, 24}) {
         EXPECT_EQ(CreateCLObjectForList(nType), nullptr) << nType;
         EXPECT_EQ(CreateCLObject(nType), nullptr) << nType;
     }
+    EXPECT_EQ(CreateCLObjectForList(CL_SCALE), nullptr);
 }
 
 TEST(ObjectFactory, ListEntryOfCodeTwoLoadsAsLineCarryingItsCode)

@@ -1,5 +1,6 @@
 // Named objects: create-or-open, ERROR_ALREADY_EXISTS, kind mismatch, names freed on close.
 #include "SyncTestSupport.h"
+#include "core/NamedObjectBacking.h"
 
 #include <functional>
 #include <string>
@@ -131,6 +132,43 @@ TEST(SyncNamedObject, NarrowNamesAreUtf8)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     SetEvent(narrow.get());
     EXPECT_EQ(Poll(wide.get()), WAIT_OBJECT_0);
+}
+
+} // namespace
+
+namespace {
+
+std::weak_ptr<int> g_lastClaim;
+
+std::shared_ptr<void> ClaimForTest(const std::wstring& name, bool* existsElsewhere)
+{
+    *existsElsewhere = name == L"HeldByAnotherProcess";
+    auto claim = std::make_shared<int>(1);
+    g_lastClaim = claim;
+    return claim;
+}
+
+TEST(SyncNamedBacking, AClaimHeldElsewhereReportsExistingAndLivesWithTheObject)
+{
+    platform::core::SetCrossProcessNameHook(&ClaimForTest);
+    SetLastError(0);
+    HANDLE first = CreateMutexW(nullptr, TRUE, L"HeldByAnotherProcess");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    EXPECT_FALSE(g_lastClaim.expired());
+    HANDLE second = OpenMutexW(SYNCHRONIZE, FALSE, L"HeldByAnotherProcess");
+    ASSERT_NE(second, nullptr);
+    CloseHandle(first);
+    EXPECT_FALSE(g_lastClaim.expired()); // still named by the second handle
+    CloseHandle(second);
+    EXPECT_TRUE(g_lastClaim.expired());
+
+    SetLastError(0);
+    HANDLE fresh = CreateEventW(nullptr, TRUE, FALSE, L"FreeEverywhere");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    CloseHandle(fresh);
+    platform::core::SetCrossProcessNameHook(nullptr);
 }
 
 } // namespace

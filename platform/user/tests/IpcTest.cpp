@@ -133,13 +133,16 @@ TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
     HWND hwnd = Make(kLogClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0, 0,
                      title.c_str());
     std::wstring received;
+    DWORD receivedBytes = 0;
     ULONG_PTR command = 0;
     SetHandler(hwnd, [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message != WM_COPYDATA)
             return std::nullopt;
         auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         command = data->dwData;
-        received.assign(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+        // Read as the main frame does: up to the terminator, not by cbData.
+        received = static_cast<const wchar_t*>(data->lpData);
+        receivedBytes = data->cbData;
         return 0x600D;
     });
     pid_t child = SpawnSelf("IpcChild.DISABLED_FindsTheFirstInstance",
@@ -156,7 +159,13 @@ TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process's checks failed";
     EXPECT_EQ(command, kOpenCommand);
+    {
+        auto& table = platform::user::WindowTable::Instance();
+        auto lock = table.Lock();
+        EXPECT_EQ(table.Find(hwnd)->flashCount, 1); // FlashWindow from the second process
+    }
     EXPECT_EQ(received, std::wstring(kCommandLine));
+    EXPECT_EQ(receivedBytes, received.size() * sizeof(wchar_t));
     CloseHandle(mutex);
 }
 
@@ -187,6 +196,7 @@ TEST(IpcChild, DISABLED_FindsTheFirstInstance)
     EXPECT_EQ(std::wstring(text), wideTitle);
     EXPECT_EQ(FindWindowW(nullptr, L"no such window title"), nullptr);
     FlashWindow(hwnd, TRUE);
+    // The record counts the characters of the text but not its terminator.
     COPYDATASTRUCT data{kOpenCommand, sizeof(kCommandLine) - sizeof(wchar_t),
                         const_cast<wchar_t*>(kCommandLine)};
     EXPECT_EQ(SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0x600D);

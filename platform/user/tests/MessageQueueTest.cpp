@@ -246,6 +246,33 @@ TEST_F(MessageQueueTest, GetMessageHookSeesAndChangesRetrievedMessages)
     EXPECT_EQ(msg.wParam, 1u);
 }
 
+TEST_F(MessageQueueTest, NestedLoopOnTheQtThreadKeepsQtEventsFlowing)
+{
+    HWND hwnd = Make(kLogClass, WS_POPUP, 0, 0, 10, 10);
+    bool qtRan = false;
+    SetHandler(hwnd, [&](HWND h, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_USER)
+            return std::nullopt;
+        // A modal loop inside a procedure: the Qt event below must run inside GetMessageW.
+        QTimer::singleShot(0, [&qtRan, h] {
+            qtRan = true;
+            PostMessageW(h, WM_USER + 1, 0, 0);
+        });
+        SetTimer(h, 1, 3000, nullptr); // ends the loop should the Qt event never come
+        MSG msg{};
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&msg);
+            if (msg.hwnd == h && (msg.message == WM_USER + 1 || msg.message == WM_TIMER))
+                break;
+        }
+        KillTimer(h, 1);
+        return 5;
+    });
+    EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 0), 5);
+    EXPECT_TRUE(qtRan);
+    EXPECT_EQ(Log().Count(hwnd, WM_TIMER), 0u);
+}
+
 TEST_F(MessageQueueTest, QtEventLoopDispatchesMessagesPostedToMainThreadWindows)
 {
     HWND hwnd = Make(kLogClass, WS_POPUP, 0, 0, 10, 10);

@@ -187,6 +187,47 @@ TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThrough)
     EXPECT_NEAR(qGreen(blended), 157 / 2 + 64, 3);
 }
 
+TEST_F(PaintTest, RedrawWindowUpdateNowPaintsTheTreeBeforeReturning)
+{
+    HWND parent = Make(kDblClass, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
+    HWND child = Make(kDblClass, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, 1);
+    PumpUntil([&] {
+        return !GetUpdateRect(parent, nullptr, FALSE) && !GetUpdateRect(child, nullptr, FALSE);
+    });
+    Log().Clear();
+    RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(Log().Of({WM_ERASEBKGND, WM_PAINT}),
+              (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT})); // the parent alone
+    Log().Clear();
+    RECT part{0, 0, 10, 10};
+    RedrawWindow(parent, &part, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(Log().Count(parent, WM_PAINT), 1u);
+    EXPECT_EQ(Log().Count(child, WM_PAINT), 1u); // (5,5)-(10,10) of the parent is the child's
+    EXPECT_EQ(Log().Count(child, WM_ERASEBKGND), 1u);
+    EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
+}
+
+TEST_F(PaintTest, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
+{
+    HWND hwnd = Make(kLogClass, WS_POPUP | WS_VISIBLE, 0, 0, 40, 20);
+    PumpUntil([&] { return !GetUpdateRect(hwnd, nullptr, FALSE); });
+    Fill(hwnd, RGB(0, 0, 255));
+    RECT left{0, 0, 10, 20};
+    Fill(hwnd, RGB(255, 0, 0), &left);
+    RECT uncovered{};
+    ScrollWindowEx(hwnd, 15, 0, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE);
+    QImage image = platform::user::CaptureWindowImage(hwnd);
+    EXPECT_EQ(At(image, 15, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(At(image, 24, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(At(image, 25, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(uncovered.left, 0);
+    EXPECT_EQ(uncovered.right, 15);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(hwnd, &update, FALSE));
+    EXPECT_EQ(update.right, 15);
+}
+
 TEST_F(PaintTest, OwnDcKeepsItsStateAcrossGetDc)
 {
     HWND hwnd = Make(L"UserTestLogOwnDC", WS_POPUP, 0, 0, 10, 10);

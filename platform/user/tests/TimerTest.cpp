@@ -5,12 +5,18 @@
 #include "message/ThreadQueue.h"
 
 #include <atomic>
+#include <ostream>
 
 using namespace user_test;
 
 namespace {
 
 enum class TimerThread { Qt, Own };
+
+void PrintTo(TimerThread thread, std::ostream* out)
+{
+    *out << (thread == TimerThread::Qt ? "QtThread" : "OwnThread");
+}
 
 class TimerTest : public UserTest, public ::testing::WithParamInterface<TimerThread> {
 protected:
@@ -94,7 +100,6 @@ TEST_P(TimerTest, ThreadTimerCallsItsProcedureThroughDispatch)
     });
 }
 
-// Parameter 0 runs on the Qt thread, 1 on a thread of its own.
 INSTANTIATE_TEST_SUITE_P(Threads, TimerTest, ::testing::Values(TimerThread::Qt, TimerThread::Own));
 
 } // namespace

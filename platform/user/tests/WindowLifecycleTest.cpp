@@ -166,6 +166,27 @@ TEST_F(WindowLifecycleTest, TreeWalksFollowZOrderAndIds)
     EXPECT_FALSE(IsChild(parent, b));
 }
 
+TEST_F(WindowLifecycleTest, DeferredPositionsApplyTogetherAtTheEnd)
+{
+    HWND parent = Make(kLogClass, WS_POPUP, 0, 0, 200, 200);
+    HWND a = Make(kLogClass, WS_CHILD, 0, 0, 10, 10, parent, 1);
+    HWND b = Make(kLogClass, WS_CHILD, 0, 0, 10, 10, parent, 2);
+    HDWP batch = BeginDeferWindowPos(2);
+    batch = DeferWindowPos(batch, a, nullptr, 50, 60, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    batch = DeferWindowPos(batch, b, nullptr, 0, 0, 30, 40, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_NE(batch, nullptr);
+    RECT rect{};
+    GetClientRect(b, &rect);
+    EXPECT_EQ(rect.right, 10); // nothing moves before the end of the batch
+    ASSERT_TRUE(EndDeferWindowPos(batch));
+    GetWindowRect(a, &rect);
+    EXPECT_EQ(rect.left, 50);
+    EXPECT_EQ(rect.right, 60);
+    GetClientRect(b, &rect);
+    EXPECT_EQ(rect.right, 30);
+    EXPECT_EQ(rect.bottom, 40);
+}
+
 LRESULT CALLBACK DoublingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto previous = reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"previous"));

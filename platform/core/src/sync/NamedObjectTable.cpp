@@ -1,10 +1,13 @@
 // The process's namespace of named waitable objects.
 //
-// Names are resolved within the process only. A name meant to be seen by the user's other
-// processes (the single-instance mutex) would be backed at FindOrCreate by a per-user lock
-// keyed by the name; that backing belongs to the layer that owns the per-user runtime folder.
+// Names are resolved within the process. A layer that owns the per-user runtime folder may
+// install a hook that backs each new name with a per-user claim, so that the user's other
+// processes see it (the single-instance mutex); the claim lives as long as the object.
 #include "sync/NamedObjectTable.h"
 
+#include "core/NamedObjectBacking.h"
+
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,6 +25,20 @@ Table& GetTable()
 {
     static Table* table = new Table;
     return *table;
+}
+
+std::atomic<CrossProcessNameHook> g_nameHook{nullptr};
+
+// Ties the claim's lifetime to the object's: the returned pointer owns both.
+std::shared_ptr<DispatcherObject> WithClaim(std::shared_ptr<DispatcherObject> object,
+                                            std::shared_ptr<void> claim)
+{
+    DispatcherObject* raw = object.get();
+    return std::shared_ptr<DispatcherObject>(
+        raw, [object = std::move(object), claim = std::move(claim)](DispatcherObject*) mutable {
+            object.reset();
+            claim.reset();
+        });
 }
 
 // Drops the names of objects that no longer exist, once the table has doubled since the last
@@ -50,9 +67,20 @@ NamedObjectTable::FindOrCreate(const std::wstring& name,
     }
     *existed = false;
     auto object = make();
+    if (CrossProcessNameHook hook = g_nameHook.load()) {
+        bool elsewhere = false;
+        if (auto claim = hook(name, &elsewhere))
+            object = WithClaim(std::move(object), std::move(claim));
+        *existed = elsewhere;
+    }
     entry = object;
     SweepIfGrown(table);
     return object;
+}
+
+void SetCrossProcessNameHook(CrossProcessNameHook hook)
+{
+    g_nameHook.store(hook);
 }
 
 std::shared_ptr<DispatcherObject> NamedObjectTable::Find(const std::wstring& name)

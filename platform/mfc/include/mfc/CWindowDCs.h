@@ -22,6 +22,7 @@ class CClientDC : public CDC {
     DECLARE_DYNAMIC(CClientDC)
 public:
     explicit CClientDC(HWND hWnd);
+    explicit CClientDC(CWnd* pWnd);
     // Releases the DC to the window.
     ~CClientDC() override;
 
@@ -33,6 +34,7 @@ class CWindowDC : public CDC {
     DECLARE_DYNAMIC(CWindowDC)
 public:
     explicit CWindowDC(HWND hWnd);
+    explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
 
 protected:
@@ -43,6 +45,7 @@ class CPaintDC : public CDC {
     DECLARE_DYNAMIC(CPaintDC)
 public:
     explicit CPaintDC(HWND hWnd);
+    explicit CPaintDC(CWnd* pWnd);
     // Ends the paint.
     ~CPaintDC() override;
 

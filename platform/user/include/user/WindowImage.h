@@ -9,8 +9,9 @@ namespace platform::user {
 
 // The window as it is shown (ARGB32, its window rectangle; non-client frame, client image and
 // every visible child at its place, clipped to the window and to regions, layered windows blended
-// with their alpha and colour key). A child peer with its own widget is rendered by Qt (on the Qt
-// thread; from another thread the call waits for it). A null image for an invalid window.
+// with their alpha and colour key). On the Qt thread a window whose class supplies its own widget
+// is rendered by Qt; on other threads its backing image stands in. A null image for an invalid
+// window. Thread-safe.
 QImage CaptureWindowImage(HWND hwnd);
 
 // The screen area (screen coordinates) as the visible top-level windows of this process show it,

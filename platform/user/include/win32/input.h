@@ -149,7 +149,8 @@ HCURSOR GetCursor();
 // Returns the new show count; the cursor is shown while the count is at least 0.
 int ShowCursor(BOOL bShow);
 BOOL GetCursorPos(LPPOINT lpPoint);
-// Moves the pointer (in screen coordinates); mouse messages then see the new position.
+// Moves the pointer (in screen coordinates), as a user would: the window under it gets
+// WM_MOUSEMOVE.
 BOOL SetCursorPos(int X, int Y);
 BOOL ClipCursor(const RECT* lpRect);
 #ifndef ERROR_RESOURCE_NAME_NOT_FOUND

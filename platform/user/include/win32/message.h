@@ -267,10 +267,9 @@ BOOL WaitMessage();
 // Posts WM_CHAR (WM_SYSCHAR) after a WM_KEYDOWN (WM_SYSKEYDOWN) of a key that gives a character;
 // TRUE when it did.
 BOOL TranslateMessage(const MSG* lpMsg);
-// Calls the procedure of lpMsg->hwnd (or the TIMERPROC of a WM_TIMER whose lParam is one);
-// returns its result. Validates the window after a WM_PAINT its procedure left unvalidated only
-// through BeginPaint/ValidateRect, as Windows does: a procedure that never validates gets
-// WM_PAINT again.
+// Calls the procedure of lpMsg->hwnd (or the TIMERPROC of a WM_TIMER whose lParam is one) and
+// returns its result. A window whose procedure answers WM_PAINT without validating (BeginPaint
+// and EndPaint, or ValidateRect) gets WM_PAINT again, as on Windows.
 LRESULT DispatchMessageW(const MSG* lpMsg);
 // The position and time of the last message retrieved by the thread.
 DWORD GetMessagePos();

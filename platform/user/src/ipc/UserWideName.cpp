@@ -74,3 +74,18 @@ std::shared_ptr<void> ClaimUserWideName(const std::wstring& name, bool* heldElse
 }
 
 } // namespace platform::user::ipc
+
+#if __has_include("core/NamedObjectBacking.h")
+#include "core/NamedObjectBacking.h"
+
+namespace {
+
+// Named kernel objects are claimed for the user as well, so that a second process creating the
+// single-instance mutex finds that it exists.
+const bool g_namesBacked = [] {
+    platform::core::SetCrossProcessNameHook(&platform::user::ipc::ClaimUserWideName);
+    return true;
+}();
+
+} // namespace
+#endif

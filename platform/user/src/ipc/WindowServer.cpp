@@ -209,8 +209,8 @@ ReplyHeader CopyData(const RequestHeader& header, std::string& payload, pid_t cl
     }
     HWND sender =
         header.wParam ? MapRemote(clientPid, static_cast<uint32_t>(header.wParam), 0) : nullptr;
-    COPYDATASTRUCT data{static_cast<ULONG_PTR>(header.dwData), static_cast<DWORD>(payload.size()),
-                        payload.empty() ? nullptr : payload.data()};
+    COPYDATASTRUCT data{static_cast<ULONG_PTR>(header.dwData), header.payloadBytes,
+                        header.payloadBytes ? payload.data() : nullptr};
     bool ok = false;
     reply.result = SendToWindow(target, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                                 reinterpret_cast<LPARAM>(&data),
@@ -234,7 +234,11 @@ ReplyHeader HandleRequest(const RequestHeader& header, const std::string& payloa
     case RecordKind::Find:
         return Find(payload, replyPayload);
     case RecordKind::CopyData: {
+        // The copy ends in a zero character past cbData: senders that hand over a text without
+        // counting its terminator (as the single-instance hand-over does) leave receivers that
+        // read up to the terminator inside the record.
         std::string copy = payload;
+        copy.append(sizeof(wchar_t), '\0');
         return CopyData(header, copy, clientPid);
     }
     case RecordKind::Flash:

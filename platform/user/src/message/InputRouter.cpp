@@ -447,11 +447,8 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 
 BOOL SetCursorPos(int X, int Y)
 {
-    {
-        auto& state = InputState::Get();
-        std::lock_guard guard(state.lock);
-        state.pointer = {X, Y};
-    }
+    // The pointer moves as if the user had moved it: the window below gets WM_MOUSEMOVE.
+    RouteMouse(POINT{X, Y}, MouseAction::Move, 0, 0);
     return TRUE;
 }
 

@@ -283,7 +283,9 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
             timeout = std::min<DWORD>(timeout,
                                       left.count() > 0 ? static_cast<DWORD>(left.count()) + 1 : 0);
         }
-        if (queue->IsQtThread())
+        // The Qt thread keeps Qt events flowing, and a wait for all handles cannot include the
+        // queue's event: both look at the queue again every few milliseconds.
+        if (queue->IsQtThread() || (fWaitAll && nCount))
             timeout = std::min<DWORD>(timeout, 10);
         DWORD result = fWaitAll && nCount
                            ? WaitForMultipleObjects(nCount, pHandles, TRUE, timeout)

@@ -30,6 +30,8 @@ void AttachLater()
 
 void MarkPeerDirtyLocked(WindowObject& window, unsigned flags)
 {
+    if (window.messageOnly)
+        return; // never shown, so it needs no peer
     window.peerDirty |= flags;
     if (window.peerQueued)
         return;

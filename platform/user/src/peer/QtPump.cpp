@@ -1,6 +1,8 @@
 // The Qt application, the Qt thread's message pump and the waits of GetMessage on that thread.
 #include "peer/QtPump.h"
 
+#include "gdi/Surface.h"
+
 #include "message/MessageDispatch.h"
 #include "message/QtBridge.h"
 #include "peer/PeerManager.h"
@@ -11,6 +13,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 
 #include <cstdlib>
@@ -107,6 +111,8 @@ void AttachQtThreadQueue()
     if (g_pump.load() || !IsQtThread())
         return;
     CurrentQueue()->SetQtThread(true);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        platform::gdi::SetScreenMetrics(screen->size().width(), screen->size().height());
     auto* pump = new QtPump;
     g_pump = pump;
     ThreadQueue::SetQtWakeHook(&QtPump::Wake);

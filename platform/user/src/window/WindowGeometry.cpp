@@ -166,6 +166,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     }
     bool becameVisible = false;
     bool topLevel = false;
+    bool noActivate = false;
     {
         auto lock = WindowTable::Instance().Lock();
         if (window->state == WindowState::Dead) {
@@ -176,6 +177,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
         wp.flags = ApplyPositionLocked(*window, wp);
         becameVisible = !wasVisible && (window->style & WS_VISIBLE);
         topLevel = !window->parent;
+        noActivate = (window->exStyle & WS_EX_NOACTIVATE) != 0;
         wp.x = window->rect.left;
         wp.y = window->rect.top;
         wp.cx = window->rect.right - window->rect.left;
@@ -184,7 +186,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
     if (topLevel && (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
         TopLevelVisibilityChanged(hWnd);
-    if (becameVisible && topLevel && !(wp.flags & SWP_NOACTIVATE))
+    if (becameVisible && topLevel && !noActivate && !(wp.flags & SWP_NOACTIVATE))
         ActivateWindow(hWnd, WA_ACTIVE);
     return TRUE;
 }

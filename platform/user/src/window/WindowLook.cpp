@@ -4,6 +4,8 @@
 #include "window/RegionConvert.h"
 #include "window/WindowInternal.h"
 
+#include "win32/input.h"
+
 #include "win32/error.h"
 #include "win32/gdi.h"
 
@@ -95,8 +97,8 @@ BOOL FlashWindow(HWND hWnd, BOOL bInvert)
     auto window = LookupWindow(hWnd);
     if (!window)
         return FALSE;
+    bool wasActive = GetActiveWindow() == hWnd;
     auto lock = WindowTable::Instance().Lock();
-    bool wasActive = false;
     if (bInvert) {
         window->flashCount++;
         MarkPeerDirtyLocked(*window, kPeerFlash);

@@ -1,0 +1,400 @@
+// The recording camera object of the tests.
+#include "FakeCameraDevice.h"
+
+#include "IniSettings.h"
+#include "core/StringConv.h"
+
+#include <sstream>
+
+namespace testdoubles {
+
+namespace {
+
+void Append(std::ostringstream& out, const CString& text)
+{
+    out << platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
+}
+
+void Append(std::ostringstream& out, const CRect& rect)
+{
+    out << rect.left << ',' << rect.top << ',' << rect.right << ',' << rect.bottom;
+}
+
+template <typename T>
+void Append(std::ostringstream& out, const T& value)
+{
+    out << value;
+}
+
+} // namespace
+
+template <typename... Args>
+void FakeCameraDevice::Record(const char* name, const Args&... args)
+{
+    std::ostringstream out;
+    out << name << '(';
+    if constexpr (sizeof...(args) > 0) {
+        const char* separator = "";
+        ((out << separator, Append(out, args), separator = ","), ...);
+    }
+    out << ')';
+    calls.push_back(out.str());
+}
+
+FakeCameraDevice::FakeCameraDevice(CameraKind nKind) : kind(nKind) {}
+
+FakeCameraDevice::~FakeCameraDevice()
+{
+    if (destroyed != nullptr)
+        *destroyed = true;
+}
+
+void FakeCameraDevice::SetResolutions(const std::vector<std::pair<int, int>>& sizes)
+{
+    m_labels.clear();
+    m_resolutions.clear();
+    for (const auto& [width, height] : sizes)
+        m_labels.push_back(std::to_wstring(width) + L" * " + std::to_wstring(height));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        m_resolutions.push_back({m_labels[i].data(), sizes[i].first, sizes[i].second});
+}
+
+void FakeCameraDevice::SaveSettings()
+{
+    Record("SaveSettings");
+}
+
+void FakeCameraDevice::LoadSettings()
+{
+    Record("LoadSettings");
+}
+
+void FakeCameraDevice::ApplySettings()
+{
+    Record("ApplySettings");
+}
+
+void FakeCameraDevice::BeginFixedSnapshot()
+{
+    Record("BeginFixedSnapshot");
+}
+
+void FakeCameraDevice::EndFixedSnapshot()
+{
+    Record("EndFixedSnapshot");
+}
+
+void FakeCameraDevice::SetSnapshotResolution(int nIndex, int nWidth, int nHeight)
+{
+    Record("SetSnapshotResolution", nIndex, nWidth, nHeight);
+    if (m_resolutions.empty())
+        return;
+    snapshotResolution = {0, m_resolutions[0].width, m_resolutions[0].height};
+    for (const ResolutionEntry& entry : m_resolutions) {
+        if (entry.width == nWidth && entry.height == nHeight)
+            snapshotResolution = {nIndex, nWidth, nHeight};
+    }
+}
+
+void FakeCameraDevice::SetCrossLineCentered(int bCentered)
+{
+    Record("SetCrossLineCentered", bCentered);
+    crossLineCentered = bCentered;
+}
+
+void FakeCameraDevice::DoAutoWhiteBalanceInRegion(CRect rcRegion)
+{
+    Record("DoAutoWhiteBalanceInRegion", rcRegion);
+}
+
+void FakeCameraDevice::DoAutoExposureInRegion(CRect rcRegion)
+{
+    Record("DoAutoExposureInRegion", rcRegion);
+}
+
+void FakeCameraDevice::SetImageType(int nType)
+{
+    Record("SetImageType", nType);
+    imageType = nType;
+}
+
+void FakeCameraDevice::SetNameType(int nType)
+{
+    Record("SetNameType", nType);
+    nameType = nType;
+}
+
+void FakeCameraDevice::SetSnapshotFileName(CString strName)
+{
+    Record("SetSnapshotFileName", strName);
+    snapshotFileName = strName;
+}
+
+void FakeCameraDevice::SetPictureFolder(CString strFolder)
+{
+    Record("SetPictureFolder", strFolder);
+    pictureFolder = strFolder;
+}
+
+void FakeCameraDevice::SetVideoFolder(CString strFolder)
+{
+    Record("SetVideoFolder", strFolder);
+    videoFolder = strFolder;
+}
+
+void FakeCameraDevice::SetCompressorName(CString strName)
+{
+    Record("SetCompressorName", strName);
+    compressorName = strName;
+}
+
+void FakeCameraDevice::SetFullScreen(int bFullScreen)
+{
+    Record("SetFullScreen", bFullScreen);
+    fullScreen = bFullScreen;
+}
+
+void FakeCameraDevice::StartRecording(CScrollView* pView)
+{
+    Record("StartRecording");
+    recordingView = pView;
+    recording = 1;
+}
+
+void FakeCameraDevice::StopRecording(CScrollView* pView)
+{
+    Record("StopRecording", pView != nullptr ? "view" : "null");
+    recording = 0;
+}
+
+void FakeCameraDevice::DoAutoWhiteBalance()
+{
+    Record("DoAutoWhiteBalance");
+}
+
+void FakeCameraDevice::DoAutoExposure()
+{
+    Record("DoAutoExposure");
+}
+
+void FakeCameraDevice::ShowFormatDialog()
+{
+    Record("ShowFormatDialog");
+}
+
+void FakeCameraDevice::SelectDevice(int nIndex)
+{
+    Record("SelectDevice", nIndex);
+    selectedDevice = nIndex;
+}
+
+int FakeCameraDevice::EnumerateDevices()
+{
+    Record("EnumerateDevices");
+    return statusResult;
+}
+
+void FakeCameraDevice::SetStretch(int bStretch)
+{
+    Record("SetStretch", bStretch);
+    stretched = bStretch;
+}
+
+void FakeCameraDevice::TakeSnapshot()
+{
+    Record("TakeSnapshot");
+}
+
+void FakeCameraDevice::ShowParamDialog()
+{
+    Record("ShowParamDialog");
+}
+
+void FakeCameraDevice::StopPreview()
+{
+    Record("StopPreview");
+    previewing = 0;
+}
+
+void FakeCameraDevice::StartPreview(CWnd* pWnd)
+{
+    Record("StartPreview");
+    previewWindow = pWnd;
+    previewing = 1;
+}
+
+void FakeCameraDevice::ChooseCompressor()
+{
+    Record("ChooseCompressor");
+}
+
+int FakeCameraDevice::SetTimedSnapshot(int bOn, float fSeconds)
+{
+    Record("SetTimedSnapshot", bOn, fSeconds);
+    if (!previewing) {
+        timedSnapshotOn = 0;
+        return 0;
+    }
+    timedSnapshotOn = bOn ? 1 : 0;
+    return 1;
+}
+
+void FakeCameraDevice::SetBadPixelFix(int bOn)
+{
+    Record("SetBadPixelFix", bOn);
+}
+
+int FakeCameraDevice::SetVideoZoom(int bOn)
+{
+    Record("SetVideoZoom", bOn);
+    videoZoom = bOn;
+    return statusResult;
+}
+
+int FakeCameraDevice::SetClearView(int bOn)
+{
+    Record("SetClearView", bOn);
+    clearView = bOn;
+    return statusResult;
+}
+
+int FakeCameraDevice::SetLightAverage(int bOn)
+{
+    Record("SetLightAverage", bOn);
+    lightAverage = bOn;
+    return statusResult;
+}
+
+int FakeCameraDevice::SetBlackWhite(int bOn)
+{
+    Record("SetBlackWhite", bOn);
+    blackWhite = bOn;
+    return statusResult;
+}
+
+void FakeCameraDevice::EnableCrossLine(int bOn, int x, int y)
+{
+    Record("EnableCrossLine", bOn, x, y);
+    crossLineOn = bOn;
+    crossLineX = x;
+    crossLineY = y;
+}
+
+void FakeCameraDevice::GetCrossLineStatus(int* pOn, int* pX, int* pY)
+{
+    *pOn = crossLineOn;
+    *pX = crossLineX;
+    *pY = crossLineY;
+}
+
+void FakeCameraDevice::SetResolution(int nIndex)
+{
+    Record("SetResolution", nIndex);
+    if (nIndex >= 0 && nIndex < static_cast<int>(m_resolutions.size()))
+        resolution = CSize(m_resolutions[nIndex].width, m_resolutions[nIndex].height);
+}
+
+ResolutionEntry* FakeCameraDevice::GetResolutionList(int* pCount)
+{
+    *pCount = static_cast<int>(m_resolutions.size());
+    return m_resolutions.empty() ? nullptr : m_resolutions.data();
+}
+
+void FakeCameraDevice::ResetLightAverageTable()
+{
+    Record("ResetLightAverageTable");
+}
+
+void FakeCameraDevice::ScrollVideoX(int nPos)
+{
+    Record("ScrollVideoX", nPos);
+}
+
+void FakeCameraDevice::ScrollVideoY(int nPos)
+{
+    Record("ScrollVideoY", nPos);
+}
+
+void FakeCameraDevice::DrawCrossLines(BYTE* /*pFrame*/, int nWidth, int nHeight, int nBitsPerPixel)
+{
+    Record("DrawCrossLines", nWidth, nHeight, nBitsPerPixel);
+}
+
+int FakeCameraDevice::SetCrossLineCount(int nCount)
+{
+    Record("SetCrossLineCount", nCount);
+    if (nCount > static_cast<int>(crossLines.size()))
+        crossLines.resize(static_cast<size_t>(nCount), CrossLineInfo{});
+    return 1;
+}
+
+int FakeCameraDevice::SetCrossLine(int nIndex, int Index, int IsDraw, int IsCenter, int OffX,
+                                   int OffY, COLORREF color, int Rotate)
+{
+    Record("SetCrossLine", nIndex, Index, IsDraw, IsCenter, OffX, OffY, color, Rotate);
+    CrossLineInfo* pLine = GetCrossLine(nIndex);
+    if (pLine == nullptr)
+        return 0;
+    *pLine = CrossLineInfo{Index,
+                           IsDraw,
+                           IsCenter,
+                           OffX,
+                           OffY,
+                           static_cast<BYTE>(color & 0xFF),
+                           static_cast<BYTE>((color >> 8) & 0xFF),
+                           static_cast<BYTE>((color >> 16) & 0xFF),
+                           0,
+                           Rotate};
+    return 1;
+}
+
+CrossLineInfo* FakeCameraDevice::GetCrossLine(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(crossLines.size()))
+        return nullptr;
+    return &crossLines[static_cast<size_t>(nIndex)];
+}
+
+int FakeCameraDevice::SetAEParam(int nValue)
+{
+    Record("SetAEParam", nValue);
+    return 0;
+}
+
+int FakeCameraDevice::SetExposureUnit(int nUnit)
+{
+    Record("SetExposureUnit", nUnit);
+    if (supportsExposureUnit)
+        exposureUnit = nUnit;
+    return supportsExposureUnit;
+}
+
+int FakeCameraDevice::SetZoomMode(int nMode)
+{
+    Record("SetZoomMode", nMode);
+    return 0;
+}
+
+int FakeCameraDevice::SetAEMode(int nMode)
+{
+    Record("SetAEMode", nMode);
+    return 0;
+}
+
+void FakeCameraDevice::SetParamFileIndex(int nIndex)
+{
+    Record("SetParamFileIndex", nIndex);
+    paramFileIndex = nIndex;
+}
+
+void FakeCameraDevice::LoadParamFile(CIniSettings settings)
+{
+    Record("LoadParamFile", settings.path);
+}
+
+void FakeCameraDevice::AdoptParamFile(CString strName)
+{
+    Record("AdoptParamFile", strName);
+}
+
+} // namespace testdoubles

@@ -1,0 +1,250 @@
+// Recording stand-ins for the members of the neighbouring subsystems' concrete classes.
+#include "NeighbourDoubles.h"
+
+#include "CCrosshairPainter.h"
+#include "CDxfOverlay.h"
+#include "COfficeExporter.h"
+#include "CPictureProcessor.h"
+#include "CameraBackendLoaders.h"
+
+#include "core/StringConv.h"
+
+#include <sstream>
+
+namespace testdoubles {
+
+namespace {
+
+std::string Utf8(const CString& text)
+{
+    return platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
+}
+
+void Append(std::ostringstream& out, const CString& text)
+{
+    out << Utf8(text);
+}
+
+void Append(std::ostringstream& out, const WCHAR* text)
+{
+    out << Utf8(CString(text));
+}
+
+template <typename T>
+void Append(std::ostringstream& out, const T& value)
+{
+    out << value;
+}
+
+template <typename... Args>
+void Record(const char* name, const Args&... args)
+{
+    std::ostringstream out;
+    out << name << '(';
+    if constexpr (sizeof...(args) > 0) {
+        const char* separator = "";
+        ((out << separator, Append(out, args), separator = ","), ...);
+    }
+    out << ')';
+    NeighbourCalls().push_back(out.str());
+}
+
+bool PictureOperation(const char* name, CxImage* pImage)
+{
+    Record(name);
+    Script().lastPicture = pImage;
+    return Script().pictureResult;
+}
+
+} // namespace
+
+NeighbourScript& Script()
+{
+    static NeighbourScript script;
+    return script;
+}
+
+std::vector<std::string>& NeighbourCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void ResetNeighbours()
+{
+    Script() = NeighbourScript();
+    NeighbourCalls().clear();
+}
+
+} // namespace testdoubles
+
+using testdoubles::Record;
+using testdoubles::Script;
+
+// The loaders: each answers from the script entry of its camera kind.
+#define LUMIVUE_DEFINE_BACKEND_LOADER(ClassName, Kind)                                             \
+    HINSTANCE ClassName::m_hInstance = nullptr;                                                    \
+    ClassName::ClassName(LPCWSTR lpszFileName)                                                     \
+    {                                                                                              \
+        Record(#ClassName "::" #ClassName, lpszFileName);                                          \
+    }                                                                                              \
+    ClassName::~ClassName()                                                                        \
+    {                                                                                              \
+        Record(#ClassName "::~" #ClassName);                                                       \
+    }                                                                                              \
+    int ClassName::Load(LPCWSTR lpszFileName)                                                      \
+    {                                                                                              \
+        Record(#ClassName "::Load", lpszFileName);                                                 \
+        return Script().backendLoaded[Kind];                                                       \
+    }                                                                                              \
+    int ClassName::BindEntryPoints()                                                               \
+    {                                                                                              \
+        Record(#ClassName "::BindEntryPoints");                                                    \
+        return Script().backendLoaded[Kind];                                                       \
+    }                                                                                              \
+    int ClassName::IsLoaded()                                                                      \
+    {                                                                                              \
+        return Script().backendLoaded[Kind];                                                       \
+    }
+
+LUMIVUE_DEFINE_BACKEND_LOADER(CChargelynxLoader, CAMERA_KIND_CCD)
+LUMIVUE_DEFINE_BACKEND_LOADER(CPixlynxLoader, CAMERA_KIND_CMOS)
+LUMIVUE_DEFINE_BACKEND_LOADER(CNetlynxLoader, CAMERA_KIND_GIGE)
+LUMIVUE_DEFINE_BACKEND_LOADER(CClasslynxLoader, CAMERA_KIND_UVC)
+
+#undef LUMIVUE_DEFINE_BACKEND_LOADER
+
+void CCrosshairPainter::Draw(CDC* /*pDC*/, float fZoom, int nScrollX, int nScrollY)
+{
+    Record("CCrosshairPainter::Draw", fZoom, nScrollX, nScrollY);
+    Script().lastPainterCamera = m_pCamera;
+}
+
+bool CPictureProcessor::Blur(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Blur", pImage);
+}
+
+bool CPictureProcessor::Sharpen(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Sharpen", pImage);
+}
+
+bool CPictureProcessor::Emboss(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Emboss", pImage);
+}
+
+bool CPictureProcessor::Mirror(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Mirror", pImage);
+}
+
+bool CPictureProcessor::Invert(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Invert", pImage);
+}
+
+bool CPictureProcessor::DetectEdges(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::DetectEdges", pImage);
+}
+
+bool CPictureProcessor::Rotate(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Rotate", pImage);
+}
+
+bool CPictureProcessor::AdjustLight(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::AdjustLight", pImage);
+}
+
+bool CPictureProcessor::AdjustRGB(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::AdjustRGB", pImage);
+}
+
+COfficeExporter::COfficeExporter()
+    : m_pObjectList(nullptr), m_pCounterKinds(nullptr), m_nInsertPosition(14), m_nPictureWidth(0),
+      m_nPictureHeight(0), m_pPicturePaths(nullptr), m_nPictureCount(0), m_nTemplateNumber(0),
+      m_bUseTemplate(0), m_fPictureScale(100.0f)
+{}
+
+COfficeExporter::~COfficeExporter()
+{
+    delete[] m_pPicturePaths;
+}
+
+// The exports record their arguments and what the caller set before them: whether each list
+// pointer is set, then (Word) the picture scale, the template number and the template flag.
+void COfficeExporter::ExportToExcel(CString strTarget, CString strPicture)
+{
+    Record("COfficeExporter::ExportToExcel", strTarget, strPicture, m_pObjectList != nullptr,
+           m_pCounterKinds != nullptr);
+}
+
+void COfficeExporter::ExportToWord(CString strTarget, CString strPicture)
+{
+    Record("COfficeExporter::ExportToWord", strTarget, strPicture, m_pObjectList != nullptr,
+           m_fPictureScale, m_nTemplateNumber, m_bUseTemplate);
+}
+
+void COfficeExporter::ExportPicturesToWordTemplate(CString strTarget)
+{
+    Record("COfficeExporter::ExportPicturesToWordTemplate", strTarget, m_nPictureCount,
+           m_nTemplateNumber);
+}
+
+CString COfficeExporter::FindExcelOdbcDriver()
+{
+    Record("COfficeExporter::FindExcelOdbcDriver");
+    return Script().excelOdbcDriver;
+}
+
+CString COfficeExporter::FormatValue(int nDecimals, float fValue)
+{
+    Record("COfficeExporter::FormatValue", nDecimals, fValue);
+    CString strFormat, strValue;
+    strFormat.Format(L"%%.%df", nDecimals);
+    strValue.Format(strFormat, static_cast<double>(fValue));
+    return strValue;
+}
+
+CDxfOverlay::CDxfOverlay()
+    : m_pDocument(nullptr), m_pPainter(nullptr), m_dDimAltF(1.0), m_nUnitCode(4),
+      m_nEntityCount(0), m_dExtents{0.0, 0.0, 0.0, 0.0}, m_pEntities(nullptr), m_nOffsetX(0),
+      m_nOffsetY(0), m_nZoom(1), m_fCalibrationValue(1.0f), m_strCalibrationUnit(L"mm"),
+      m_dUnitFactor(1.0)
+{}
+
+CDxfOverlay::~CDxfOverlay() = default;
+
+// Records the calibration the canvas set right before, after the drawing arguments.
+void CDxfOverlay::Draw(CDC* /*pDC*/, float fZoom, int nOriginX, int nOriginY, COLORREF crDefault)
+{
+    Record("CDxfOverlay::Draw", fZoom, nOriginX, nOriginY, crDefault, m_fCalibrationValue,
+           m_strCalibrationUnit);
+}
+
+int CDxfOverlay::UnitCode(const CString& strUnit)
+{
+    Record("CDxfOverlay::UnitCode", strUnit);
+    return Script().dxfUnitCode;
+}
+
+void CDxfOverlay::UpdateUnitFactor()
+{
+    Record("CDxfOverlay::UpdateUnitFactor");
+}
+
+CString CDxfOverlay::GetFilePath()
+{
+    return m_strFilePath;
+}
+
+void CDxfOverlay::SetFilePath(CString strPath)
+{
+    Record("CDxfOverlay::SetFilePath", strPath);
+    m_strFilePath = strPath;
+}
