@@ -47,7 +47,6 @@ void CDocTemplate::LoadTemplate()
 
 BOOL CDocTemplate::GetDocString(CString& rString, enum DocStringIndex index) const
 {
-    const_cast<CDocTemplate*>(this)->LoadTemplate();
     rString = platform::mfc::ExtractSubString(m_strDocStrings, index);
     return !rString.IsEmpty();
 }
@@ -175,6 +174,7 @@ void CSingleDocTemplate::SetDefaultTitle(CDocument* pDocument)
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
 {
+    LoadTemplate();
     CDocument* pDocument = m_pOnlyDoc;
     CFrameWnd* pFrame = nullptr;
     const BOOL bCreated = pDocument == nullptr;

@@ -47,6 +47,8 @@ CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd()
 {
     DestroyFloatingFrames();
+    if (m_hAccelLoaded)
+        ::DestroyAcceleratorTable(m_hAccelLoaded);
 }
 
 // --- Creation ---
@@ -108,6 +110,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         return FALSE;
     m_hMenuDefault = ::GetMenu(m_hWnd);
     m_hAccelTable = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
+    m_hAccelLoaded = m_hAccelTable;
     if (!pContext)
         SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     return TRUE;

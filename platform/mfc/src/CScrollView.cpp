@@ -286,6 +286,20 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
     return TRUE;
 }
 
+UINT CScrollView::ThumbPosition(int nBar, UINT nSBCode, UINT nPos)
+{
+    // The message carries 16 bits of the thumb's place; the bar's track position has all of
+    // them when it is the same place.
+    if (nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION)
+        return nPos;
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    if (GetScrollInfo(nBar, &si, SIF_TRACKPOS) &&
+        (static_cast<UINT>(si.nTrackPos) & 0xFFFF) == nPos)
+        return static_cast<UINT>(si.nTrackPos);
+    return nPos;
+}
+
 void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     // Scroll bar controls on the view report to their own handlers.
@@ -293,13 +307,7 @@ void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         CView::OnHScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION) {
-        SCROLLINFO si{};
-        si.cbSize = sizeof(si);
-        if (GetScrollInfo(SB_HORZ, &si, SIF_TRACKPOS))
-            nPos = static_cast<UINT>(si.nTrackPos);
-    }
-    OnScroll(MAKEWORD(nSBCode, 0xFF), nPos);
+    OnScroll(MAKEWORD(nSBCode, 0xFF), ThumbPosition(SB_HORZ, nSBCode, nPos));
 }
 
 void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
@@ -308,13 +316,7 @@ void CScrollView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         CView::OnVScroll(nSBCode, nPos, pScrollBar);
         return;
     }
-    if (nSBCode == SB_THUMBTRACK || nSBCode == SB_THUMBPOSITION) {
-        SCROLLINFO si{};
-        si.cbSize = sizeof(si);
-        if (GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS))
-            nPos = static_cast<UINT>(si.nTrackPos);
-    }
-    OnScroll(MAKEWORD(0xFF, nSBCode), nPos);
+    OnScroll(MAKEWORD(0xFF, nSBCode), ThumbPosition(SB_VERT, nSBCode, nPos));
 }
 
 BOOL CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint)

@@ -290,13 +290,13 @@ int CToolBar::ButtonWidth(const Button& button) const
     return m_sizeButton.cx + (HasDropArrow(button) ? kDropArrowWidth : 0);
 }
 
-CSize CToolBar::LayoutButtons(BOOL bHorz)
+CSize CToolBar::LayoutButtons(BOOL bHorz) const
 {
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, bHorz);
     CPoint pt(inside.left, inside.top);
     LONG nAcross = 0;
-    for (Button& button : m_buttons) {
+    for (const Button& button : m_buttons) {
         if (button.nStyle & TBBS_HIDDEN) {
             button.rect.SetRectEmpty();
             continue;
@@ -345,13 +345,13 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
         ::SetRectEmpty(lpRect);
         return;
     }
-    const_cast<CToolBar*>(this)->LayoutButtons((m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    LayoutButtons((m_dwStyle & CBRS_ORIENT_HORZ) != 0);
     *lpRect = m_buttons[static_cast<size_t>(nIndex)].rect;
 }
 
 int CToolBar::HitTest(CPoint point) const
 {
-    const_cast<CToolBar*>(this)->LayoutButtons((m_dwStyle & CBRS_ORIENT_HORZ) != 0);
+    LayoutButtons((m_dwStyle & CBRS_ORIENT_HORZ) != 0);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons[i];
         if (!(button.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) && button.rect.PtInRect(point))

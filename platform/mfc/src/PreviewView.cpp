@@ -8,6 +8,8 @@
 #include "mfc/CFrameWnd.h"
 #include "mfc/CWindowDCs.h"
 
+#include "win32/arith.h"
+
 #include <algorithm>
 
 namespace {
@@ -147,8 +149,9 @@ CPreviewView::CPreviewView() = default;
 
 CPreviewView::~CPreviewView()
 {
-    if (m_dcPrinter.m_hDC)
-        m_dcPrinter.DeleteDC();
+    // The printer DC belongs to the print info.
+    m_dcPrinter.ReleaseOutputDC();
+    m_dcPrinter.ReleaseAttribDC();
 }
 
 BOOL CPreviewView::Start(CView* pPrintView, CFrameWnd* pFrame)
@@ -190,24 +193,21 @@ BOOL CPreviewView::Prepare(CView* pPrintView)
     m_pPreviewInfo->m_bPreview = TRUE;
     if (!pPrintView->OnPreparePrinting(m_pPreviewInfo.get()))
         return FALSE;
-    // An information context of the chosen printer at the preview's resolution.
-    CPrintDialog* pPD = m_pPreviewInfo->m_pPD;
-    DEVMODE mode{};
-    if (LPDEVMODE pMode = pPD->GetDevMode())
-        mode = *pMode;
-    mode.dmSize = sizeof(DEVMODE);
-    mode.dmFields |= DM_PRINTQUALITY;
-    mode.dmPrintQuality = platform::mfc::kPreviewDpi;
-    const CString strDevice = pPD->GetDeviceName();
-    HDC hIC = ::CreateICW(nullptr, strDevice.IsEmpty() ? nullptr : static_cast<LPCWSTR>(strDevice),
-                          nullptr, &mode);
-    if (!hIC)
+    // The print view measures and draws on the printer's DC, as it prints.
+    HDC hPrinter = m_pPreviewInfo->m_pPD->m_pd.hDC;
+    if (!hPrinter)
         return FALSE;
-    m_dcPrinter.Attach(hIC);
+    m_dcPrinter.SetOutputDC(hPrinter);
+    m_dcPrinter.SetAttribDC(hPrinter);
     m_dcPrinter.m_bPrinting = TRUE;
     m_sizePage = CSize(m_dcPrinter.GetDeviceCaps(HORZRES), m_dcPrinter.GetDeviceCaps(VERTRES));
-    if (m_sizePage.cx <= 0 || m_sizePage.cy <= 0)
+    const int nDpi = m_dcPrinter.GetDeviceCaps(LOGPIXELSX);
+    if (m_sizePage.cx <= 0 || m_sizePage.cy <= 0 || nDpi <= 0)
         return FALSE;
+    // The page images are kept at the preview's resolution.
+    m_sizeImage =
+        CSize(std::max<LONG>(::MulDiv(m_sizePage.cx, platform::mfc::kPreviewDpi, nDpi), 1),
+              std::max<LONG>(::MulDiv(m_sizePage.cy, platform::mfc::kPreviewDpi, nDpi), 1));
     m_nCurrentPage = std::max<UINT>(m_pPreviewInfo->GetMinPage(), 1);
     return TRUE;
 }
@@ -263,18 +263,42 @@ CBitmap* CPreviewView::PageImage(UINT nPage)
         return m_pages[nPage - 1].get();
     if (!PageExists(nPage))
         return nullptr;
-    CDC dcMem;
-    if (!dcMem.CreateCompatibleDC(nullptr))
+    // The page at the printer's resolution, then reduced to the image kept.
+    CDC dcFull;
+    CBitmap bmpFull;
+    if (!dcFull.CreateCompatibleDC(nullptr) ||
+        !bmpFull.CreateCompatibleBitmap(&dcFull, m_sizePage.cx, m_sizePage.cy))
         return nullptr;
+    CBitmap* pOldFull = dcFull.SelectObject(&bmpFull);
+    dcFull.FillSolidRect(0, 0, m_sizePage.cx, m_sizePage.cy, RGB(255, 255, 255));
+    PrintPage(nPage, dcFull.m_hDC);
+
     auto pBitmap = std::make_unique<CBitmap>();
-    if (!pBitmap->CreateCompatibleBitmap(&dcMem, m_sizePage.cx, m_sizePage.cy))
+    CDC dcImage;
+    if (!dcImage.CreateCompatibleDC(nullptr) ||
+        !pBitmap->CreateCompatibleBitmap(&dcImage, m_sizeImage.cx, m_sizeImage.cy)) {
+        dcFull.SelectObject(pOldFull);
         return nullptr;
-    CBitmap* pOld = dcMem.SelectObject(pBitmap.get());
-    dcMem.FillSolidRect(0, 0, m_sizePage.cx, m_sizePage.cy, RGB(255, 255, 255));
-    // Output into the page image, measurements from the printer.
+    }
+    CBitmap* pOldImage = dcImage.SelectObject(pBitmap.get());
+    dcImage.SetStretchBltMode(HALFTONE);
+    dcImage.StretchBlt(0, 0, m_sizeImage.cx, m_sizeImage.cy, &dcFull, 0, 0, m_sizePage.cx,
+                       m_sizePage.cy, SRCCOPY);
+    dcImage.SelectObject(pOldImage);
+    dcFull.SelectObject(pOldFull);
+    if (m_pages.size() < nPage)
+        m_pages.resize(nPage);
+    m_pages[nPage - 1] = std::move(pBitmap);
+    m_nPageCount = std::max(m_nPageCount, nPage);
+    return m_pages[nPage - 1].get();
+}
+
+void CPreviewView::PrintPage(UINT nPage, HDC hOutput)
+{
+    // Output into the page, measurements from the printer.
     CDC dcPage;
-    dcPage.SetOutputDC(dcMem.m_hDC);
-    dcPage.SetAttribDC(m_dcPrinter.m_hDC);
+    dcPage.SetOutputDC(hOutput);
+    dcPage.SetAttribDC(m_dcPrinter.m_hAttribDC);
     dcPage.m_bPrinting = TRUE;
     CPrintInfo& info = *m_pPreviewInfo;
     info.m_nCurPage = nPage;
@@ -286,12 +310,6 @@ CBitmap* CPreviewView::PageImage(UINT nPage)
     dcPage.RestoreDC(nSaved);
     dcPage.ReleaseOutputDC();
     dcPage.ReleaseAttribDC();
-    dcMem.SelectObject(pOld);
-    if (m_pages.size() < nPage)
-        m_pages.resize(nPage);
-    m_pages[nPage - 1] = std::move(pBitmap);
-    m_nPageCount = std::max(m_nPageCount, nPage);
-    return m_pages[nPage - 1].get();
 }
 
 BOOL CPreviewView::OnEraseBkgnd(CDC*)
@@ -310,11 +328,11 @@ void CPreviewView::OnDraw(CDC* pDC)
     // Fit the page into the window, then enlarge by the zoom.
     const CSize sizeRoom(std::max<LONG>(rectClient.Width() - 2 * kPageMargin, 1),
                          std::max<LONG>(rectClient.Height() - 2 * kPageMargin, 1));
-    const double fitScale = std::min(static_cast<double>(sizeRoom.cx) / m_sizePage.cx,
-                                     static_cast<double>(sizeRoom.cy) / m_sizePage.cy);
+    const double fitScale = std::min(static_cast<double>(sizeRoom.cx) / m_sizeImage.cx,
+                                     static_cast<double>(sizeRoom.cy) / m_sizeImage.cy);
     const double scale = fitScale * (1.0 + 0.5 * m_nZoom);
-    const CSize sizeShown(std::max(1, static_cast<int>(m_sizePage.cx * scale)),
-                          std::max(1, static_cast<int>(m_sizePage.cy * scale)));
+    const CSize sizeShown(std::max(1, static_cast<int>(m_sizeImage.cx * scale)),
+                          std::max(1, static_cast<int>(m_sizeImage.cy * scale)));
     const CPoint ptPage(std::max<LONG>((rectClient.Width() - sizeShown.cx) / 2, kPageMargin),
                         std::max<LONG>((rectClient.Height() - sizeShown.cy) / 2, kPageMargin));
     CDC dcMem;
@@ -324,8 +342,8 @@ void CPreviewView::OnDraw(CDC* pDC)
     pDC->FillSolidRect(ptPage.x + 3, ptPage.y + 3, sizeShown.cx, sizeShown.cy,
                        ::GetSysColor(COLOR_BTNSHADOW));
     pDC->SetStretchBltMode(HALFTONE);
-    pDC->StretchBlt(ptPage.x, ptPage.y, sizeShown.cx, sizeShown.cy, &dcMem, 0, 0, m_sizePage.cx,
-                    m_sizePage.cy, SRCCOPY);
+    pDC->StretchBlt(ptPage.x, ptPage.y, sizeShown.cx, sizeShown.cy, &dcMem, 0, 0, m_sizeImage.cx,
+                    m_sizeImage.cy, SRCCOPY);
     dcMem.SelectObject(pOld);
 }
 

@@ -5,8 +5,9 @@
 // bars and panes and shows CPreviewBar (buttons AFX_ID_PREVIEW_CLOSE ... ZOOMOUT) and a
 // CPreviewView as its pane, made the active view so the buttons' commands reach it. Pages are
 // printed by the print view's OnPrepareDC / OnPrint into an image of the page: a DC whose
-// output is a memory bitmap and whose attribute DC is an information context of the printer at
-// kPreviewDpi, so the print view measures the printer's page. Closing the preview ends the
+// output is a memory bitmap of the page at the printer's resolution and whose attribute DC is
+// the printer's, so the print view measures and draws as it prints; the image is kept reduced to
+// kPreviewDpi. Closing the preview ends the
 // printing (OnEndPrintPreview), shows the frame's bars and panes again and destroys the bar and
 // the preview view.
 //
@@ -89,8 +90,12 @@ private:
     std::unique_ptr<CPrintInfo> m_pPreviewInfo;
     std::unique_ptr<CPrintPreviewState> m_pPreviewState;
     platform::mfc::CPreviewBar* m_pBar = nullptr;
-    CDC m_dcPrinter; // information context at the preview resolution
-    CSize m_sizePage;
+    // Prints page nPage into the output DC through the print view.
+    void PrintPage(UINT nPage, HDC hOutput);
+
+    CDC m_dcPrinter;                               // the print info's printer DC, borrowed
+    CSize m_sizePage;                              // printer pixels
+    CSize m_sizeImage;                             // pixels of the kept page images
     std::vector<std::unique_ptr<CBitmap>> m_pages; // index = page - 1
     UINT m_nCurrentPage = 1;
     UINT m_nPageCount = 0; // pages known to exist

@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <thread>
+
 using namespace controltest;
 
 namespace {
@@ -108,6 +111,28 @@ TEST_F(PeerTest, ComboChoiceNotifiesSelChangeAndSelEndOk)
     EXPECT_EQ(Parent().Of(WM_COMMAND, CBN_SELCHANGE).size(), 1u);
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(TextOf(combo), L"1280x960");
+}
+
+TEST_F(PeerTest, ComboIsFilledOnDropDownBeforeItOpens)
+{
+    HWND combo = MakeControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST, 1032, m_parent, 10, 10, 120, 200);
+    Parent().onMessage = [combo](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (msg != WM_COMMAND || HIWORD(wParam) != CBN_DROPDOWN)
+            return false;
+        for (const wchar_t* text : {L"Param A", L"Param B"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        *result = 0;
+        return true;
+    };
+    auto* widget = WidgetOf<QComboBox>(combo);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return widget->isVisible(); }));
+    widget->showPopup();
+    EXPECT_EQ(widget->count(), 2) << "the parent's items are there when the list opens";
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    widget->hidePopup();
+    EXPECT_TRUE(PumpUntil([&] { return !Parent().Of(WM_COMMAND, CBN_CLOSEUP).empty(); }));
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
 TEST_F(PeerTest, ListBoxClickAndDoubleClick)
@@ -348,6 +373,59 @@ TEST_F(PeerTest, OwnerDrawnListItemsAreDrawnByTheParent)
     EXPECT_EQ(drawn.front(), 0x1234u);
     QRect item = widget->visualItemRect(widget->item(0)).translated(widget->viewport()->pos());
     EXPECT_EQ(shot.pixelColor(item.center()), QColor(0, 128, 0));
+}
+
+// A control of another window thread: the click on its widget (Qt thread) reaches its parent
+// on the parent's own thread.
+std::atomic<DWORD> g_clickThread{0};
+
+LRESULT CALLBACK WorkerParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == 1158)
+        g_clickThread = GetCurrentThreadId();
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PeerTest, NotificationsReachAParentOnItsOwnThread)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WorkerParentProc;
+    wc.lpszClassName = L"ControlTestWorkerParent";
+    RegisterClassExW(&wc);
+    std::atomic<HWND> button{nullptr};
+    std::atomic<DWORD> workerThread{0};
+    std::thread worker([&] {
+        HWND parent =
+            CreateWindowExW(0, L"ControlTestWorkerParent", L"Loading", WS_POPUP | WS_VISIBLE, 0, 0,
+                            200, 100, nullptr, nullptr, nullptr, nullptr);
+        HWND made = MakeControl(WC_BUTTONW, L"Load", BS_PUSHBUTTON, 1158, parent);
+        workerThread = GetCurrentThreadId();
+        button = made;
+        MSG msg{};
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        DestroyWindow(parent);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return button.load() != nullptr; }));
+    auto* widget = WidgetOf<QPushButton>(button.load());
+    fprintf(stderr, "DBG cls=%s btn=%p peer=%p parent=%p ppeer=%p\n",
+            platform::user::PeerWidget(button.load())
+                ? platform::user::PeerWidget(button.load())->metaObject()->className()
+                : "-",
+            (void*)button.load(), (void*)platform::user::PeerWidget(button.load()),
+            (void*)GetParent(button.load()),
+            (void*)platform::user::PeerWidget(GetParent(button.load())));
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return g_clickThread.load() != 0; }));
+    EXPECT_EQ(g_clickThread.load(), workerThread.load());
+    EXPECT_NE(g_clickThread.load(), GetCurrentThreadId());
+    PostThreadMessageW(workerThread, WM_QUIT, 0, 0);
+    worker.join();
+    PumpPending();
 }
 
 TEST_F(PeerTest, TabInAWidgetMovesTheDialogFocus)

@@ -11,8 +11,10 @@
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
 #include "win32/dialog.h"
+#include "win32/error.h"
 #include "win32/gdi.h"
 #include "win32/menu.h"
+#include "win32/thread.h"
 #include "win32/winuser.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,9 @@
 #include "ControlTestSupport.h"
 #include "ResourceTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace controltest;
 using namespace platform::user;
 
@@ -255,6 +258,29 @@ TEST_F(ModalTest, MessageBoxAnswerAndCloseRules)
     EXPECT_EQ(MessageBoxW(m_parent, L"Only OK", L"Info", MB_OK), IDOK);
     EXPECT_EQ(MessageBoxW(m_parent, L"Yes or no", L"Ask", MB_YESNO), IDNO);
     EXPECT_FALSE(ShownDialogs().back().controls.empty());
+}
+
+TEST_F(ModalTest, MessageBoxOfAnotherThreadIsAnsweredOnThatThread)
+{
+    std::atomic<DWORD> answeredOn{0};
+    AnswerMessageBox(
+        [&](const ShownDialog&) {
+            answeredOn = GetCurrentThreadId();
+            return IDYES;
+        },
+        1);
+    int result = 0;
+    DWORD worker = 0;
+    std::thread box([&] {
+        worker = GetCurrentThreadId();
+        result = MessageBoxW(nullptr, L"Can't Open Device!", L"Error", MB_YESNO);
+    });
+    // The Qt thread keeps running while the box's own loop runs on its thread.
+    while (!answeredOn.load())
+        PumpPending();
+    box.join();
+    EXPECT_EQ(result, IDYES);
+    EXPECT_EQ(answeredOn.load(), worker);
 }
 
 } // namespace

@@ -52,9 +52,11 @@ public:
         regFileTypeId,
         regFileTypeName,
     };
-    // Field index of string nIDResource; FALSE (and an empty string) when it has none.
+    // Field index of string nIDResource (read by LoadTemplate); FALSE (and an empty string) when
+    // it has none.
     virtual BOOL GetDocString(CString& rString, enum DocStringIndex index) const;
-    // Reads the document strings (on first use).
+    // Reads the document strings (once; adding the template to a manager and opening a document
+    // do it).
     virtual void LoadTemplate();
 
     virtual POSITION GetFirstDocPosition() const = 0;

@@ -197,6 +197,8 @@ private:
     // The floating frames this frame made, for idle updates and clean-up.
     CPtrList m_listFloatingFrames;
     BOOL m_bInRecalcLayout = FALSE;
+    // The accelerator table LoadFrame loaded, destroyed with the frame.
+    HACCEL m_hAccelLoaded = nullptr;
 };
 
 // The nearest ancestor of pWnd (itself included when bIncludeSelf) that is a frame; NULL when

@@ -68,5 +68,6 @@ private:
     // The client size the bars leave when both directions need them or not.
     void ClientSizeWithoutBars(CSize& sizeClient) const;
     int ScrollDelta(int nCode, int nBar, UINT nPos, int nPage, int nLine) const;
+    UINT ThumbPosition(int nBar, UINT nSBCode, UINT nPos);
     BOOL m_bInsideUpdate = FALSE;
 };

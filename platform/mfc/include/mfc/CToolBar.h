@@ -159,12 +159,12 @@ private:
     struct Button {
         UINT nID = 0;
         UINT nStyle = TBBS_BUTTON;
-        int iImage = 0; // image index, or a separator's width
-        CRect rect;     // client coordinates, set by the layout
+        int iImage = 0;     // image index, or a separator's width
+        mutable CRect rect; // client coordinates, set by the layout
     };
 
     // Places the buttons for the orientation; returns the extent they need.
-    CSize LayoutButtons(BOOL bHorz);
+    CSize LayoutButtons(BOOL bHorz) const;
     int ButtonWidth(const Button& button) const;
     BOOL HasDropArrow(const Button& button) const;
     BOOL InDropArrow(int nIndex, CPoint point) const;

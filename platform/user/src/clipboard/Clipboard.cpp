@@ -261,6 +261,9 @@ void ExportToDesktop(QImage image, QString text)
             if (!watching) {
                 watching = true;
                 QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, qApp, [] {
+                    // Our own offer (reported now or later by the desktop) changes nothing.
+                    if (QApplication::clipboard()->ownsClipboard())
+                        return;
                     Clip& clip = TheClip();
                     std::lock_guard guard(clip.lock);
                     if (clip.exporting)

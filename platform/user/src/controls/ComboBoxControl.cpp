@@ -52,6 +52,7 @@ protected:
     void Apply(QWidget* widget, unsigned dirty) override;
     UINT CtlColorMessage() const override { return WM_CTLCOLOREDIT; }
     bool KeyGoesToMessages(int qtKey, Qt::KeyboardModifiers modifiers) const override;
+    bool OwnContextMenu() const override { return KindOf(Style()) != CBS_DROPDOWNLIST; }
 
 private:
     bool OwnerDrawn() const

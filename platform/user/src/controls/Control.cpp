@@ -326,6 +326,8 @@ bool Control::PeerEvent(QWidget* /*target*/, QEvent* event)
         return false;
     }
     case QEvent::ContextMenu: {
+        if (OwnContextMenu())
+            return false;
         auto* menu = static_cast<QContextMenuEvent*>(event);
         QPoint global = menu->globalPos();
         RunOnControlThread([hwnd, global] {

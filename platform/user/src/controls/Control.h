@@ -89,6 +89,9 @@ protected:
     // Whether a key pressed on the widget goes through the message loop (dialog navigation,
     // accelerators) rather than to the widget.
     virtual bool KeyGoesToMessages(int qtKey, Qt::KeyboardModifiers modifiers) const;
+    // Whether the widget shows its own context menu (an edit's Undo/Cut/Copy/Paste), rather
+    // than the control being sent WM_CONTEXTMENU.
+    virtual bool OwnContextMenu() const { return false; }
     // Called on the control's thread when the control gains or loses the focus.
     virtual void FocusChanged(bool /*gained*/) {}
 

@@ -147,6 +147,8 @@ protected:
         return Control::KeyGoesToMessages(qtKey, modifiers);
     }
 
+    bool OwnContextMenu() const override { return true; }
+
 private:
     bool MultiLine() const { return (Style() & ES_MULTILINE) != 0; }
     static std::wstring Convert(std::wstring text, DWORD style);

@@ -170,6 +170,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
         return nullptr;
     if (focus && first && !info->ended)
         SetDialogFocus(GetNextDlgTabItem(dialog, nullptr, FALSE));
+    HWND placed = GetFocus();
+    if (placed && IsChild(dialog, placed))
+        info->savedFocus = placed;
     if ((dialogTemplate.style & WS_VISIBLE) && !modal && !info->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);

@@ -79,6 +79,10 @@ LRESULT SetDefId(HWND dialog, int id)
 
 void RestoreFocus(HWND dialog)
 {
+    // A control of the dialog that has the focus keeps it (the procedure may have placed it).
+    HWND current = GetFocus();
+    if (current && IsChild(dialog, current))
+        return;
     auto info = FindDialog(dialog);
     HWND focus = info ? info->savedFocus : nullptr;
     if (!focus || !IsChild(dialog, focus) || !CanTakeFocus(focus))

@@ -220,8 +220,12 @@ int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     if (!dialog)
         return 0;
     size_t defaultIndex = ((uType & MB_DEFMASK) >> 8);
-    if (defaultIndex < state.buttons.size())
-        SetFocus(GetDlgItem(dialog, state.buttons[defaultIndex].id));
+    if (defaultIndex < state.buttons.size()) {
+        HWND button = GetDlgItem(dialog, state.buttons[defaultIndex].id);
+        if (auto info = FindDialog(dialog))
+            info->savedFocus = button;
+        SetFocus(button);
+    }
     ModalHook hook;
     hook.record.kind = ShownKind::MessageBox;
     hook.record.text = text;

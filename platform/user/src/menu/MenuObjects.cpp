@@ -76,8 +76,6 @@ bool ItemFromFlags(UINT flags, UINT_PTR idOrMenu, LPCWSTR content, MenuItem* ite
     }
     item->type |= flags & (MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY);
     item->state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT | MF_HILITE);
-    if (item->state & (MF_GRAYED | MF_DISABLED))
-        item->state = (item->state & ~(MF_GRAYED | MF_DISABLED)) | MFS_GRAYED;
     return true;
 }
 
