@@ -123,7 +123,7 @@ TEST(CxImageCodecTest, JpegQualityChangesTheFile)
 // top-down pixel (x, y) has the given blue, green, red (grey: all three equal).
 struct BmpCase {
     const char* name;
-    cxtest::BmpSpec spec;
+    cxtest::BmpLayout layout;
     int bpp;
     std::function<RGBQUAD(int, int)> expected;
 };
@@ -236,13 +236,13 @@ TEST(CxImageCodecTest, ReadsTheBmpVariantsOfOtherPrograms)
     for (const BmpCase& c : BmpCases()) {
         SCOPED_TRACE(c.name);
         CxImage img;
-        ASSERT_TRUE(img.Load(dir.WriteFile("v.bmp", cxtest::BuildBmp(c.spec)).c_str()))
+        ASSERT_TRUE(img.Load(dir.WriteFile("v.bmp", cxtest::BuildBmp(c.layout)).c_str()))
             << img.GetLastError();
         ASSERT_EQ(img.GetBpp(), c.bpp);
-        const int h = c.spec.height < 0 ? -c.spec.height : c.spec.height;
-        ASSERT_EQ(img.GetWidth(), static_cast<DWORD>(c.spec.width));
+        const int h = c.layout.height < 0 ? -c.layout.height : c.layout.height;
+        ASSERT_EQ(img.GetWidth(), static_cast<DWORD>(c.layout.width));
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < c.spec.width; ++x) {
+            for (int x = 0; x < c.layout.width; ++x) {
                 const RGBQUAD want = c.expected(x, y);
                 const RGBQUAD got = img.GetPixelColor(x, h - 1 - y);
                 EXPECT_EQ(got.rgbBlue, want.rgbBlue) << x << "," << y;
@@ -265,8 +265,8 @@ std::vector<BadFile> BadBmps()
     auto rows = [](int) { return std::string(12, '\x11'); };
     std::vector<BadFile> bad;
     auto with = [&](const char* name, auto edit, const char* reason) {
-        cxtest::BmpSpec spec{40, 4, 4, 24, 0, {}, {}, rows};
-        std::string bytes = cxtest::BuildBmp(spec);
+        cxtest::BmpLayout layout{40, 4, 4, 24, 0, {}, {}, rows};
+        std::string bytes = cxtest::BuildBmp(layout);
         edit(&bytes);
         bad.push_back({name, bytes, reason});
     };

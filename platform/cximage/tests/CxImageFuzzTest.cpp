@@ -94,15 +94,15 @@ void CheckLoaded(const CxImage& img)
 std::string SeedFile(const testsupport::TempDir& dir, const Seed& seed)
 {
     if (seed.bpp == 4) {
-        cxtest::BmpSpec spec;
-        spec.width = 21;
-        spec.height = 9;
-        spec.bitCount = 4;
+        cxtest::BmpLayout layout;
+        layout.width = 21;
+        layout.height = 9;
+        layout.bitCount = 4;
         for (int i = 0; i < 16; ++i)
-            spec.palette.push_back(RGBQUAD{static_cast<BYTE>(i * 16), static_cast<BYTE>(255 - i),
-                                           static_cast<BYTE>(i * 5), 0});
-        spec.row = [](int y) { return std::string(11, static_cast<char>(0x12 * (y + 1))); };
-        return cxtest::BuildBmp(spec);
+            layout.palette.push_back(RGBQUAD{static_cast<BYTE>(i * 16), static_cast<BYTE>(255 - i),
+                                             static_cast<BYTE>(i * 5), 0});
+        layout.row = [](int y) { return std::string(11, static_cast<char>(0x12 * (y + 1))); };
+        return cxtest::BuildBmp(layout);
     }
     CxImage picture = cxtest::MakePicture(23, 11, seed.bpp, cxtest::BusySample);
     if (!picture.Save(dir.WidePath("original").c_str(), seed.format))

@@ -71,7 +71,7 @@ inline bool PatchJpegSize(std::string* jpeg, uint32_t width, uint32_t height)
 // A BMP file: the header of headerSize bytes (12, 40, 108 or 124), optional masks after a
 // 40-byte header, the colour table and the rows. row(y) gives the packed bytes of file row y
 // (the first row in the file).
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize = 40;
     int32_t width = 1;
     int32_t height = 1;
@@ -82,42 +82,42 @@ struct BmpSpec {
     std::function<std::string(int)> row;
 };
 
-inline std::string BuildBmp(const BmpSpec& spec)
+inline std::string BuildBmp(const BmpLayout& layout)
 {
-    const size_t stride = ((static_cast<size_t>(spec.width) * spec.bitCount + 31) / 32) * 4;
-    const size_t rows = static_cast<size_t>(spec.height < 0 ? -spec.height : spec.height);
-    const size_t entry = spec.headerSize == 12 ? 3 : 4;
-    const size_t extraMasks = spec.headerSize == 40 ? spec.masks.size() * 4 : 0;
-    const size_t offset = 14 + spec.headerSize + extraMasks + spec.palette.size() * entry;
+    const size_t stride = ((static_cast<size_t>(layout.width) * layout.bitCount + 31) / 32) * 4;
+    const size_t rows = static_cast<size_t>(layout.height < 0 ? -layout.height : layout.height);
+    const size_t entry = layout.headerSize == 12 ? 3 : 4;
+    const size_t extraMasks = layout.headerSize == 40 ? layout.masks.size() * 4 : 0;
+    const size_t offset = 14 + layout.headerSize + extraMasks + layout.palette.size() * entry;
     std::string s(offset, '\0');
     s[0] = 'B';
     s[1] = 'M';
     Put32(&s, 10, static_cast<uint32_t>(offset));
-    Put32(&s, 14, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(&s, 18, static_cast<uint32_t>(spec.width));
-        Put16(&s, 20, static_cast<uint32_t>(spec.height));
+    Put32(&s, 14, layout.headerSize);
+    if (layout.headerSize == 12) {
+        Put16(&s, 18, static_cast<uint32_t>(layout.width));
+        Put16(&s, 20, static_cast<uint32_t>(layout.height));
         Put16(&s, 22, 1);
-        Put16(&s, 24, spec.bitCount);
+        Put16(&s, 24, layout.bitCount);
     } else {
-        Put32(&s, 18, static_cast<uint32_t>(spec.width));
-        Put32(&s, 22, static_cast<uint32_t>(spec.height));
+        Put32(&s, 18, static_cast<uint32_t>(layout.width));
+        Put32(&s, 22, static_cast<uint32_t>(layout.height));
         Put16(&s, 26, 1);
-        Put16(&s, 28, spec.bitCount);
-        Put32(&s, 30, spec.compression);
-        Put32(&s, 46, static_cast<uint32_t>(spec.palette.size()));
-        for (size_t i = 0; i < spec.masks.size(); ++i)
-            Put32(&s, 54 + 4 * i, spec.masks[i]);
+        Put16(&s, 28, layout.bitCount);
+        Put32(&s, 30, layout.compression);
+        Put32(&s, 46, static_cast<uint32_t>(layout.palette.size()));
+        for (size_t i = 0; i < layout.masks.size(); ++i)
+            Put32(&s, 54 + 4 * i, layout.masks[i]);
     }
-    size_t at = 14 + spec.headerSize + extraMasks;
-    for (const RGBQUAD& c : spec.palette) {
+    size_t at = 14 + layout.headerSize + extraMasks;
+    for (const RGBQUAD& c : layout.palette) {
         s[at] = static_cast<char>(c.rgbBlue);
         s[at + 1] = static_cast<char>(c.rgbGreen);
         s[at + 2] = static_cast<char>(c.rgbRed);
         at += entry;
     }
     for (size_t y = 0; y < rows; ++y) {
-        std::string r = spec.row(static_cast<int>(y));
+        std::string r = layout.row(static_cast<int>(y));
         r.resize(stride, '\0');
         s += r;
     }
