@@ -92,6 +92,36 @@ TEST_F(DocTemplateTest, OpeningAFileReadsItThroughSerialize)
     EXPECT_EQ(m_pManager->OpenDocumentFile(strPath), pDoc);
 }
 
+TEST_F(DocTemplateTest, FileOpenAsksForTheFileWithTheTemplatesFilter)
+{
+    const CString strPath = WriteSampleFile("chosen.smp", 5);
+    NewSampleFrame();
+    platform::user::ShownDialog shown;
+    platform::user::AnswerCommonDialog(
+        platform::user::ShownKind::OpenFile,
+        [&](const platform::user::ShownDialog& dialog) {
+            shown = dialog;
+            platform::user::CommonDialogResult result;
+            result.files = {std::wstring(strPath)};
+            return result;
+        },
+        1);
+    CDocument* pDoc = m_pManager->OnFileOpen();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(static_cast<CSampleDoc*>(pDoc)->m_nValue, 5);
+    EXPECT_NE(shown.filter.find(L"Sample Files (*.smp)|*.smp"), std::wstring::npos) << shown.filter;
+
+    // Cancelled: nothing opens.
+    platform::user::AnswerCommonDialog(
+        platform::user::ShownKind::OpenFile,
+        [](const platform::user::ShownDialog&) {
+            return platform::user::CommonDialogResult::Cancel();
+        },
+        1);
+    EXPECT_EQ(m_pManager->OnFileOpen(), nullptr);
+    EXPECT_EQ(m_pManager->GetDocumentCount(), 1);
+}
+
 TEST_F(DocTemplateTest, FileThatCannotBeOpenedIsReportedAndLeavesNothing)
 {
     std::vector<std::wstring> messages;

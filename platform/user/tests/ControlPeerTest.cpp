@@ -411,14 +411,9 @@ TEST_F(PeerTest, NotificationsReachAParentOnItsOwnThread)
     });
     ASSERT_TRUE(PumpUntil([&] { return button.load() != nullptr; }));
     auto* widget = WidgetOf<QPushButton>(button.load());
-    fprintf(stderr, "DBG cls=%s btn=%p peer=%p parent=%p ppeer=%p\n",
-            platform::user::PeerWidget(button.load())
-                ? platform::user::PeerWidget(button.load())->metaObject()->className()
-                : "-",
-            (void*)button.load(), (void*)platform::user::PeerWidget(button.load()),
-            (void*)GetParent(button.load()),
-            (void*)platform::user::PeerWidget(GetParent(button.load())));
     ASSERT_NE(widget, nullptr);
+    // The widget can be made before the worker ran the creation messages; it still shows them.
+    EXPECT_TRUE(PumpUntil([&] { return widget->text() == QStringLiteral("Load"); }));
     QTest::mouseClick(widget, Qt::LeftButton);
     EXPECT_TRUE(PumpUntil([&] { return g_clickThread.load() != 0; }));
     EXPECT_EQ(g_clickThread.load(), workerThread.load());

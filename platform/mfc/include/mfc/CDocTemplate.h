@@ -140,8 +140,8 @@ public:
 
     // The shell command of the command line: FileNew and FileOpen make the document (FALSE
     // when that failed); FilePrint and FilePrintTo open the document and print it through its
-    // view's print command, then close it (FALSE: the program should end); FileNothing does
-    // nothing. Other commands are not carried out here.
+    // view's print command (FALSE: the program should end); FileNothing and FileDDE do nothing
+    // (TRUE); registering and unregistering are not carried out here (FALSE: the program ends).
     virtual BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
 protected:

@@ -15,7 +15,7 @@
 // Docking: EnableDocking creates a dock bar on each side asked for; DockControlBar puts a bar
 // into one (a new row, or the row and place of lpRect), FloatControlBar into a small floating
 // frame, ShowControlBar shows or hides it. Dragging a bar by its gripper moves it between dock
-// bars or floats it; double-clicking the gripper toggles between docked and floating.
+// bars or floats it; double-clicking the gripper of a docked bar floats it.
 //
 // Command routing (OnCmdMsg): the active view (and through it its document and template), then
 // the frame's own handlers, then the application. Bars send their commands to the frame.
@@ -152,7 +152,8 @@ public:
 protected:
     // Creates the view of pContext (when it names one); a splitter frame overrides this.
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
-    // Creates the menu bar when the frame has a menu; FALSE fails the frame's creation.
+    // Creates the menu bar when the frame has a menu; FALSE fails the frame's creation. A frame
+    // that shows its menu in a bar of its own overrides it.
     virtual BOOL OnCreateMenuBar();
     void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
     void PostNcDestroy() override;
@@ -184,8 +185,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend class CControlBar;
-    friend class CView;
     friend class CMiniDockFrameWnd;
 
     // The dock bar nDockBarID allows pBar in (0: the first side allowing it).

@@ -113,8 +113,9 @@ INT_PTR AfxDoPrintDialog(CPrintDialog* pPD);
 void AfxFilePrintSetup();
 // Frees the selection (at the end of the program).
 void AfxClearPrinterSelection();
-// New global blocks naming a printer: DEVNAMES (driver empty) and, when pDevMode is not NULL,
-// a copy of it. NULL when memory cannot be had.
+// New global blocks naming a printer: a DEVNAMES with an empty driver, the device and the
+// output (a file to print into, or empty), and a DEVMODE copied from pDevMode (NULL: A4,
+// portrait, one copy) with the device's name. NULL when the block cannot be made.
 HGLOBAL AfxCreateDevNames(LPCTSTR lpszDevice, LPCTSTR lpszOutput);
 HGLOBAL AfxCreateDevMode(const DEVMODE* pDevMode, LPCTSTR lpszDevice);
 

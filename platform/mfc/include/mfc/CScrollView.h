@@ -9,7 +9,8 @@
 //
 // A scroll bar shows only while its direction needs scrolling; the scroll position is clamped
 // to 0 .. total - client size. The mouse wheel scrolls vertically by three lines per notch (at
-// most a page), or horizontally when there is no vertical bar.
+// most a page), or horizontally when there is no vertical bar; a turn with Ctrl or Shift held is
+// left to the caller (OnMouseWheel returns FALSE).
 //
 // Thread context: bound to the user-interface thread.
 #pragma once

@@ -7,7 +7,7 @@
 // room is left; the last row takes what remains. Columns likewise from the left. Between two
 // rows (columns) lies a gap of m_cySplitterGap (m_cxSplitterGap) pixels, where the bar is drawn
 // m_cySplitter (m_cxSplitter) wide; each pane is inset by m_cxBorder / m_cyBorder for its
-// border. A pane of size zero is hidden.
+// border. The panes of a row or column of size zero have no area.
 //
 // Panes have the ids AFX_IDW_PANE_FIRST + row * 16 + column. The active pane is the frame's
 // active view when that is one of the panes (SetActivePane makes a pane view the frame's active

@@ -48,6 +48,7 @@ public:
 
 protected:
     LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void Creating(const CREATESTRUCTW& create) override;
     QWidget* CreateWidget() override;
     void Apply(QWidget* widget, unsigned dirty) override;
     UINT CtlColorMessage() const override { return WM_CTLCOLOREDIT; }
@@ -120,10 +121,12 @@ private:
     std::weak_ptr<Control> m_control;
 };
 
-ComboBoxControl::ComboBoxControl(HWND hwnd, const CREATESTRUCTW* create) : Control(hwnd)
+ComboBoxControl::ComboBoxControl(HWND hwnd, const CREATESTRUCTW* /*create*/) : Control(hwnd) {}
+
+void ComboBoxControl::Creating(const CREATESTRUCTW& create)
 {
-    if (create)
-        m_dropHeight = create->cy;
+    std::lock_guard guard(Mutex());
+    m_dropHeight = create.cy;
 }
 
 int ComboBoxControl::FieldHeight() const

@@ -122,11 +122,21 @@ LRESULT Control::Procedure(UINT msg, WPARAM wParam, LPARAM lParam)
         return Message(msg, wParam, lParam);
     case WM_NCCREATE: {
         auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (create && create->lpszName) {
-            std::lock_guard guard(m_lock);
-            m_text = create->lpszName;
+        if (create) {
+            if (create->lpszName) {
+                std::lock_guard guard(m_lock);
+                m_text = create->lpszName;
+            }
+            Creating(*create);
         }
         return Message(msg, wParam, lParam);
+    }
+    case WM_CREATE: {
+        LRESULT result = Message(msg, wParam, lParam);
+        // A peer made before the creation messages ran showed a state not yet complete.
+        if (m_peerMade)
+            MarkDirty(kDirtyAll);
+        return result;
     }
     case WM_SETTEXT: {
         LRESULT result = Message(msg, wParam, lParam);
@@ -193,6 +203,7 @@ QWidget* Control::MakePeer()
     if (!widget)
         return nullptr;
     m_widget = widget;
+    m_peerMade = true;
     RegisterPeerWidget(m_hwnd, widget);
     std::lock_guard guard(m_lock);
     m_dirty = 0;

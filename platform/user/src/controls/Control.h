@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,6 +95,9 @@ protected:
     virtual bool OwnContextMenu() const { return false; }
     // Called on the control's thread when the control gains or loses the focus.
     virtual void FocusChanged(bool /*gained*/) {}
+    // Takes what the kind needs from the creation parameters, at WM_NCCREATE (the control
+    // object may exist earlier; see ControlRegistry). Control's thread.
+    virtual void Creating(const CREATESTRUCTW& /*create*/) {}
 
     void MarkDirty(unsigned bits);
     // Applies what is pending now (Qt thread), for a widget about to show the state.
@@ -130,6 +134,7 @@ private:
     std::deque<std::function<void()>> m_steps;
     std::mutex m_stepLock;
     QPointer<QWidget> m_widget; // Qt thread
+    std::atomic<bool> m_peerMade{false};
 };
 
 // The virtual key of a Qt key code; 0 for keys without one here.

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform::user {
@@ -23,6 +24,9 @@ struct Registry {
     std::mutex lock;
     std::map<HWND, std::shared_ptr<Control>> controls;
     std::map<WNDPROC, ControlMaker> makers; // by class procedure
+    // Controls past WM_NCDESTROY whose windows may still be in the table: no control is made
+    // for them again when their peer is asked for late.
+    std::set<HWND> finished;
 };
 
 Registry& TheRegistry()
@@ -42,26 +46,36 @@ QHash<QWidget*, HWND>& PeerWidgets()
 template <int N>
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-std::shared_ptr<Control> CreateControl(WNDPROC proc, HWND hwnd, const CREATESTRUCTW* create)
+// Makes the control of a window, or returns the one already made. early is the peer layer
+// asking for the widget of a window whose thread has not yet run WM_NCCREATE (a window made
+// on another thread can be shown before its creation messages ran there).
+std::shared_ptr<Control> CreateControl(WNDPROC proc, HWND hwnd, const CREATESTRUCTW* create,
+                                       bool early)
 {
+    auto& registry = TheRegistry();
     ControlMaker maker = nullptr;
     {
-        auto& registry = TheRegistry();
         std::lock_guard guard(registry.lock);
+        if (early && registry.finished.count(hwnd))
+            return nullptr;
         auto it = registry.makers.find(proc);
         if (it == registry.makers.end())
             return nullptr;
         maker = it->second;
     }
     auto control = maker(hwnd, create);
-    std::lock_guard guard(TheRegistry().lock);
-    TheRegistry().controls[hwnd] = control;
-    return control;
+    std::lock_guard guard(registry.lock);
+    if (early && registry.finished.count(hwnd))
+        return nullptr;
+    if (!early)
+        registry.finished.erase(hwnd); // a handle used again
+    return registry.controls.emplace(hwnd, std::move(control)).first->second;
 }
 
 void RemoveControl(HWND hwnd)
 {
     std::shared_ptr<Control> control;
+    std::vector<HWND> finished;
     {
         auto& registry = TheRegistry();
         std::lock_guard guard(registry.lock);
@@ -70,6 +84,22 @@ void RemoveControl(HWND hwnd)
             return;
         control = std::move(it->second);
         registry.controls.erase(it);
+        registry.finished.insert(hwnd);
+        finished.assign(registry.finished.begin(), registry.finished.end());
+    }
+    // Windows gone from the table need no mark any more (checked outside the registry lock).
+    std::vector<HWND> gone;
+    for (HWND window : finished) {
+        if (window != hwnd && !IsWindow(window))
+            gone.push_back(window);
+    }
+    if (!gone.empty()) {
+        auto& registry = TheRegistry();
+        std::lock_guard guard(registry.lock);
+        for (HWND window : gone) {
+            if (!registry.controls.count(window))
+                registry.finished.erase(window);
+        }
     }
     // control is released here, outside the registry lock.
 }
@@ -78,7 +108,7 @@ LRESULT RunControl(WNDPROC self, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 {
     std::shared_ptr<Control> control = FindControl(hwnd);
     if (!control && msg == WM_NCCREATE)
-        control = CreateControl(self, hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
+        control = CreateControl(self, hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam), false);
     if (!control)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     LRESULT result = control->Procedure(msg, wParam, lParam);
@@ -159,8 +189,10 @@ bool RegisterControlClass(LPCWSTR name, UINT classStyle, HBRUSH background, Cont
         return false;
     SetClassPeerFactory(
         name,
-        [](HWND hwnd) -> QWidget* {
+        [proc](HWND hwnd) -> QWidget* {
             auto control = FindControl(hwnd);
+            if (!control)
+                control = CreateControl(proc, hwnd, nullptr, true);
             return control ? control->MakePeer() : nullptr;
         },
         PeerInput::Widget);

@@ -119,11 +119,7 @@ int LineOfPosition(const std::vector<LineSpan>& lines, int position)
 
 class EditControl : public Control {
 public:
-    EditControl(HWND hwnd, const CREATESTRUCTW* create) : Control(hwnd)
-    {
-        if (create && create->lpszName)
-            m_value = Convert(create->lpszName, static_cast<DWORD>(create->style));
-    }
+    EditControl(HWND hwnd, const CREATESTRUCTW* /*create*/) : Control(hwnd) {}
 
     // Steps from the widget, on the control's thread.
     void UserText(const std::wstring& widgetText, int widgetStart, int widgetEnd);
@@ -148,6 +144,14 @@ protected:
     }
 
     bool OwnContextMenu() const override { return true; }
+    void Creating(const CREATESTRUCTW& create) override
+    {
+        if (!create.lpszName)
+            return;
+        std::wstring value = Convert(create.lpszName, static_cast<DWORD>(create.style));
+        std::lock_guard guard(Mutex());
+        m_value = std::move(value);
+    }
 
 private:
     bool MultiLine() const { return (Style() & ES_MULTILINE) != 0; }

@@ -18,7 +18,7 @@ HFONT CreateDialogFont(const DialogTemplate& dialog, bool* owns)
     if (dialog.fontFace.empty() && !(dialog.style & DS_SETFONT))
         return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     int points = dialog.pointSize ? dialog.pointSize : 8;
-    HFONT font = CreateFontW(-MulDivRound(points, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontW(-MulDiv(points, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                              dialog.fontFace.empty() ? L"MS Shell Dlg" : dialog.fontFace.c_str());
@@ -30,8 +30,8 @@ HFONT CreateDialogFont(const DialogTemplate& dialog, bool* owns)
 
 RECT ToPixels(SIZE units, int x, int y, int cx, int cy)
 {
-    return RECT{MulDivRound(x, units.cx, 4), MulDivRound(y, units.cy, 8),
-                MulDivRound(x + cx, units.cx, 4), MulDivRound(y + cy, units.cy, 8)};
+    return RECT{MulDiv(x, units.cx, 4), MulDiv(y, units.cy, 8), MulDiv(x + cx, units.cx, 4),
+                MulDiv(y + cy, units.cy, 8)};
 }
 
 // Where a top-level dialog goes: at its template position from the owner's client origin (or
@@ -141,8 +141,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
     RECT frame = client;
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     SIZE size{frame.right - frame.left, frame.bottom - frame.top};
-    POINT templatePos{MulDivRound(dialogTemplate.x, info->baseUnits.cx, 4),
-                      MulDivRound(dialogTemplate.y, info->baseUnits.cy, 8)};
+    POINT templatePos{MulDiv(dialogTemplate.x, info->baseUnits.cx, 4),
+                      MulDiv(dialogTemplate.y, info->baseUnits.cy, 8)};
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     POINT at = child ? templatePos : PlaceDialog(dialogTemplate, owner, templatePos, size);
 

@@ -4,6 +4,7 @@
 
 #include "user/DialogHook.h"
 
+#include "win32/arith.h"
 #include "win32/dialog.h"
 #include "win32/gdi.h"
 
@@ -33,8 +34,6 @@ void RemoveDialog(HWND dialog);
 
 // The base units of a font: the average width of the letters and the cell height.
 SIZE BaseUnitsOf(HFONT font);
-// x * numerator / denominator, rounded to the nearest integer as MulDiv does.
-int MulDivRound(int value, int numerator, int denominator);
 
 // Case-insensitive comparison of a class name with an ASCII name.
 bool EqualNoCaseAscii(const std::wstring& a, const wchar_t* b);

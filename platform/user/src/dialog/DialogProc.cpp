@@ -5,7 +5,6 @@
 #include "win32/error.h"
 #include "win32/winuser.h"
 
-#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -204,13 +203,6 @@ void RemoveDialog(HWND dialog)
     table.dialogs.erase(dialog);
 }
 
-int MulDivRound(int value, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    return static_cast<int>(std::llround(static_cast<double>(value) * numerator / denominator));
-}
-
 SIZE BaseUnitsOf(HFONT font)
 {
     static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -296,10 +288,10 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    lpRect->left = MulDivRound(lpRect->left, info->baseUnits.cx, 4);
-    lpRect->right = MulDivRound(lpRect->right, info->baseUnits.cx, 4);
-    lpRect->top = MulDivRound(lpRect->top, info->baseUnits.cy, 8);
-    lpRect->bottom = MulDivRound(lpRect->bottom, info->baseUnits.cy, 8);
+    lpRect->left = MulDiv(lpRect->left, info->baseUnits.cx, 4);
+    lpRect->right = MulDiv(lpRect->right, info->baseUnits.cx, 4);
+    lpRect->top = MulDiv(lpRect->top, info->baseUnits.cy, 8);
+    lpRect->bottom = MulDiv(lpRect->bottom, info->baseUnits.cy, 8);
     return TRUE;
 }
 

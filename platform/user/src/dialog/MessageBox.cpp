@@ -146,7 +146,7 @@ DialogTemplate BoxTemplate(const std::wstring& text, const std::wstring& caption
     box.caption = caption;
     box.fontFace = L"MS Shell Dlg";
     box.pointSize = 8;
-    HFONT font = CreateFontW(-MulDivRound(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontW(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
     SIZE units = BaseUnitsOf(font);
