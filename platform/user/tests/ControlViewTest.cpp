@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstring>
 #include <cwchar>
 
 using namespace controltest;
@@ -371,14 +372,14 @@ TEST_F(TreeViewTest, HitTestFindsTheVisibleRow)
     HTREEITEM camera = Insert(tree, root, TVI_LAST, L"Camera 1");
     SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = camera;
+    std::memcpy(&rect, &camera, sizeof camera); // the item goes in, its rectangle comes out
     ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)));
     TVHITTESTINFO hit{{rect.left + 2, rect.top + 2}, 0, nullptr};
     EXPECT_EQ(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)),
               reinterpret_cast<LRESULT>(camera));
     EXPECT_EQ(hit.flags, static_cast<UINT>(TVHT_ONITEMLABEL));
     SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
-    *reinterpret_cast<HTREEITEM*>(&rect) = camera;
+    std::memcpy(&rect, &camera, sizeof camera); // the item goes in, its rectangle comes out
     EXPECT_FALSE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)));
 }
 
