@@ -95,6 +95,36 @@ LONG FindKey(RegTree& tree, const KeyPath& path, RegKey*& key)
     return key != nullptr ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// Runs fn(key) under the store's read lock on the key that an open handle names.
+template <typename Fn>
+LONG ReadOpenKey(HKEY hKey, Fn&& fn)
+{
+    KeyPath path;
+    LONG status = ResolveKey(hKey, path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return RegistryStore::Instance().Read([&](RegTree& tree) -> LONG {
+        RegKey* key = nullptr;
+        LONG found = FindKey(tree, path, key);
+        return found != ERROR_SUCCESS ? found : fn(*key);
+    });
+}
+
+// Runs fn(key, changed) under the store's write lock on the key that an open handle names.
+template <typename Fn>
+LONG WriteOpenKey(HKEY hKey, Fn&& fn)
+{
+    KeyPath path;
+    LONG status = ResolveKey(hKey, path);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return RegistryStore::Instance().Write([&](RegTree& tree, bool& changed) -> LONG {
+        RegKey* key = nullptr;
+        LONG found = FindKey(tree, path, key);
+        return found != ERROR_SUCCESS ? found : fn(*key, changed);
+    });
+}
+
 std::wstring_view ValueName(LPCWSTR name)
 {
     return name != nullptr ? std::wstring_view(name) : std::wstring_view();
@@ -244,19 +274,11 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType
     (void)Reserved;
     if (lpData == nullptr && cbData != 0)
         return ERROR_NOACCESS;
-    KeyPath path;
-    LONG status = ResolveKey(hKey, path);
-    if (status != ERROR_SUCCESS)
-        return status;
     const RegValue value = MakeValue(lpValueName, dwType, lpData, cbData);
-    return RegistryStore::Instance().Write([&](RegTree& tree, bool& changed) -> LONG {
-        RegKey* key = nullptr;
-        LONG found = FindKey(tree, path, key);
-        if (found != ERROR_SUCCESS)
-            return found;
-        const RegValue* existing = key->FindValue(value.name);
+    return WriteOpenKey(hKey, [&](RegKey& key, bool& changed) -> LONG {
+        const RegValue* existing = key.FindValue(value.name);
         if (existing == nullptr || !existing->SameData(value)) {
-            key->SetValue(value);
+            key.SetValue(value);
             changed = true;
         }
         return ERROR_SUCCESS;
@@ -268,16 +290,8 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWOR
 {
     if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    KeyPath path;
-    LONG status = ResolveKey(hKey, path);
-    if (status != ERROR_SUCCESS)
-        return status;
-    return RegistryStore::Instance().Read([&](RegTree& tree) -> LONG {
-        RegKey* key = nullptr;
-        LONG found = FindKey(tree, path, key);
-        if (found != ERROR_SUCCESS)
-            return found;
-        const RegValue* value = key->FindValue(ValueName(lpValueName));
+    return ReadOpenKey(hKey, [&](RegKey& key) -> LONG {
+        const RegValue* value = key.FindValue(ValueName(lpValueName));
         if (value == nullptr)
             return ERROR_FILE_NOT_FOUND;
         if (lpType != nullptr)
@@ -288,16 +302,8 @@ LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWOR
 
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    KeyPath path;
-    LONG status = ResolveKey(hKey, path);
-    if (status != ERROR_SUCCESS)
-        return status;
-    return RegistryStore::Instance().Write([&](RegTree& tree, bool& changed) -> LONG {
-        RegKey* key = nullptr;
-        LONG found = FindKey(tree, path, key);
-        if (found != ERROR_SUCCESS)
-            return found;
-        changed = key->RemoveValue(ValueName(lpValueName));
+    return WriteOpenKey(hKey, [&](RegKey& key, bool& changed) -> LONG {
+        changed = key.RemoveValue(ValueName(lpValueName));
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
@@ -307,18 +313,10 @@ LONG RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, L
 {
     if (lpReserved != nullptr)
         return ERROR_INVALID_PARAMETER;
-    KeyPath path;
-    LONG status = ResolveKey(hKey, path);
-    if (status != ERROR_SUCCESS)
-        return status;
-    return RegistryStore::Instance().Read([&](RegTree& tree) -> LONG {
-        RegKey* key = nullptr;
-        LONG found = FindKey(tree, path, key);
-        if (found != ERROR_SUCCESS)
-            return found;
-        if (dwIndex >= key->subkeys.size())
+    return ReadOpenKey(hKey, [&](RegKey& key) -> LONG {
+        if (dwIndex >= key.subkeys.size())
             return ERROR_NO_MORE_ITEMS;
-        auto it = key->subkeys.begin();
+        auto it = key.subkeys.begin();
         std::advance(it, dwIndex);
         LONG copied = CopyName(it->second->name, lpName, lpcchName);
         if (copied != ERROR_SUCCESS)
@@ -339,18 +337,10 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
 {
     if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    KeyPath path;
-    LONG status = ResolveKey(hKey, path);
-    if (status != ERROR_SUCCESS)
-        return status;
-    return RegistryStore::Instance().Read([&](RegTree& tree) -> LONG {
-        RegKey* key = nullptr;
-        LONG found = FindKey(tree, path, key);
-        if (found != ERROR_SUCCESS)
-            return found;
-        if (dwIndex >= key->values.size())
+    return ReadOpenKey(hKey, [&](RegKey& key) -> LONG {
+        if (dwIndex >= key.values.size())
             return ERROR_NO_MORE_ITEMS;
-        const RegValue& value = key->values[dwIndex];
+        const RegValue& value = key.values[dwIndex];
         LONG copied = CopyName(value.name, lpValueName, lpcchValueName);
         if (copied != ERROR_SUCCESS)
             return copied;

@@ -15,38 +15,10 @@
 
 #include "win32/file.h"
 #include "win32/gdi_bitmap.h"
+#include "win32/hresult.h"
 #include "win32/types.h"
 
 typedef struct HWND__* HWND;
-
-// HRESULT values of the subset (S_OK and the E_ codes of the component model).
-#ifndef S_OK
-#define S_OK ((HRESULT)0)
-#endif
-#ifndef S_FALSE
-#define S_FALSE ((HRESULT)1)
-#endif
-#ifndef E_NOTIMPL
-#define E_NOTIMPL ((HRESULT)0x80004001u)
-#endif
-#ifndef E_POINTER
-#define E_POINTER ((HRESULT)0x80004003u)
-#endif
-#ifndef E_FAIL
-#define E_FAIL ((HRESULT)0x80004005u)
-#endif
-#ifndef E_OUTOFMEMORY
-#define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
-#endif
-#ifndef E_INVALIDARG
-#define E_INVALIDARG ((HRESULT)0x80070057u)
-#endif
-#ifndef SUCCEEDED
-#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#endif
-#ifndef FAILED
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
-#endif
 
 typedef GUID CLSID;
 typedef CLSID* LPCLSID;

@@ -2,8 +2,8 @@
 //
 // A GMEM_FIXED block's handle is the address of its bytes; a moveable block's handle is a
 // value of this table, never reused. Thread-safe.
-#include "win32/clipboard.h"
 #include "win32/error.h"
+#include "win32/memory.h"
 
 #include <algorithm>
 #include <cstring>
