@@ -6,8 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --parallel "$(nproc)"
-if [ ! -x build/default/bin/Lumivue ]; then
-  echo "Lumivue is not built yet: the program itself is still to come." >&2
-  exit 1
-fi
+# Arguments go to Lumivue: a measurement file (".qmmk") given here opens in the running copy.
 exec build/default/bin/Lumivue "$@"

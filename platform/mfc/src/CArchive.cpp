@@ -395,8 +395,10 @@ CArchive::RawString CArchive::ReadRawString()
     RawString raw;
     const UINT nLength = ReadLength(raw.bWide);
     const ULONGLONG nBytes = static_cast<ULONGLONG>(nLength) * (raw.bWide ? 2 : 1);
-    const ULONGLONG nRemaining = RemainingBytes();
-    // A length beyond the data is refused before anything is allocated for it.
+    // A length beyond the data is refused before anything is allocated for it. Text that lies
+    // wholly in the buffer needs no question to the file.
+    const ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
+    const ULONGLONG nRemaining = nBytes <= nBuffered ? nBuffered : RemainingBytes();
     if (nBytes > nRemaining)
         Throw(CArchiveException::endOfFile);
     // Text longer than a string can hold cannot be loaded into one.

@@ -3,7 +3,11 @@
 
 #include "mfc/CWinApp.h"
 
+#include "mfc/CCommandLineInfo.h"
+#include "mfc/CDocTemplate.h"
 #include "mfc/CException.h"
+#include "mfc/CPrintInfo.h"
+#include "mfc/FrameDefs.h"
 #include "user/Application.h"
 #include "win32/module.h"
 
@@ -34,6 +38,7 @@ CString ModuleBaseName(HINSTANCE hInstance)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
@@ -50,6 +55,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    delete m_pDocManager;
+    m_pDocManager = nullptr;
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     CWinApp* pSelf = this;
@@ -107,6 +114,7 @@ BOOL CWinApp::OnIdle(LONG lCount)
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
+    AfxClearPrinterSelection();
     return static_cast<int>(m_msgCur.wParam);
 }
 
@@ -165,6 +173,98 @@ void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
 {
     if (m_pRecentFileList)
         m_pRecentFileList->Add(lpszPathName);
+}
+
+// --- Documents ---
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (!m_pDocManager)
+        m_pDocManager = new CDocManager;
+    m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
+{
+    return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
+{
+    return m_pDocManager->GetNextDocTemplate(pos);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName) : nullptr;
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    AfxParseCommandLine(rCmdInfo, m_lpCmdLine);
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    if (m_pDocManager)
+        return m_pDocManager->ProcessShellCommand(rCmdInfo);
+    // Without documents only the commands that ask for nothing succeed.
+    return rCmdInfo.m_nShellCommand == CCommandLineInfo::FileNothing ||
+           rCmdInfo.m_nShellCommand == CCommandLineInfo::FileDDE;
+}
+
+BOOL CWinApp::SaveAllModified()
+{
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : TRUE;
+}
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
+{
+    if (m_pDocManager)
+        m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+int CWinApp::GetOpenDocumentCount() const
+{
+    return m_pDocManager ? m_pDocManager->GetDocumentCount() : 0;
+}
+
+// --- Printing ---
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg)
+{
+    return AfxGetPrinterDeviceDefaults(pPrintDlg);
+}
+
+void CWinApp::SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld)
+{
+    AfxSelectPrinter(hDevNames, hDevMode, bFreeOld);
+}
+
+// --- Standard commands ---
+
+void CWinApp::OnFileNew()
+{
+    if (m_pDocManager)
+        m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnFileOpen()
+{
+    if (m_pDocManager)
+        m_pDocManager->OnFileOpen();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    AfxFilePrintSetup();
+}
+
+void CWinApp::OnAppExit()
+{
+    // The main window's own close handling decides (and may refuse).
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const

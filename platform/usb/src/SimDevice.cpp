@@ -641,6 +641,8 @@ void SimDevice::ServeCommand(PIRP irp, PURB urb, std::unique_lock<std::mutex>& l
         m_log.push_back(logged);
         if (auto reply = m_model.Process(data, length)) {
             m_reply = reply;
+            m_replyLength =
+                m_replyEdit ? std::min(m_replyEdit(*m_reply), m_reply->size()) : m_reply->size();
         }
         const CameraState& state = m_model.State();
         m_frames.SetGeometry(state.width, state.height, m_model.Streaming());
@@ -659,11 +661,12 @@ void SimDevice::ServeReply(PIRP irp, PURB urb, std::unique_lock<std::mutex>& loc
     USBD_STATUS status = USBD_STATUS_SUCCESS;
     ULONG moved = 0;
     if (m_reply) {
-        if (transfer.TransferBufferLength < m_reply->size() || buffer == nullptr) {
+        if (transfer.TransferBufferLength < m_replyLength ||
+            (buffer == nullptr && m_replyLength > 0)) {
             status = USBD_STATUS_BUFFER_OVERRUN; // the reply packet does not fit
-        } else {
-            std::memcpy(buffer, m_reply->data(), m_reply->size());
-            moved = static_cast<ULONG>(m_reply->size());
+        } else if (m_replyLength > 0) {
+            std::memcpy(buffer, m_reply->data(), m_replyLength);
+            moved = static_cast<ULONG>(m_replyLength);
         }
         m_reply.reset();
     }
@@ -818,6 +821,12 @@ void SimDevice::FailConfigurationDescriptor(bool fail)
 {
     std::lock_guard lock(m_lock);
     m_failConfiguration = fail;
+}
+
+void SimDevice::EditReplies(ReplyEdit edit)
+{
+    std::lock_guard lock(m_lock);
+    m_replyEdit = std::move(edit);
 }
 
 } // namespace platform::usb

@@ -59,6 +59,7 @@ public:
     void FailTransfers(PipeRole role, uint32_t count, USBD_STATUS status) override;
     void HoldPipe(PipeRole role, bool hold) override;
     void FailConfigurationDescriptor(bool fail) override;
+    void EditReplies(ReplyEdit edit) override;
 
 private:
     struct Pipe {
@@ -114,6 +115,8 @@ private:
     CameraModel m_model;
     FrameSource m_frames;
     std::optional<CameraModel::Block> m_reply;
+    size_t m_replyLength = 0; // bytes of m_reply the camera sends
+    ReplyEdit m_replyEdit;
     std::vector<std::array<uint8_t, 64>> m_log;
     std::vector<StreamFault> m_streamFaults; // transferIndex made absolute
     uint64_t m_streamServed = 0;

@@ -9,14 +9,32 @@
 // application name). Integers are REG_DWORD values, strings REG_SZ; a value of another type
 // reads as missing.
 //
+// Documents: the application owns one document manager (m_pDocManager, made by the first
+// AddDocTemplate and deleted with the application) and forwards File New, File Open, opening a
+// file, the shell command and the close-all calls to it. Without a manager these do nothing
+// and report failure (NULL, FALSE), except SaveAllModified, which has nothing to save (TRUE).
+// The handlers OnFileNew, OnFileOpen and OnFilePrintSetup are not in CWinApp's message map: an
+// application routes ID_FILE_NEW, ID_FILE_OPEN and ID_FILE_PRINT_SETUP to them in its own map.
+// ID_APP_EXIT is in the map: OnAppExit closes the main window as its close box does.
+//
+// Printing: the printer the application prints on is the selection of mfc/CPrintInfo.h;
+// GetPrinterDeviceDefaults and SelectPrinter reach it, ExitInstance frees it.
+//
 // Thread context: bound to the main thread, except AfxGetApp, which any thread may call.
 #pragma once
 
 #include "mfc/CRecentFileList.h"
 #include "mfc/CString.h"
 #include "mfc/CWinThread.h"
+#include "mfc/Position.h"
 
+#include "win32/commdlg.h"
 #include "win32/registry.h"
+
+class CCommandLineInfo;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -28,6 +46,8 @@ public:
 
     virtual BOOL InitApplication();
     BOOL InitInstance() override;
+    // Saves the recent-file list and the profile settings, frees the printer selection and
+    // returns the WM_QUIT code.
     int ExitInstance() override;
     int Run() override;
     BOOL OnIdle(LONG lCount) override;
@@ -57,6 +77,36 @@ public:
     void SaveStdProfileSettings();
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
 
+    // --- Documents ---
+    // Takes the template over; makes the document manager first when there is none.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    // Opens the file through the document manager; NULL when that failed.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // Splits m_lpCmdLine and passes each parameter to rCmdInfo (AfxParseCommandLine).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Carries out the shell command through the document manager (CDocManager::
+    // ProcessShellCommand); FALSE when the program should end.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Asks every modified document to be saved; FALSE when the user cancelled.
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    int GetOpenDocumentCount() const;
+
+    // --- Printing ---
+    // The printer selection's DEVNAMES and DEVMODE in pPrintDlg (see AfxGetPrinterDeviceDefaults);
+    // FALSE when no printer is known.
+    BOOL GetPrinterDeviceDefaults(PRINTDLG* pPrintDlg);
+    // Makes the printer of the blocks the selection, taking them over.
+    void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld = TRUE);
+
+    // --- Standard commands ---
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFilePrintSetup();
+    afx_msg void OnAppExit();
+
     HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
     HCURSOR LoadCursor(UINT nIDResource) const;
     HICON LoadIcon(UINT nIDResource) const;
@@ -71,6 +121,7 @@ public:
     LPTSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
     CRecentFileList* m_pRecentFileList = nullptr;
+    CDocManager* m_pDocManager = nullptr; // owned
     int m_nNumPreviewPages = 0;
 
 protected:

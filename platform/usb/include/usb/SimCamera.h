@@ -8,6 +8,7 @@
 // short (or zero-length) packet.
 #pragma once
 
+#include "usb/CameraTypes.h"
 #include "usb/usbdi.h"
 #include "wdm/KernelHost.h"
 
@@ -20,9 +21,10 @@
 
 namespace platform::usb {
 
-// The vendor and product id of the camera plugged in when no settings name any.
-constexpr USHORT kDefaultVendorId = 0x5343;
-constexpr USHORT kDefaultProductId = 0x0030;
+// The vendor and product id of the camera plugged in when no settings name any: the camera
+// library's base colour camera.
+constexpr USHORT kDefaultVendorId = kBaseColourVendorId;
+constexpr USHORT kDefaultProductId = kBaseColourProductId;
 
 enum class PipeRole { Command, Stream, Reply };
 
@@ -132,6 +134,11 @@ public:
     virtual void HoldPipe(PipeRole role, bool hold) = 0;
     // Reads of the configuration descriptor fail (the device's start then fails).
     virtual void FailConfigurationDescriptor(bool fail) = 0;
+    // Rewrites each reply the camera queues from now on: edit may change the 64 bytes and
+    // returns how many of them the camera sends (at most 64; fewer is a short reply). An empty
+    // function restores plain replies.
+    using ReplyEdit = std::function<size_t(std::array<uint8_t, 64>& reply)>;
+    virtual void EditReplies(ReplyEdit edit) = 0;
 };
 
 } // namespace platform::usb

@@ -1,0 +1,447 @@
+// CBaseDevice: the per-camera device object of Pixlynx and the root of its camera model classes.
+//
+// One object per open camera, from QM_Initialize to QM_Uninitialize. It owns the camera's driver
+// channel (a Pixusb handle reached through SetupAPI and DeviceIoControl), its frame buffers, its
+// capture settings and the command template through which every setting reaches the camera.
+// Model classes derive from it and override the virtual operations their hardware needs.
+//
+// Conventions, stated once for the whole tree of classes:
+// - Return codes are the library's (kOk, kNotSupported, ...): 0 success, 10 not supported, 19 no
+// memory,
+//   255 crop window refused, -1 a bad argument of a command-channel service.
+// - Raw frames are one byte per sensor pixel (two for 16-bit models), top row first. RGB frames
+//   are bottom-up device-independent bitmaps without row gaps (24-bit BGR or 8-bit grey).
+// - Buffers are sized from the sensor's maximum size W x H: raw size = bits / 8 x W x (H + 2),
+//   RGB size = W x (H + 2) x 3; the two spare lines absorb the pipeline's neighbour reads.
+//
+// Threads and locks: the object is used by the host's thread (exports), its capture thread and
+// the library's message thread. The command lock (CommandLock) guards the control template and
+// keeps each send-and-read pair whole; it is held only around block exchanges and never across
+// a callback. The frame lock (FrameLock) guards the frame buffers shared with the capture thread;
+// it is the device's own unless the library hands every device one shared lock
+// (SetFrameLock), which serialises the frames of several cameras. Neither is the library's
+// camera-table lock.
+#pragma once
+
+#include "device/CapInfo.h"
+#include "device/DeviceBuffer.h"
+#include "pipeline/BayerCorrections.h"
+#include "pipeline/ColorToneState.h"
+#include "pipeline/DefectCorrection.h"
+#include "pipeline/LightAvgTable.h"
+
+#include "win32/types.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+typedef struct HWND__* HWND;
+typedef struct HDC__* HDC;
+
+namespace pixlynx::device {
+
+// The library's return codes as the device objects use them.
+inline constexpr int kOk = 0;
+inline constexpr int kBadHandle = 1;
+inline constexpr int kNoCamera = 3;
+inline constexpr int kDeviceListUnreadable = 4;
+inline constexpr int kNotSupported = 10;
+inline constexpr int kNoMemory = 19;
+inline constexpr int kCropRefused = 255;
+inline constexpr int kBadArgument = -1;
+
+inline constexpr size_t COMMAND_BLOCK_SIZE = 64;
+inline constexpr size_t EEPROM_USER_SIZE = 240;
+inline constexpr size_t EEPROM_BLOCK_DATA_SIZE = 60;
+inline constexpr size_t EEPROM_BLOCK_COUNT = 4;
+inline constexpr size_t SERIAL_NUMBER_SIZE = 16;
+inline constexpr size_t FRIENDLY_NAME_SIZE = 512; // bytes (256 wide characters)
+
+using CommandBlock = std::array<BYTE, COMMAND_BLOCK_SIZE>;
+
+} // namespace pixlynx::device
+
+class CBaseDevice {
+public:
+    using CommandBlock = pixlynx::device::CommandBlock;
+
+    CBaseDevice();
+    virtual ~CBaseDevice();
+    CBaseDevice(const CBaseDevice&) = delete;
+    CBaseDevice& operator=(const CBaseDevice&) = delete;
+
+    // ---- Identity, set by the factory before Initialize ----------------------------------
+    void SetDeviceType(int type) { m_nDeviceType = type; }
+    int GetDeviceType() const { return m_nDeviceType; }
+    void SetColorType(int mono);
+    int GetColorType() const { return m_bMono; }
+    void SetVariant(int variant) { m_nVariant = variant; }
+    int GetVariant() const { return m_nVariant; }
+
+    // ---- Opening and closing (the opening sequence of QM_Initialize) ---------------------
+    // The whole opening sequence. appName is accepted and not used. 0, 3, 4 or 19; a camera
+    // whose open succeeded keeps its handle even when a later step fails.
+    virtual int Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HANDLE* handle);
+    // Finds the camera at the 1-based *cameraIndex and opens it; 0, 3 or 4.
+    virtual int OpenDevice(HANDLE* handle, int* cameraIndex);
+    // Buffers, running state and the bad-point file; 0 or 19.
+    virtual int PrepareDevice(CapInfo* info);
+    // Releases what the open and prepare steps acquired; 0. Safe to call more than once.
+    int Close();
+    virtual int SetCameraIndex(int index);
+    // Opens the camera at a 1-based position just long enough to read its stored index: the
+    // majority of the ten stored copies; 0 when nothing could be read, 4 when the device list
+    // cannot be read.
+    virtual int InitCameraCount(int position);
+
+    // The camera's handle as the host knows it (its table key), and the current driver handle.
+    HANDLE GetHandleKey() const { return m_hKey; }
+    void SetHandleKey(HANDLE key) { m_hKey = key; }
+    HANDLE GetDriverHandle() const { return m_hDevice; }
+    // The number of camera interfaces the most recent OpenDevice saw.
+    int GetInterfaceCount() const { return m_nInterfaceCount; }
+    // The 512-byte friendly name read at open (UTF-16, zero-terminated).
+    const BYTE* GetFriendlyName() const { return m_FriendlyName.data(); }
+    const std::wstring& GetInstanceId() const { return m_strInstanceId; }
+    BOOL IsLost() const { return m_bLost; }
+    void SetLost(BOOL lost) { m_bLost = lost; }
+    BOOL IsSmallBuffer() const { return m_bSmallBuffer; }
+
+    // Whether the frame buffers are present. A camera whose buffers could not be allocated
+    // stays open, but its frame, view and settings calls are answered with 19.
+    bool HasBuffers() const;
+
+    // ---- Buffers -------------------------------------------------------------------------
+    virtual int AllocFrameBuffers();
+    virtual int ResizeFrameBuffers(int width, int height);
+    virtual int AllocRgbBuffers();
+    virtual int AllocWorkBuffers();
+    virtual int FreeWorkBuffers();
+
+    // ---- Locks ---------------------------------------------------------------------------
+    std::recursive_mutex& FrameLock() { return *m_frameLock; }
+    void SetFrameLock(std::shared_ptr<std::recursive_mutex> lock);
+    std::recursive_mutex& CommandLock() { return m_commandLock; }
+
+    // ---- Capture (the capture thread comes with the capture work; see the .cpp) ----------
+    virtual HANDLE StartCapture(HANDLE hDevice);
+    virtual int StopCapture(HANDLE hDevice);
+    BOOL IsCapturing() const { return m_bCapturing; }
+    BOOL IsFastCaptureMode() const { return m_bFastCapture; }
+    BOOL IsRecording() const { return m_bRecording; }
+    virtual int GetImageSize(int* width, int* height);
+    // Sizes the display for a frame of width x height at bitCount bits into window.
+    virtual int SetDisplayWindow(int width, int height, int bitCount, HWND window);
+
+    // ---- Capture settings ----------------------------------------------------------------
+    virtual int SetCapInfo(HANDLE hDevice, CapInfo* info);
+    virtual int GetCapInfo(HANDLE hDevice, CapInfo* info);
+    // The nine words of a CapInfo (word 0 pointer-sized), by value.
+    virtual void ApplyCaptureSettings(CapInfo info);
+    virtual void InitSensorLimits();
+    virtual int ExposureFromTime(int microseconds);
+    virtual int ExposureToTime(int lines);
+    int SetExpouseUnit(int unit);
+    int GetExpouseUnit() const { return m_nExposureUnit; }
+    virtual int SetZoomMode(int mode);
+    virtual int SetHBlank(int value);
+    virtual int SetVBlank(int value);
+    virtual int SetExpouseDelayTime(int value);
+    virtual int SetSensorRdMode(int mode);
+    virtual int SetSpeedMode(int mode);
+    virtual int SetHDR(int flag);
+    virtual int SetTriggerMode(int flag);
+    virtual int SoftTrigger();
+    virtual int CapFastMode(int flag);
+    virtual int SetGainR(int gain);
+    virtual int SetGainG(int gain);
+    virtual int SetGainB(int gain);
+    virtual int GetGainR(int* gain);
+    virtual int GetGainG(int* gain);
+    virtual int GetGainB(int* gain);
+    virtual int RestoreGains();
+    virtual void SwitchGainRange(int newMode, int previousMode);
+    virtual int GetMaxGain();
+    virtual int GetMinGain();
+    virtual int MCResolutionShow(int on);
+    virtual int IsMCResolutionShow(int* on);
+    virtual int SetMCResolution(int x, int y, int width, int height);
+    virtual int GetMCResolution(int* x, int* y, int* width, int* height);
+    int SetOffCenter(int flag);
+    int GetOffCenter(int* flag);
+    // The three 256-entry colour gain tables (0 red, 1 green, 2 blue).
+    const BYTE* GainTable(int channel) const { return m_GainTables[channel].data(); }
+    int GetOutputWidth() const { return m_nOutWidth; }
+    int GetOutputHeight() const { return m_nOutHeight; }
+    int GetMaxWidth() const { return m_nMaxWidth; }
+    int GetMaxHeight() const { return m_nMaxHeight; }
+    int GetExposureLimit() const { return m_nExposureLimit; }
+    int GetFrameTimeout() const { return m_nFrameTimeout; }
+
+    // Not supported by the base camera; model classes implement them (10 here).
+    virtual int SetTriggerDelayTime(int value);
+    virtual int SetTriggerSource(int value);
+    virtual int SetTriggerSourceTime(int value);
+    virtual int SetTriggerCheckSignalTime(int value);
+    virtual int SetEliminationBuffetingTime(int value);
+    virtual int SetGolbalGain(int value);
+    virtual int GetGolbalGain(int* value);
+    virtual int SetGainAll(int value);
+    virtual int GetGainAll(int* value);
+    virtual int SetHDRValue(int value);
+    virtual int SetSourceFormat(void* format);
+    virtual int SetHardwareLight(int flag);
+    virtual int SetHardwareFreeze(int flag);
+    virtual int SetHardwareContrast(int value);
+    virtual int SetFps(int value);
+    virtual int SetSensorRegister(int reg, int value);
+    virtual int SetCustomIO(int value);
+    virtual int SetCameraLED(int a, int b);
+    virtual int SetSensorOption(int a, int b);
+    virtual int SetLightAVGTopButton(int a, int b);
+    virtual int SetMaxAE_Exposure(int value);
+    virtual int SetAELight(int value);
+    virtual int GetAELight(int* value);
+    virtual int GetBlackGray(int* out1, int* out2);
+
+    // ---- Command channel -----------------------------------------------------------------
+    // Type 3: send (the template, or buffer when code is 255) and read the reply into buffer;
+    // type 4: send buffer (the template when buffer is null or size < 1). Nonzero on success;
+    // other types send nothing and return type - 4. A reply shorter than size leaves the rest
+    // of buffer zeroed and counts as a failure.
+    virtual int SendCommand(int type, int runState, int code, BYTE* buffer, int size);
+    // Kind 1: the stream (value 1 start, 0 stop, a = wait mode); kind 2: the ring (value 1
+    // allocate, 2 free, 3 reset; a x b the frame size). Returns the thread's last error.
+    virtual DWORD ControlStream(int kind, int value, int a, int b);
+    virtual int ReadDataFromDevice(BYTE* buffer, int offset, int count);
+    virtual int WriteDataToDevice(const BYTE* data, int offset, int count);
+    virtual int Write_Register(const WORD* registers, const WORD* values, int count, int flag);
+    virtual int DeviceIoControl(const DWORD* value);
+    int SendRawBlock(const BYTE* block);
+    virtual int GetIO(BYTE* state);
+    virtual int SetIO(int value);
+    virtual int GetSerialNumber(BYTE* serial);
+    virtual int SetSerialNumber(const BYTE* serial);
+    virtual int GetDeviceVertion(char* version);
+    int GetDriverVertion(char* version);
+    int SetClearPic();
+    virtual int EEProm_Set(const BYTE* data);
+    virtual int EEProm_Get(BYTE* data);
+    virtual int EEProm_SetByte(int offset, int count, const BYTE* data);
+    virtual int EEProm_GetByte(int offset, int count, BYTE* data);
+    virtual int EEProm_Set_Test(const BYTE* data);
+    virtual int EEProm_Get_Test(BYTE* data);
+    // A copy of the control template.
+    CommandBlock Template() const;
+    // The serial-number write guard that QM_SetSerialNumber compares with.
+    static constexpr DWORD kSerialWriteGuard = 0x5E71A1C5;
+
+    // ---- Per-device pipeline state (colour and tone, flat field, bad points) ------------
+    pixlynx::pipeline::ColorToneState& ColorTone() { return m_ColorTone; }
+    pixlynx::pipeline::LightAvgTable& LightAvg() { return m_LightAvg; }
+    pixlynx::pipeline::DefectCorrection& Defects() { return m_Defects; }
+    // Loads the bad-point file of this device type ("%d_QMCMOS.bpt" in the host program's
+    // folder), or the file at path; a missing, oversized or truncated file leaves the list empty.
+    void LoadBadPointFile();
+    void LoadBadPointFile(const std::wstring& path);
+
+    // ---- Pixel pipeline entry points -----------------------------------------------------
+    virtual int RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved);
+    virtual int ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw);
+    virtual int RawFrameToRgb(int height, int width, int reserved1, int reserved2, BYTE* raw,
+                              BYTE* rgb);
+    virtual int GetNewCalibrationRawFrame(int width, int height, int r1, int r2, int r3, int r4,
+                                          BYTE* source, int level, int contrast, BYTE* destination);
+    virtual int SetParamColor(int mode);
+    virtual int SetParamFlip(int mode);
+    virtual void RotateFrame(int& width, int& height, BYTE* rotation, BYTE* raw);
+    int CropToMCResolution(BYTE* rgb);
+    static int CopyWindow(BYTE* destination, const BYTE* source, int x0, int y0, int width,
+                          int height, int sourceWidth, int sourceHeight, int bits);
+    static int HalveFrame(const BYTE* source, BYTE* destination, int width, int height, int bits);
+    static void AddSaturate8(const BYTE* source, BYTE* destination, size_t count);
+    // The light level on count samples: nothing at 32; below it v x (L + 31) / 64, above it
+    // v x L / 32, at most 255.
+    static void ScaleBrightness(BYTE* raw, size_t count, int level);
+    // Section [MT300C] of ".//DllCfgFile.ini" into the colour state; returns the black offset.
+    virtual int LoadParamFromIni();
+    virtual int SaveParamToIni();
+    virtual int SetLight(int level);
+    virtual int GetLight(int* level);
+    int GetColorMode() const { return m_nColorMode; }
+    int GetBitCount() const { return m_nBitCount; }
+    int GetFlipMode() const { return m_nFlipMode; }
+    // The output RGB buffer of the frame requests and its size in bytes.
+    BYTE* OutputRgb() { return m_OutputRgb.Data(); }
+    size_t OutputRgbSize() const { return m_OutputRgb.Size(); }
+
+protected:
+    // Sends a copy of the template with code (run state unchanged) and reads the reply into
+    // reply; true when a whole block came back.
+    bool ExchangeTemplate(int code, CommandBlock* reply);
+    // Sends block and reads the reply into it; true when a whole block came back.
+    bool Exchange(CommandBlock* block);
+    bool SendBlock(const BYTE* data, DWORD size);
+    // Stops the capture when it runs or fast capture is on; Resume restarts it.
+    bool Pause();
+    void Resume(bool paused);
+    // The output size of a requested size under a zoom mode; false for a size that is zero,
+    // past the sensor, or too small to give an output frame.
+    bool ComputeOutputSize(int requestedWidth, int requestedHeight, int zoomMode, int* width,
+                           int* height) const;
+    int ResizeForOutput(int width, int height);
+    void StoreOutputSize(int width, int height);
+    void SetExposureFor(DWORD exposure, CapInfo* next);
+    int RestartWithOutputSize(const CapInfo& record, CapInfo next, int width, int height);
+    // The stored record as GetCapInfo reports it.
+    CapInfo StoredCapInfo() const;
+    void ApplyFirstDefaults();
+    void BuildGainTable(int channel, int gain);
+    int GainFromTable(int channel, int* gain) const;
+    int SetChannelGain(int channel, int gain);
+    int GetChannelGain(int channel, int* gain);
+    void LoadGainBytes(bool channelGains);
+    // One EEPROM block (1 to 4) read into out; false when the camera's answer was unusable.
+    bool ReadEepromBlock(int number, CommandBlock* reply);
+    int EepromSetBlocks(const BYTE* data);
+    int EepromGetBlocks(BYTE* data);
+    // The bytes of a valid range through the per-block cache; command lock taken inside.
+    int EepromReadRange(int offset, int count, BYTE* data);
+    int DisplayResize();
+    // Colour modes 2 and 3 of device type 3 monochrome cameras.
+    int MonoPath(int width, int height, BYTE* rgb, BYTE* raw, int bits);
+
+    // Identity.
+    int m_nDeviceType = 0;
+    int m_bMono = 0;
+    int m_nVariant = 0;
+
+    // Sensor and limits.
+    int m_nMaxWidth = 2592;
+    int m_nMaxHeight = 1944;
+    int m_nExposureLimit = 4000;
+    int m_nFrameTimeout = 1000;
+    int m_nBitsPerSample = 8;
+
+    // Driver channel.
+    HANDLE m_hDevice = nullptr; // the open driver device (overlapped I/O)
+    HANDLE m_hKey = nullptr;    // the camera's handle as the host knows it
+    HANDLE m_hEvent = nullptr;  // auto-reset event of the frame requests
+    int m_nInterfaceCount = 0;
+    BOOL m_bLost = FALSE;
+    BOOL m_bSmallBuffer = FALSE;
+    BOOL m_bRingAtCurrentSize = TRUE;
+    std::array<BYTE, pixlynx::device::FRIENDLY_NAME_SIZE> m_FriendlyName{};
+    std::wstring m_strInstanceId;
+
+    // Running state.
+    BOOL m_bCapturing = FALSE;
+    BOOL m_bViewing = FALSE;
+    BOOL m_bFastCapture = FALSE;
+    BOOL m_bFastCaptureArmed = FALSE;
+    BOOL m_bRecording = FALSE;
+    BOOL m_bSkipNextFrame = FALSE;
+    BOOL m_bFrameReady = FALSE;
+    BOOL m_bAutoExposure = FALSE;
+    int m_nCaptureGeneration = 0;
+    int m_nDisplayInterval = 10;
+    HWND m_hWnd = nullptr;
+
+    // Capture settings.
+    CapInfo m_CapInfo{};
+    int m_nReqWidth = 0;
+    int m_nReqHeight = 0;
+    BYTE m_nCallerBit0 = 0;
+    int m_nOutWidth = 0;
+    int m_nOutHeight = 0;
+    int m_nPixelCount = 0;
+    int m_nZoomMode = 0;
+    int m_nExposureUnit = 0;
+    int m_nExposureTime = 0;
+    int m_nGlobalGain = 32;
+    int m_nGainR = 8;
+    int m_nGainG = 8;
+    int m_nGainB = 8;
+    int m_nGainValueR = 500;
+    int m_nGainValueG = 500;
+    int m_nGainValueB = 500;
+    int m_nMinGain = 8;
+    int m_nMaxGain = 20;
+    int m_nGainCode = 0;
+    BOOL m_bOffCenter = FALSE;
+    BOOL m_bFirstApply = FALSE;
+    int m_nPixelClock = 1;
+    int m_nHBlank = 0;
+    int m_nVBlank = 0;
+    int m_nHBlankDefault = 0;
+    int m_nVBlankDefault = 0;
+    int m_nExposureDelay = 0;
+    int m_nReadMode = 0;
+    int m_nReadModeDefault = 0;
+    std::array<WORD, 4> m_RegisterPairs{};
+    int m_bTriggerMode = 0;
+    int m_bHDR = 0;
+    BOOL m_bMCShow = FALSE;
+    int m_nMCX = 0;
+    int m_nMCY = 0;
+    int m_nMCWidth = 0;
+    int m_nMCHeight = 0;
+    std::array<std::array<BYTE, 256>, 3> m_GainTables{};
+
+    // Pipeline state.
+    int m_nColorMode = 0;
+    int m_nPrevColorMode = 0;
+    int m_nBitCount = 24;
+    int m_nFlipMode = 0;
+    int m_nBayerFilter = 0;
+    int m_bAWBRunning = 0;
+    int m_bCrosstalkFix = 0;
+    BYTE m_nLightLevel = 32;
+    int m_bHighLight = 0;
+    int m_nMirrorLeft = 0;
+    int m_nMirrorRight = 0;
+    int m_nMirrorBottom = 0;
+    int m_nMirrorTop = 0;
+    int m_nSharpness = 1;
+    int m_bLightAvg = 0;
+    int m_bLightAvgCalibrate = 0;
+    int m_bStripeErasure = 0;
+    int m_bMeasureStripes = 0;
+    int m_bRemeasureStripes = 0;
+    int m_bApplyStripes = 0;
+
+    // Colour matrix, contrast, saturation and gamma; flat field; bad points (each guards
+    // itself, so setters may run while frames are converted).
+    pixlynx::pipeline::ColorToneState m_ColorTone;
+    pixlynx::pipeline::LightAvgTable m_LightAvg;
+    pixlynx::pipeline::DefectCorrection m_Defects;
+    // The Bayer-domain filter state the interpolating colour modes run with.
+    pixlynx::pipeline::BayerSettings m_BayerSettings;
+
+    // Buffers.
+    std::array<pixlynx::device::DeviceBuffer, 3> m_RotationBuffers;
+    pixlynx::device::DeviceBuffer m_OutputRgb;
+    pixlynx::device::DeviceBuffer m_SpareRaw;
+    pixlynx::device::DeviceBuffer m_CropBuffer;
+    std::array<pixlynx::device::DeviceBuffer, 3> m_PlaneBuffers;
+    std::array<pixlynx::device::DeviceBuffer, 6> m_StripeBuffers;
+    pixlynx::device::DeviceBuffer m_DisplayRgb;
+    pixlynx::device::DeviceBuffer m_WorkRgb;
+    std::array<pixlynx::device::DeviceBuffer, 4> m_RowWork;
+    std::array<pixlynx::device::DeviceBuffer, 8> m_PlaneWork;
+    pixlynx::device::DeviceBuffer m_MCBuffer;
+    pixlynx::device::DeviceBuffer m_BitmapInfo;
+
+    // Command channel.
+    CommandBlock m_Template{};
+    std::array<BYTE, pixlynx::device::EEPROM_USER_SIZE> m_EepromCache{};
+    bool m_bEepromCached = false;
+    std::array<bool, pixlynx::device::EEPROM_BLOCK_COUNT> m_EepromBlockCached{};
+
+private:
+    std::recursive_mutex m_commandLock;
+    std::shared_ptr<std::recursive_mutex> m_frameLock;
+};

@@ -1,0 +1,44 @@
+// Test support: simulated cameras on the simulated bus, opened and closed through the exports.
+#pragma once
+
+#include "pixlynx/Pixlynx.h"
+
+#include "usb/SimBus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pixlynx::library::test {
+
+// Each test plugs its own cameras (none come from the settings) and ends with every camera it
+// opened closed and every camera it plugged removed again. Device waits cost nothing.
+class LibraryFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A camera with manual frame pacing and a unique serial.
+    platform::usb::SimCameraConfig Config(uint16_t vendorId = platform::usb::kDefaultVendorId,
+                                          uint16_t productId = platform::usb::kDefaultProductId);
+    std::shared_ptr<platform::usb::SimCamera> Plug(const platform::usb::SimCameraConfig& config);
+    std::shared_ptr<platform::usb::SimCamera> Plug() { return Plug(Config()); }
+    void PlugMany(int count);
+
+    // QM_Initialize at a 1-based index with a 640 x 480 record; the handle is closed at the
+    // end of the test unless the test closes it.
+    HANDLE Open(int index, int* code = nullptr);
+    void Close(HANDLE camera);
+
+    static CapInfo Vga();
+
+    std::vector<std::shared_ptr<platform::usb::SimCamera>> cameras;
+
+private:
+    std::vector<HANDLE> m_open;
+};
+
+} // namespace pixlynx::library::test

@@ -1,0 +1,6 @@
+// CSuperVX130: camera model class of the VX-series 130 camera (device type 29).
+#pragma once
+
+#include "models/CSuperVX500.h"
+
+class CSuperVX130 : public CSuperVX500 {};
