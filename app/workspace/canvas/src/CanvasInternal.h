@@ -1,0 +1,38 @@
+// Helpers shared by the canvas's source files.
+#pragma once
+
+#include "mfc/CString.h"
+
+class CCLObject;
+
+namespace canvas {
+
+// Cursor resources of the program.
+inline constexpr int kCursorHandle = 169;
+inline constexpr int kCursorCross = 170;
+inline constexpr int kCursorMove = 171;
+inline constexpr int kCursorSelect = 180;
+inline constexpr int kCursorArrow = 181;
+inline constexpr int kCursorPenSmall = 211;
+inline constexpr int kCursorPenMedium = 214;
+inline constexpr int kCursorPenLarge = 215;
+inline constexpr int kCursorDrawCross = 244;
+
+// String-table ids of the file information.
+inline constexpr UINT kIdsResolution = 45002; // 分辨率：
+inline constexpr UINT kIdsFileSize = 47061;   // 文件大小：
+
+// The unit text of string 47002, "μm" when the resource library has none.
+CString DefaultUnit();
+
+// A new object of the class of type code src.m_nType, copied from src; codes 2 and 3 become
+// CCLLine. nullptr for codes outside 2..23 and for 19.
+CCLObject* CopyCLObjectByType(const CCLObject& src);
+
+// round(v) as the rendering uses it: v + 0.5 truncated.
+inline int RoundHalfUp(float v)
+{
+    return static_cast<int>(v + 0.5f);
+}
+
+} // namespace canvas

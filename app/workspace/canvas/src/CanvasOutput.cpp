@@ -1,0 +1,210 @@
+// CImageCanvas: the grid plate, and the picture with its objects rendered into a file or onto
+// a printer page.
+#include "canvas/CImageCanvas.h"
+
+#include "CanvasInternal.h"
+#include "LengthUnit.h"
+#include "LumivueApp.h"
+
+#include "cximage/CxImage.h"
+#include "mfc/CWindowDCs.h"
+#include "win32/arith.h"
+#include "win32/profile.h"
+
+#include <algorithm>
+
+namespace {
+
+// A memory DC with a w x h bitmap compatible with the window, filled white; the bitmap stays
+// selected until Release.
+class RenderTarget {
+public:
+    RenderTarget(HWND hWindow, int w, int h)
+    {
+        CClientDC windowDC(hWindow);
+        m_dc.CreateCompatibleDC(nullptr);
+        m_bitmap.CreateCompatibleBitmap(&windowDC, std::max(w, 1), std::max(h, 1));
+        m_pOld = m_dc.SelectObject(&m_bitmap);
+        m_dc.FillSolidRect(0, 0, std::max(w, 1), std::max(h, 1), RGB(255, 255, 255));
+    }
+    CDC* DC() { return &m_dc; }
+    // Deselects the bitmap and hands its contents to a new 24-bit picture.
+    bool ToPicture(CxImage* pOut)
+    {
+        m_dc.SelectObject(m_pOld);
+        return pOut->CreateFromHBITMAP(static_cast<HBITMAP>(m_bitmap.GetSafeHandle()));
+    }
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_pOld = nullptr;
+};
+
+// "GridW", "GridH", "Value" of a section: an integer or decimal text, the default when missing.
+float ReadScaleValue(const CString& strPath, const CString& strSection, LPCWSTR lpszKey,
+                     float fDefault)
+{
+    WCHAR buffer[100] = {};
+    ::GetPrivateProfileStringW(strSection, lpszKey, L"", buffer, 100, strPath);
+    if (buffer[0] == 0)
+        return fDefault;
+    return static_cast<float>(wcstod(buffer, nullptr));
+}
+
+// A cell size below 1 becomes 1; "scale.ini" may give any value, so a size beyond every
+// picture is bounded before it is turned into an integer.
+float GridCell(float fSize)
+{
+    if (!(fSize >= 1.0f))
+        return 1.0f;
+    return std::min(fSize, 1.0e6f);
+}
+
+} // namespace
+
+void CImageCanvas::LoadGridPlate()
+{
+    const CString strPath = theApp.GetAppFolder() + L"scale.ini";
+    CString strSection;
+    strSection.Format(L"scl_%d", calibrationIndex);
+    float fGridW = ReadScaleValue(strPath, strSection, L"GridW", 10.0f);
+    float fGridH = ReadScaleValue(strPath, strSection, L"GridH", 10.0f);
+    gridColor =
+        static_cast<COLORREF>(::GetPrivateProfileIntW(strSection, L"GColor", 0xFFFFFF, strPath));
+    float fValue = ReadScaleValue(strPath, strSection, L"Value", 1.0f);
+    if (fGridW == 0.0f)
+        fGridW = 10.0f;
+    if (fGridH == 0.0f)
+        fGridH = 10.0f;
+    if (fValue == 0.0f)
+        fValue = 1.0f;
+    gridWidth = fGridW / fValue;
+    gridHeight = fGridH / fValue;
+}
+
+// No line on the picture's top and left edges; lines stop past the bottom and right edges.
+void CImageCanvas::DrawGridPlate(int /*nUnused*/)
+{
+    if (!picture || !picture->IsValid() || !backDC.GetSafeHdc())
+        return;
+    const float fCellW = GridCell(gridWidth);
+    const float fCellH = GridCell(gridHeight);
+    const int nColumns = static_cast<int>(picture->GetWidth()) / static_cast<int>(fCellW);
+    const int nRows = static_cast<int>(picture->GetHeight()) / static_cast<int>(fCellH);
+    float sx = fCellW * zoom;
+    float sy = fCellH * zoom;
+    if (sx == 0.0f)
+        sx = 1.0f;
+    if (sy == 0.0f)
+        sy = 1.0f;
+    const int left = centerX - scrollX;
+    const int right = left + displayWidth;
+    const int top = centerY - scrollY;
+    const int bottom = top + displayHeight;
+    CPen pen(PS_SOLID, 1, gridColor);
+    CPen* pOld = backDC.SelectObject(&pen);
+    for (int i = 1; i <= nRows; ++i) {
+        const int y = top + static_cast<int>(static_cast<float>(i) * sy);
+        if (y > bottom)
+            break;
+        if (y > 0) {
+            backDC.MoveTo(left, y);
+            backDC.LineTo(right, y);
+        }
+    }
+    for (int j = 1; j <= nColumns; ++j) {
+        const int x = left + static_cast<int>(static_cast<float>(j) * sx);
+        if (x > right)
+            break;
+        if (x > 0) {
+            backDC.MoveTo(x, top);
+            backDC.LineTo(x, bottom);
+        }
+    }
+    backDC.SelectObject(pOld);
+}
+
+BOOL CImageCanvas::RenderToFile(CString strPath, int nImageType, int /*nUnused*/, float fScale)
+{
+    if (!window || !picture || !picture->IsValid())
+        return FALSE;
+    DeselectAll();
+    const int w = static_cast<int>(static_cast<float>(picture->GetWidth()) * fScale);
+    const int h = static_cast<int>(static_cast<float>(picture->GetHeight()) * fScale);
+    if (w <= 0 || h <= 0)
+        return FALSE;
+    RenderTarget target(window, w, h);
+    picture->Draw(target.DC()->GetSafeHdc(), 0, 0, w, h);
+    for (POSITION pos = objects.GetHeadPosition(); pos;) {
+        auto* pObject = static_cast<CCLObject*>(objects.GetNext(pos));
+        pObject->SetScale(scale);
+        pObject->SetUnit(unit);
+        pObject->Draw(target.DC(), fScale, 0, 0);
+    }
+    CxImage rendered;
+    if (!target.ToPicture(&rendered))
+        return FALSE;
+    return rendered.Save(strPath, static_cast<DWORD>(nImageType));
+}
+
+void CImageCanvas::SaveWithObjects(CString strPath, int nImageType)
+{
+    if (!window || strPath.IsEmpty())
+        return;
+    CxImage file;
+    if (!file.Load(strPath, static_cast<DWORD>(nImageType)) || file.GetSize() == 0)
+        return;
+    const int w = static_cast<int>(file.GetWidth());
+    const int h = static_cast<int>(file.GetHeight());
+    RenderTarget target(window, w, h);
+    file.Draw(target.DC()->GetSafeHdc(), 0, 0, w, h);
+    DrawObjects(target.DC(), 1.0f, 0, 0);
+    CxImage rendered;
+    if (target.ToPicture(&rendered))
+        rendered.Save(strPath, static_cast<DWORD>(nImageType));
+}
+
+// Printer pixels per picture pixel follow from the print calibration: w pixels are
+// w x printScale units of printUnit, magnified, on a page of HORZRES / HORZSIZE pixels per mm.
+void CImageCanvas::PrintScaled(CDC* pPrinterDC)
+{
+    if (!pPrinterDC || !pPrinterDC->GetSafeHdc() || !picture || !picture->IsValid())
+        return;
+    printState = pPrinterDC;
+    const int w = static_cast<int>(picture->GetWidth());
+    const int h = static_cast<int>(picture->GetHeight());
+    const double inches =
+        ConvertLength(static_cast<float>(w), printUnit, L"inch") * printScale * printMagnification;
+    const double mm = pPrinterDC->GetDeviceCaps(HORZSIZE);
+    const double dpi =
+        mm > 0 ? pPrinterDC->GetDeviceCaps(HORZRES) / (mm * 0.03937007874015748) : 0.0;
+    const auto s = static_cast<float>(inches * dpi / w);
+    picture->Draw(pPrinterDC->GetSafeHdc(), 0, 0, static_cast<long>(static_cast<float>(w) * s),
+                  static_cast<long>(static_cast<float>(h) * s));
+
+    int nScreenX = 96;
+    int nScreenY = 96;
+    if (window) {
+        CClientDC screen(window);
+        nScreenX = std::max(screen.GetDeviceCaps(LOGPIXELSX), 1);
+        nScreenY = std::max(screen.GetDeviceCaps(LOGPIXELSY), 1);
+    }
+    const int nPrinterX = pPrinterDC->GetDeviceCaps(LOGPIXELSX);
+    const int nPrinterY = pPrinterDC->GetDeviceCaps(LOGPIXELSY);
+    for (POSITION pos = objects.GetHeadPosition(); pos;) {
+        auto* pObject = static_cast<CCLObject*>(objects.GetNext(pos));
+        if (!pObject->m_bVisible)
+            continue;
+        const LOGFONTW own = pObject->m_font;
+        LOGFONTW printed = own;
+        printed.lfHeight = -::MulDiv(own.lfHeight, nPrinterY, nScreenY);
+        printed.lfWidth = -::MulDiv(own.lfWidth, nPrinterX, nScreenX);
+        pObject->SetFont(printed);
+        pObject->SetScale(printScale);
+        pObject->SetUnit(printUnit);
+        pObject->Draw(pPrinterDC, s, 0, 0);
+        pObject->SetFont(own);
+    }
+    printState = nullptr;
+}
