@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kRingTolerance = 5.0;
 // The label's anchor x is the sum of the two rims' x on the right of the centre times this
 // constant (1 / 2.2 in single precision), which puts the label between the two circles.
 constexpr float kAnchorFactor = 0.45454544f;
@@ -30,26 +29,23 @@ CCENcircle::CCENcircle()
 
 CCENcircle::CCENcircle(const CCENcircle& src) : CCLObject(src)
 {
-    m_ptCentre = src.m_ptCentre;
-    m_ptSecond = src.m_ptSecond;
-    m_ptFirst = src.m_ptFirst;
-    m_ptAnchor = src.m_ptAnchor;
-    m_fRadius2 = src.m_fRadius2;
-    m_fArea2 = src.m_fArea2;
-    m_fPerimeter2 = src.m_fPerimeter2;
+    CopyCircles(src);
 }
 
 CCENcircle& CCENcircle::operator=(const CCENcircle& src)
 {
     CCLObject::operator=(src);
+    CopyCircles(src);
+    return *this;
+}
+
+void CCENcircle::CopyCircles(const CCENcircle& src)
+{
     m_ptCentre = src.m_ptCentre;
     m_ptSecond = src.m_ptSecond;
     m_ptFirst = src.m_ptFirst;
     m_ptAnchor = src.m_ptAnchor;
-    m_fRadius2 = src.m_fRadius2;
-    m_fArea2 = src.m_fArea2;
-    m_fPerimeter2 = src.m_fPerimeter2;
-    return *this;
+    measure::CopySecondCircle(*this, src);
 }
 
 CCENcircle::~CCENcircle() = default;
@@ -68,8 +64,7 @@ void CCENcircle::UpdateValues()
 {
     UpdateRadii();
     measure::SetCircleValues(*this, m_fValue[6]);
-    m_fArea2 = measure::CircleArea(m_fRadius2);
-    m_fPerimeter2 = measure::CirclePerimeter(m_fRadius2);
+    measure::SetSecondCircleValues(*this, m_fRadius2);
     m_fValue[7] = measure::ToStored(std::fabs(static_cast<double>(m_fValue[6]) - m_fRadius2));
     m_fValue[1] = m_fValue[7];
 }
@@ -183,17 +178,8 @@ int CCENcircle::HitTestRect(RECT rect, float fZoom)
 
 int CCENcircle::HitTest(int x, int y, float fZoom)
 {
-    if (!m_bVisible)
-        return 0;
     const CLPoint* const points[2] = {&m_ptFirst, &m_ptSecond};
-    POINT handles[2];
-    measure::ZoomedPoints(points, 2, fZoom, handles);
-    const POINT centre = measure::ToZoomedPoint(m_ptCentre.x, m_ptCentre.y, fZoom);
-    if (measure::HitTestCircleParts(*this, x, y, fZoom, centre, handles, 2))
-        return 1;
-    if (measure::HitsRing(x, y, m_ptCentre, m_fValue[6], fZoom, kRingTolerance))
-        return SelectBody();
-    return 0;
+    return measure::HitTestCircle(*this, x, y, fZoom, m_ptCentre, points, 2, m_fValue[6]);
 }
 
 void CCENcircle::NextHandle(int bForward)

@@ -45,6 +45,8 @@ public:
     CLPoint m_ptFirst;  // handle 1: on the first circle
 
 private:
+    // The points, the label anchor and the second circle's values.
+    void CopyCircles(const CCENcircle& src);
     void UpdateRadii();
     void UpdateValues();
     void DrawShape(CDC* pDC, float fZoom, int nScrollX, int nScrollY, bool bSecond);

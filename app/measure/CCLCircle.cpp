@@ -6,13 +6,6 @@
 #include "MeasureMath.h"
 #include "ObjectDrawing.h"
 
-namespace {
-
-// How far from the rim a click still hits it, screen pixels (strict).
-constexpr double kRimTolerance = 5.0;
-
-} // namespace
-
 IMPLEMENT_SERIAL(CCLCircle, CCLObject, 1)
 
 CCLCircle::CCLCircle() : m_ptCentre{0.0f, 0.0f}, m_ptRim{0.0f, 0.0f}
@@ -109,15 +102,8 @@ int CCLCircle::HitTestRect(RECT rect, float fZoom)
 
 int CCLCircle::HitTest(int x, int y, float fZoom)
 {
-    if (!m_bVisible)
-        return 0;
-    const POINT centre = measure::ToZoomedPoint(m_ptCentre.x, m_ptCentre.y, fZoom);
-    const POINT rim = measure::ToZoomedPoint(m_ptRim.x, m_ptRim.y, fZoom);
-    if (measure::HitTestCircleParts(*this, x, y, fZoom, centre, &rim, 1))
-        return 1;
-    if (measure::HitsRing(x, y, m_ptCentre, m_fValue[6], fZoom, kRimTolerance))
-        return SelectBody();
-    return 0;
+    const CLPoint* const points[1] = {&m_ptRim};
+    return measure::HitTestCircle(*this, x, y, fZoom, m_ptCentre, points, 1, m_fValue[6]);
 }
 
 void CCLCircle::NextHandle(int bForward)

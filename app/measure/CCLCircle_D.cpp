@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kRimTolerance = 5.0;
-
 // The integer midpoint of two screen points, each coordinate truncated toward zero.
 POINT ScreenMidpoint(POINT a, POINT b)
 {
@@ -130,17 +128,8 @@ int CCLCircle_D::HitTestRect(RECT rect, float fZoom)
 
 int CCLCircle_D::HitTest(int x, int y, float fZoom)
 {
-    if (!m_bVisible)
-        return 0;
     const CLPoint* const points[2] = {&m_ptEnd1, &m_ptEnd2};
-    POINT ends[2];
-    measure::ZoomedPoints(points, 2, fZoom, ends);
-    const POINT centre = measure::ToZoomedPoint(m_ptCentre.x, m_ptCentre.y, fZoom);
-    if (measure::HitTestCircleParts(*this, x, y, fZoom, centre, ends, 2))
-        return 1;
-    if (measure::HitsRing(x, y, m_ptCentre, m_fValue[6], fZoom, kRimTolerance))
-        return SelectBody();
-    return 0;
+    return measure::HitTestCircle(*this, x, y, fZoom, m_ptCentre, points, 2, m_fValue[6]);
 }
 
 void CCLCircle_D::NextHandle(int bForward)

@@ -8,12 +8,6 @@
 
 #include "mfc/CDC.h"
 
-namespace {
-
-constexpr double kRimTolerance = 5.0;
-
-} // namespace
-
 IMPLEMENT_SERIAL(CCLCircle_T, CCLObject, 1)
 
 CCLCircle_T::CCLCircle_T()
@@ -134,17 +128,8 @@ int CCLCircle_T::HitTestRect(RECT rect, float fZoom)
 
 int CCLCircle_T::HitTest(int x, int y, float fZoom)
 {
-    if (!m_bVisible)
-        return 0;
     const CLPoint* const points[3] = {&m_pt1, &m_pt2, &m_pt3};
-    POINT zoomed[3];
-    measure::ZoomedPoints(points, 3, fZoom, zoomed);
-    const POINT centre = measure::ToZoomedPoint(m_ptCentre.x, m_ptCentre.y, fZoom);
-    if (measure::HitTestCircleParts(*this, x, y, fZoom, centre, zoomed, 3))
-        return 1;
-    if (measure::HitsRing(x, y, m_ptCentre, m_fValue[6], fZoom, kRimTolerance))
-        return SelectBody();
-    return 0;
+    return measure::HitTestCircle(*this, x, y, fZoom, m_ptCentre, points, 3, m_fValue[6]);
 }
 
 void CCLCircle_T::NextHandle(int bForward)

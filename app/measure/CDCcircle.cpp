@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kRimTolerance = 5.0;
-
 float PointDistance(CLPoint a, CLPoint b)
 {
     return measure::ToStored(measure::Distance(a.x, a.y, b.x, b.y));
@@ -31,26 +29,23 @@ CDCcircle::CDCcircle()
 
 CDCcircle::CDCcircle(const CDCcircle& src) : CCLObject(src), m_ptMiddle{0.0f, 0.0f}
 {
-    m_ptCentre1 = src.m_ptCentre1;
-    m_ptCentre2 = src.m_ptCentre2;
-    m_ptRim1 = src.m_ptRim1;
-    m_ptRim2 = src.m_ptRim2;
-    m_fRadius2 = src.m_fRadius2;
-    m_fArea2 = src.m_fArea2;
-    m_fPerimeter2 = src.m_fPerimeter2;
+    CopyCircles(src);
 }
 
 CDCcircle& CDCcircle::operator=(const CDCcircle& src)
 {
     CCLObject::operator=(src);
+    CopyCircles(src);
+    return *this;
+}
+
+void CDCcircle::CopyCircles(const CDCcircle& src)
+{
     m_ptCentre1 = src.m_ptCentre1;
     m_ptCentre2 = src.m_ptCentre2;
     m_ptRim1 = src.m_ptRim1;
     m_ptRim2 = src.m_ptRim2;
-    m_fRadius2 = src.m_fRadius2;
-    m_fArea2 = src.m_fArea2;
-    m_fPerimeter2 = src.m_fPerimeter2;
-    return *this;
+    measure::CopySecondCircle(*this, src);
 }
 
 CDCcircle::~CDCcircle() = default;
@@ -62,9 +57,7 @@ void CDCcircle::UpdateFirstCircle()
 
 void CDCcircle::UpdateSecondCircle()
 {
-    m_fRadius2 = PointDistance(m_ptCentre2, m_ptRim2);
-    m_fArea2 = measure::CircleArea(m_fRadius2);
-    m_fPerimeter2 = measure::CirclePerimeter(m_fRadius2);
+    measure::SetSecondCircleValues(*this, PointDistance(m_ptCentre2, m_ptRim2));
 }
 
 void CDCcircle::UpdateDistance()
@@ -182,17 +175,8 @@ int CDCcircle::HitTestRect(RECT rect, float fZoom)
 
 int CDCcircle::HitTest(int x, int y, float fZoom)
 {
-    if (!m_bVisible)
-        return 0;
     const CLPoint* const points[3] = {&m_ptRim1, &m_ptCentre2, &m_ptRim2};
-    POINT handles[3];
-    measure::ZoomedPoints(points, 3, fZoom, handles);
-    const POINT centre = measure::ToZoomedPoint(m_ptCentre1.x, m_ptCentre1.y, fZoom);
-    if (measure::HitTestCircleParts(*this, x, y, fZoom, centre, handles, 3))
-        return 1;
-    if (measure::HitsRing(x, y, m_ptCentre1, m_fValue[6], fZoom, kRimTolerance))
-        return SelectBody();
-    return 0;
+    return measure::HitTestCircle(*this, x, y, fZoom, m_ptCentre1, points, 3, m_fValue[6]);
 }
 
 void CDCcircle::NextHandle(int bForward)

@@ -43,6 +43,8 @@ public:
     CLPoint m_ptRim2;    // handle 3
 
 private:
+    // The four points and the second circle's values.
+    void CopyCircles(const CDCcircle& src);
     void UpdateFirstCircle();
     void UpdateSecondCircle();
     void UpdateDistance();

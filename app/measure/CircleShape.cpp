@@ -6,6 +6,7 @@
 
 #include "mfc/CDC.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -26,6 +27,20 @@ void SetCircleValues(CCLObject& obj, float fRadius)
     obj.m_fValue[6] = fRadius;
     obj.m_fValue[4] = CirclePerimeter(fRadius);
     obj.m_fValue[5] = CircleArea(fRadius);
+}
+
+void SetSecondCircleValues(CCLObject& obj, float fRadius)
+{
+    obj.m_fRadius2 = fRadius;
+    obj.m_fArea2 = CircleArea(fRadius);
+    obj.m_fPerimeter2 = CirclePerimeter(fRadius);
+}
+
+void CopySecondCircle(CCLObject& dst, const CCLObject& src)
+{
+    dst.m_fRadius2 = src.m_fRadius2;
+    dst.m_fArea2 = src.m_fArea2;
+    dst.m_fPerimeter2 = src.m_fPerimeter2;
 }
 
 namespace {
@@ -127,6 +142,24 @@ int HitTestCircleParts(CCLObject& obj, int x, int y, float fZoom, POINT centre,
             return 1;
         }
     }
+    return 0;
+}
+
+int HitTestCircle(CCLObject& obj, int x, int y, float fZoom, CLPoint centre,
+                  const CLPoint* const* ppPoints, int nPoints, float fRadius)
+{
+    // How far from the rim a click still hits it, screen pixels (strict).
+    constexpr double kRingTolerance = 5.0;
+    if (!obj.m_bVisible)
+        return 0;
+    POINT handles[kMaxCircleHandles];
+    nPoints = std::clamp(nPoints, 0, kMaxCircleHandles);
+    ZoomedPoints(ppPoints, nPoints, fZoom, handles);
+    const POINT zoomedCentre = ToZoomedPoint(centre.x, centre.y, fZoom);
+    if (HitTestCircleParts(obj, x, y, fZoom, zoomedCentre, handles, nPoints))
+        return 1;
+    if (HitsRing(x, y, centre, fRadius, fZoom, kRingTolerance))
+        return obj.SelectBody();
     return 0;
 }
 

@@ -1,6 +1,7 @@
-// What the circle classes share: the single-precision circle constants and values, the circle
-// through three points, the full-circle outline and centre mark, the ring hit test and the
-// handle squares with a centre square in front of the numbered handles.
+// What the circle classes share: the single-precision circle constants and values (of the
+// second circle too, for the classes of two circles), the circle through three points, the
+// full-circle outline and centre mark, the ring hit test and the whole hit test of a circle,
+// and the handle squares with a centre square in front of the numbered handles.
 #pragma once
 
 #include "CCLObject.h"
@@ -18,6 +19,11 @@ float CirclePerimeter(float fRadius);
 float CircleArea(float fRadius);
 // Value 6 = r, value 4 = 2 pi r, value 5 = pi r^2.
 void SetCircleValues(CCLObject& obj, float fRadius);
+// The second circle of a two-circle object: m_fRadius2 = r, m_fArea2 = pi r^2,
+// m_fPerimeter2 = 2 pi r.
+void SetSecondCircleValues(CCLObject& obj, float fRadius);
+// Copies the second circle's three values, which the base's copy leaves alone.
+void CopySecondCircle(CCLObject& dst, const CCLObject& src);
 
 // The centre of the circle through p1, p2 and p3 (the circumcentre, taken relative to p3).
 // Three collinear points, or two or three equal ones, have no such circle: the centre is then
@@ -50,5 +56,12 @@ void DrawCircleHandles(CCLObject& obj, CDC* pDC, POINT centre, bool bEnlargeCent
 // point. Returns 1 on a hit; the class tests its rim next.
 int HitTestCircleParts(CCLObject& obj, int x, int y, float fZoom, POINT centre,
                        const POINT* pHandles, int nHandles);
+
+// The hit test of a visible circle object: its parts (HitTestCircleParts, with the handles at
+// the nPoints picture points, at most kMaxCircleHandles), then its ring of radius fRadius around
+// centre within 5 pixels, which selects the body. 0 for an invisible object or a miss.
+inline constexpr int kMaxCircleHandles = 3;
+int HitTestCircle(CCLObject& obj, int x, int y, float fZoom, CLPoint centre,
+                  const CLPoint* const* ppPoints, int nPoints, float fRadius);
 
 } // namespace measure

@@ -12,16 +12,13 @@
 
 #include "PictureLimits.h"
 
+#include "jpegsupport/JpegErrorTrap.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-// The kit's base types already define INT32; this tells libjpeg's configuration header not to
-// define it again.
-#define XMD_H
-#include <jpeglib.h>
 
 #include <jerror.h>
 
@@ -29,9 +26,9 @@ namespace platform::cximage {
 
 namespace {
 
+// The trap first, so that cinfo->err (its manager) is also the whole record.
 struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
+    platform::jpegsupport::JpegErrorTrap trap;
     char message[JMSG_LENGTH_MAX];
 };
 
@@ -39,7 +36,7 @@ struct ErrorManager {
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
+    platform::jpegsupport::JumpToErrorTrap(cinfo);
 }
 
 // Warnings that mean the entropy data is cut short or damaged end the decode; the others
@@ -54,14 +51,12 @@ void EmitMessage(j_common_ptr cinfo, int level)
         ErrorExit(cinfo);
 }
 
-void OutputMessage(j_common_ptr) {}
-
 void InstallErrorManager(ErrorManager* err)
 {
-    jpeg_std_error(&err->pub);
-    err->pub.error_exit = ErrorExit;
-    err->pub.emit_message = EmitMessage;
-    err->pub.output_message = OutputMessage;
+    jpeg_error_mgr* manager = platform::jpegsupport::InstallErrorTrap(&err->trap);
+    manager->error_exit = ErrorExit;
+    manager->emit_message = EmitMessage;
+    manager->output_message = platform::jpegsupport::IgnoreMessage;
     err->message[0] = '\0';
 }
 
@@ -208,9 +203,9 @@ bool DecodeBody(DecodeJob* job)
 
 bool RunDecode(DecodeJob* job)
 {
-    job->cinfo.err = &job->err.pub;
+    job->cinfo.err = &job->err.trap.manager;
     InstallErrorManager(&job->err);
-    if (setjmp(job->err.jump))
+    if (setjmp(job->err.trap.jump))
         return false;
     return DecodeBody(job);
 }
@@ -247,9 +242,9 @@ bool EncodeBody(EncodeJob* job)
 
 bool RunEncode(EncodeJob* job)
 {
-    job->cinfo.err = &job->err.pub;
+    job->cinfo.err = &job->err.trap.manager;
     InstallErrorManager(&job->err);
-    if (setjmp(job->err.jump))
+    if (setjmp(job->err.trap.jump))
         return false;
     return EncodeBody(job);
 }

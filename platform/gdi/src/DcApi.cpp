@@ -6,6 +6,7 @@
 #include "win32/gdi_region.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace platform::gdi;
 
@@ -16,22 +17,31 @@ void SetInvalidParameter()
     SetLastError(ERROR_INVALID_PARAMETER);
 }
 
-template <class T, class Setter>
-T ExchangeValue(HDC hdc, T failure, Setter setter)
+// The getters and plain setters of one DC state field: failure (or FALSE) when the handle
+// names no DC.
+template <class T>
+T ExchangeField(HDC hdc, T failure, T DcState::*field, T value)
 {
     auto dc = LookupDC(hdc);
-    if (!dc)
-        return failure;
-    return setter(dc->State());
+    return dc ? std::exchange(dc->State().*field, value) : failure;
 }
 
-template <class T, class Getter>
-T ReadValue(HDC hdc, T failure, Getter getter)
+template <class T>
+T ReadField(HDC hdc, T failure, T DcState::*field)
 {
     auto dc = LookupDC(hdc);
-    if (!dc)
-        return failure;
-    return getter(dc->State());
+    return dc ? dc->State().*field : failure;
+}
+
+// Copies the field to *pOut; FALSE also without pOut.
+template <class T>
+BOOL CopyField(HDC hdc, T* pOut, T DcState::*field)
+{
+    auto dc = LookupDC(hdc);
+    if (!dc || !pOut)
+        return FALSE;
+    *pOut = dc->State().*field;
+    return TRUE;
 }
 
 bool IsScalableMode(int mode)
@@ -244,24 +254,22 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 
 COLORREF SetTextColor(HDC hdc, COLORREF color)
 {
-    return ExchangeValue<COLORREF>(hdc, CLR_INVALID,
-                                   [&](DcState& s) { return std::exchange(s.textColor, color); });
+    return ExchangeField(hdc, CLR_INVALID, &DcState::textColor, color);
 }
 
 COLORREF GetTextColor(HDC hdc)
 {
-    return ReadValue(hdc, CLR_INVALID, [](const DcState& s) { return s.textColor; });
+    return ReadField(hdc, CLR_INVALID, &DcState::textColor);
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF color)
 {
-    return ExchangeValue<COLORREF>(hdc, CLR_INVALID,
-                                   [&](DcState& s) { return std::exchange(s.bkColor, color); });
+    return ExchangeField(hdc, CLR_INVALID, &DcState::bkColor, color);
 }
 
 COLORREF GetBkColor(HDC hdc)
 {
-    return ReadValue(hdc, CLR_INVALID, [](const DcState& s) { return s.bkColor; });
+    return ReadField(hdc, CLR_INVALID, &DcState::bkColor);
 }
 
 namespace {
@@ -281,8 +289,7 @@ int SetMode(HDC hdc, int value, int lo, int hi, int DcState::*field)
 
 int GetMode(HDC hdc, int DcState::*field)
 {
-    auto dc = LookupDC(hdc);
-    return dc ? dc->State().*field : 0;
+    return ReadField(hdc, 0, field);
 }
 
 } // namespace
@@ -396,20 +403,12 @@ BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt)
 
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc || !lppoint)
-        return FALSE;
-    *lppoint = dc->State().windowOrg;
-    return TRUE;
+    return CopyField(hdc, lppoint, &DcState::windowOrg);
 }
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc || !lppoint)
-        return FALSE;
-    *lppoint = dc->State().viewportOrg;
-    return TRUE;
+    return CopyField(hdc, lppoint, &DcState::viewportOrg);
 }
 
 BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz)
@@ -434,20 +433,12 @@ BOOL ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz)
 
 BOOL GetWindowExtEx(HDC hdc, LPSIZE lpsize)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc || !lpsize)
-        return FALSE;
-    *lpsize = dc->State().windowExt;
-    return TRUE;
+    return CopyField(hdc, lpsize, &DcState::windowExt);
 }
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE lpsize)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc || !lpsize)
-        return FALSE;
-    *lpsize = dc->State().viewportExt;
-    return TRUE;
+    return CopyField(hdc, lpsize, &DcState::viewportExt);
 }
 
 BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
@@ -497,11 +488,7 @@ BOOL SetWorldTransform(HDC hdc, const XFORM* lpxf)
 
 BOOL GetWorldTransform(HDC hdc, LPXFORM lpxf)
 {
-    auto dc = LookupDC(hdc);
-    if (!dc || !lpxf)
-        return FALSE;
-    *lpxf = dc->State().world;
-    return TRUE;
+    return CopyField(hdc, lpxf, &DcState::world);
 }
 
 BOOL ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode)

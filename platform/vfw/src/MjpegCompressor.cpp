@@ -1,31 +1,17 @@
 // Motion JPEG: each frame a baseline JPEG image, compressed with libjpeg into memory.
 #include "VideoCompressor.h"
 
+#include "jpegsupport/JpegErrorTrap.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "JpegLib.h"
-
 namespace platform::vfw {
 
 namespace {
-
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
-// to the compression call, which then fails.
-struct JpegErrorTrap {
-    jpeg_error_mgr manager;
-    jmp_buf jump;
-};
-
-void TrapJpegError(j_common_ptr cinfo)
-{
-    longjmp(reinterpret_cast<JpegErrorTrap*>(cinfo->err)->jump, 1);
-}
-
-void IgnoreJpegMessage(j_common_ptr) {}
 
 // One frame's compression. The fields that libjpeg changes live here, outside the frame of
 // the function that calls setjmp.
@@ -59,10 +45,10 @@ const uint8_t* PictureRow(const JpegJob& job, int y)
 bool EncodeFrame(JpegJob* job)
 {
     jpeg_compress_struct cinfo;
-    JpegErrorTrap trap;
-    cinfo.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = TrapJpegError;
-    trap.manager.output_message = IgnoreJpegMessage;
+    // A fatal error jumps back here and the frame fails.
+    jpegsupport::JpegErrorTrap trap;
+    cinfo.err = jpegsupport::InstallErrorTrap(&trap);
+    trap.manager.output_message = jpegsupport::IgnoreMessage;
     if (setjmp(trap.jump)) {
         jpeg_destroy_compress(&cinfo);
         return false;

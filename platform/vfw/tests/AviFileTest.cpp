@@ -2,11 +2,11 @@
 // and ffmpeg.
 #include "AviFileObject.h"
 #include "MovieWalker.h"
-#include "OutsideTools.h"
 
 #include "core/StringConv.h"
 #include "win32/vfw.h"
 
+#include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -115,9 +115,9 @@ void WriteFrames(PAVIFILE file, DWORD handler, int width, int height,
 void ExpectDecodedFrames(const std::string& path, int width, int height,
                          const std::vector<LONG>& positions, double tolerance)
 {
-    const std::vector<long> times = vfwtest::PacketTimes(path);
+    const std::vector<long> times = testsupport::PacketTimes(path);
     EXPECT_EQ(std::vector<long>(positions.begin(), positions.end()), times);
-    const std::vector<std::string> frames = vfwtest::DecodeFrames(path, width, height);
+    const std::vector<std::string> frames = testsupport::DecodeFrames(path, width, height);
     ASSERT_EQ(frames.size(), positions.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_LE(MeanDifference(frames[i], DecodedFrame(width, height, positions[i])), tolerance)
@@ -163,7 +163,7 @@ TEST_P(CodecMovieTest, SkippedPositionsKeepTheTimingPlayersShow)
     EXPECT_EQ(layout.avihHeight, static_cast<uint32_t>(c.height));
 
     SKIP_WITHOUT_FFMPEG();
-    auto stream = vfwtest::ProbeVideoStream(path);
+    auto stream = testsupport::ProbeVideoStream(path);
     EXPECT_EQ(stream["codec_name"], c.codecName);
     EXPECT_EQ(stream["width"], std::to_string(c.width));
     EXPECT_EQ(stream["height"], std::to_string(c.height));
@@ -205,7 +205,7 @@ TEST(AviFileTest, MovieInSeveralRiffPartsPlaysWhole)
     EXPECT_EQ(layout.fullIndex.size(), static_cast<size_t>(positions.back() + 1));
 
     SKIP_WITHOUT_FFMPEG();
-    auto stream = vfwtest::ProbeVideoStream(path);
+    auto stream = testsupport::ProbeVideoStream(path);
     EXPECT_EQ(stream["nb_read_packets"], std::to_string(positions.size()));
     ExpectDecodedFrames(path, 64, 48, positions, 0.0);
 }

@@ -2,10 +2,10 @@
 #include "writers/CJpegFile.h"
 
 #include "FrameCheck.h"
-#include "JpegLib.h"
 #include "writers/WriterMessages.h"
 
 #include "core/StringConv.h"
+#include "jpegsupport/JpegErrorTrap.h"
 
 #include <csetjmp>
 #include <memory>
@@ -14,12 +14,7 @@
 
 namespace {
 
-// libjpeg's fatal error handler must not return: it shows the message, then jumps back to the
-// compression, which fails.
-struct JpegErrorTrap {
-    jpeg_error_mgr manager;
-    jmp_buf jump;
-};
+using platform::jpegsupport::JpegErrorTrap;
 
 void ShowJpegError(j_common_ptr cinfo)
 {
@@ -29,10 +24,12 @@ void ShowJpegError(j_common_ptr cinfo)
                                writers::kMessageBoxIconError);
 }
 
-void JpegFatalError(j_common_ptr cinfo)
+// libjpeg's fatal error handler must not return: it shows the message, then jumps back to the
+// compression, which fails.
+[[noreturn]] void JpegFatalError(j_common_ptr cinfo)
 {
     ShowJpegError(cinfo);
-    longjmp(reinterpret_cast<JpegErrorTrap*>(cinfo->err)->jump, 1);
+    platform::jpegsupport::JumpToErrorTrap(cinfo);
 }
 
 struct JpegFileJob {
@@ -49,7 +46,7 @@ bool CompressToFile(const JpegFileJob* job)
 {
     jpeg_compress_struct cinfo;
     JpegErrorTrap trap;
-    cinfo.err = jpeg_std_error(&trap.manager);
+    cinfo.err = platform::jpegsupport::InstallErrorTrap(&trap);
     trap.manager.error_exit = JpegFatalError;
     if (setjmp(trap.jump)) {
         jpeg_destroy_compress(&cinfo);

@@ -1,8 +1,8 @@
 // BMP files: the exact bytes of the file layout at widths that need row padding, and the
 // pictures as PIL reads them.
-#include "OutsideTools.h"
 #include "writers/ImageFiles.h"
 
+#include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -90,8 +90,8 @@ TEST_P(BmpWriterTest, FileMatchesTheLayoutAndReadsBackUpright)
     EXPECT_EQ(folder.ReadFile("shot.bmp"), ExpectedFile(c, frame));
 
     SKIP_WITHOUT_PIL();
-    const writerstest::PilPicture picture =
-        writerstest::ReadWithPil((folder.Path() / "shot.bmp").string());
+    const testsupport::PilPicture picture =
+        testsupport::ReadWithPil((folder.Path() / "shot.bmp").string());
     ASSERT_TRUE(picture.ok);
     EXPECT_EQ(picture.format, "BMP");
     EXPECT_EQ(picture.mode, c.bits == 8 ? "L" : "RGB");

@@ -1,12 +1,12 @@
 // The movie writer under a test clock: positions from arrival times, dropped frames, the byte
 // total, failures, and the movies as ffprobe and ffmpeg see them.
 #include "writers/CAviWriter.h"
-#include "OutsideTools.h"
 
 #include "core/Clock.h"
 #include "core/StringConv.h"
 #include "gdi/Surface.h"
 
+#include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -142,15 +142,15 @@ TEST_P(CAviWriterMovieTest, FramesLandAtThePositionsOfTheirArrivalTimes)
 
     SKIP_WITHOUT_FFMPEG();
     const std::string path = PathOf("clip.avi");
-    auto stream = writerstest::ProbeVideoStream(path);
+    auto stream = testsupport::ProbeVideoStream(path);
     EXPECT_EQ(stream["codec_name"], c.codecName);
     EXPECT_EQ(stream["width"], std::to_string(c.width));
     EXPECT_EQ(stream["height"], std::to_string(c.height));
     EXPECT_EQ(stream["r_frame_rate"], "40/1");
     EXPECT_EQ(stream["nb_frames"], "8");
     EXPECT_EQ(stream["duration"], "0.200000");
-    EXPECT_EQ(writerstest::PacketTimes(path), (std::vector<long>{0, 1, 2, 4, 7}));
-    const std::vector<std::string> frames = writerstest::DecodeFrames(path, c.width, c.height);
+    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 1, 2, 4, 7}));
+    const std::vector<std::string> frames = testsupport::DecodeFrames(path, c.width, c.height);
     const int ids[] = {0, 1, 2, 4, 7};
     ASSERT_EQ(frames.size(), std::size(ids));
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -297,7 +297,7 @@ TEST_F(CAviWriterTest, FramesAreCheckedAgainstTheirSizeAndTheMovie)
 
     SKIP_WITHOUT_FFMPEG();
     // Complete once released, before the writer goes.
-    EXPECT_EQ(writerstest::PacketTimes(PathOf("checked.avi")), (std::vector<long>{0, 2}));
+    EXPECT_EQ(testsupport::PacketTimes(PathOf("checked.avi")), (std::vector<long>{0, 2}));
 }
 
 // Bitmap frames go in the bitmap's own format (here a 32-bit DIB section) and leave the byte
@@ -330,9 +330,9 @@ TEST_F(CAviWriterTest, BitmapFramesAreRecordedInTheirOwnFormat)
 
     SKIP_WITHOUT_FFMPEG();
     const std::string path = PathOf("bitmap.avi");
-    EXPECT_EQ(writerstest::ProbeVideoStream(path)["codec_name"], "rawvideo");
-    EXPECT_EQ(writerstest::PacketTimes(path), (std::vector<long>{0, 2}));
-    const std::vector<std::string> frames = writerstest::DecodeFrames(path, 16, 8);
+    EXPECT_EQ(testsupport::ProbeVideoStream(path)["codec_name"], "rawvideo");
+    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 2}));
+    const std::vector<std::string> frames = testsupport::DecodeFrames(path, 16, 8);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], DecodedFrame(16, 8, 32, 1));
     EXPECT_EQ(frames[1], DecodedFrame(16, 8, 32, 3));

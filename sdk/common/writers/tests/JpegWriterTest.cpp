@@ -1,12 +1,12 @@
 // JPEG files: colour and grey pictures as PIL reads them, the frame preparation (row order,
 // pixel depths, red and blue) and the failures, which show a message and return 0.
-#include "OutsideTools.h"
 #include "writers/CJpegFile.h"
 #include "writers/ImageFiles.h"
 #include "writers/WriterMessages.h"
 
 #include "core/StringConv.h"
 
+#include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ std::vector<BYTE> RedOverBlue(int bits)
 }
 
 // Mean of a sample over the picture's top or bottom half.
-double HalfMean(const writerstest::PilPicture& picture, int channels, int channel, bool top)
+double HalfMean(const testsupport::PilPicture& picture, int channels, int channel, bool top)
 {
     double sum = 0;
     int count = 0;
@@ -87,7 +87,7 @@ TEST_F(JpegWriterTest, ColourFramesOfEitherDepthComeOutUprightWithRedAndBlueInPl
                                          bits, 100),
                   1);
         SKIP_WITHOUT_PIL();
-        const writerstest::PilPicture picture = writerstest::ReadWithPil(path);
+        const testsupport::PilPicture picture = testsupport::ReadWithPil(path);
         ASSERT_TRUE(picture.ok);
         EXPECT_EQ(picture.format, "JPEG");
         EXPECT_EQ(picture.mode, "RGB");
@@ -109,7 +109,7 @@ TEST_F(JpegWriterTest, WithoutFlipTheFirstRowInMemoryIsTheTop)
         writers::WriteJpegFile(WideName(path), frame.data(), frame.size(), 0, 1, 16, 8, 24, 100),
         1);
     SKIP_WITHOUT_PIL();
-    const writerstest::PilPicture picture = writerstest::ReadWithPil(path);
+    const testsupport::PilPicture picture = testsupport::ReadWithPil(path);
     ASSERT_TRUE(picture.ok);
     EXPECT_GT(HalfMean(picture, 3, 2, true), 230);
     EXPECT_GT(HalfMean(picture, 3, 0, false), 230);
@@ -135,12 +135,12 @@ TEST_F(JpegWriterTest, GreyPicturesFromColourAndFromEightBitFrames)
                                      16, 8, 8, 100),
               1);
     SKIP_WITHOUT_PIL();
-    const writerstest::PilPicture grey = writerstest::ReadWithPil(PathOf("red.jpg"));
+    const testsupport::PilPicture grey = testsupport::ReadWithPil(PathOf("red.jpg"));
     ASSERT_TRUE(grey.ok);
     EXPECT_EQ(grey.mode, "L");
     for (int value : grey.samples)
         ASSERT_NEAR(value, 76, 1);
-    const writerstest::PilPicture rampPicture = writerstest::ReadWithPil(PathOf("ramp.jpg"));
+    const testsupport::PilPicture rampPicture = testsupport::ReadWithPil(PathOf("ramp.jpg"));
     ASSERT_TRUE(rampPicture.ok);
     EXPECT_EQ(rampPicture.mode, "L");
     for (int y = 0; y < 8; ++y)

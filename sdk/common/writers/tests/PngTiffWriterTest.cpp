@@ -1,10 +1,10 @@
 // PNG and TIFF files: every depth each writer takes, read back by PIL sample for sample, and
 // the depths and frames they refuse.
-#include "OutsideTools.h"
 #include "writers/ImageFiles.h"
 
 #include "core/StringConv.h"
 
+#include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST_P(PngTiffDepthTest, PictureReadsBackTopRowFirstWithItsSamples)
     ASSERT_TRUE(Write(c.writer, path, frame, kWidth, kHeight, c.bits));
 
     SKIP_WITHOUT_PIL();
-    const writerstest::PilPicture picture = writerstest::ReadWithPil(path);
+    const testsupport::PilPicture picture = testsupport::ReadWithPil(path);
     ASSERT_TRUE(picture.ok);
     EXPECT_EQ(picture.format, c.writer == Writer::Png ? "PNG" : "TIFF");
     EXPECT_EQ(picture.mode, c.mode);

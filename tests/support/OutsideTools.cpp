@@ -1,23 +1,12 @@
-// Runs the outside tools that judge the writers' files: Debian's Python with PIL for pictures,
-// ffprobe and ffmpeg for movies.
-#pragma once
-
-#include <gtest/gtest.h>
+// The outside tools of the writers' and movie tests: running them and reading their answers.
+#include "testsupport/OutsideTools.h"
 
 #include <cstdio>
-#include <map>
 #include <sstream>
-#include <string>
-#include <vector>
 
-namespace writerstest {
+namespace testsupport {
 
-struct ToolResult {
-    int status = -1;
-    std::string output; // standard output
-};
-
-inline ToolResult RunTool(const std::string& command)
+ToolResult RunTool(const std::string& command)
 {
     ToolResult result;
     FILE* pipe = popen(command.c_str(), "r");
@@ -31,7 +20,7 @@ inline ToolResult RunTool(const std::string& command)
     return result;
 }
 
-inline std::string Quoted(const std::string& text)
+std::string Quoted(const std::string& text)
 {
     std::string quoted = "'";
     for (char c : text)
@@ -39,45 +28,18 @@ inline std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// Debian's interpreter, which has python3-pil; another python3 may come first on the PATH.
-constexpr const char* kPython = "/usr/bin/python3";
-
-inline bool HavePil()
+bool HavePil()
 {
     return RunTool(std::string(kPython) + " -c 'import PIL' >/dev/null 2>&1").status == 0;
 }
 
-inline bool HaveFfmpeg()
+bool HaveFfmpeg()
 {
     return RunTool("ffprobe -version >/dev/null 2>&1").status == 0 &&
            RunTool("ffmpeg -version >/dev/null 2>&1").status == 0;
 }
 
-#define SKIP_WITHOUT_PIL()                                                                         \
-    do {                                                                                           \
-        if (!writerstest::HavePil())                                                               \
-            GTEST_SKIP() << "/usr/bin/python3 with PIL not installed: the picture check is "       \
-                            "skipped";                                                             \
-    } while (0)
-
-#define SKIP_WITHOUT_FFMPEG()                                                                      \
-    do {                                                                                           \
-        if (!writerstest::HaveFfmpeg())                                                            \
-            GTEST_SKIP() << "ffprobe/ffmpeg not installed: the movie check is skipped";            \
-    } while (0)
-
-// A picture as PIL reads it: its format, mode, size and every pixel's samples, row by row
-// from the top.
-struct PilPicture {
-    bool ok = false;
-    std::string format;
-    std::string mode;
-    int width = 0;
-    int height = 0;
-    std::vector<int> samples;
-};
-
-inline PilPicture ReadWithPil(const std::string& path)
+PilPicture ReadWithPil(const std::string& path)
 {
     const std::string script = "import sys\n"
                                "from PIL import Image\n"
@@ -106,8 +68,7 @@ inline PilPicture ReadWithPil(const std::string& path)
     return picture;
 }
 
-// The video stream's fields as ffprobe reports them.
-inline std::map<std::string, std::string> ProbeVideoStream(const std::string& path)
+std::map<std::string, std::string> ProbeVideoStream(const std::string& path)
 {
     const ToolResult probe =
         RunTool("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
@@ -125,8 +86,7 @@ inline std::map<std::string, std::string> ProbeVideoStream(const std::string& pa
     return fields;
 }
 
-// The presentation times, in frames, of the stored frames.
-inline std::vector<long> PacketTimes(const std::string& path)
+std::vector<long> PacketTimes(const std::string& path)
 {
     const ToolResult probe =
         RunTool("ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " +
@@ -141,8 +101,7 @@ inline std::vector<long> PacketTimes(const std::string& path)
     return times;
 }
 
-// The stored frames as ffmpeg decodes them: packed BGR rows, top row first.
-inline std::vector<std::string> DecodeFrames(const std::string& path, int width, int height)
+std::vector<std::string> DecodeFrames(const std::string& path, int width, int height)
 {
     const ToolResult decoded = RunTool("ffmpeg -v error -i " + Quoted(path) +
                                        " -fps_mode passthrough -f rawvideo -pix_fmt bgr24 - "
@@ -154,4 +113,4 @@ inline std::vector<std::string> DecodeFrames(const std::string& path, int width,
     return frames;
 }
 
-} // namespace writerstest
+} // namespace testsupport
