@@ -63,8 +63,6 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
     if (!pWnd)
-        pWnd = platform::mfc::PendingCreation::Claim(hWnd);
-    if (!pWnd)
         return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
     return platform::mfc::CallWndProcGuarded(pWnd, hWnd, nMsg, wParam, lParam);
 }

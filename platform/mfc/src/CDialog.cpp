@@ -76,24 +76,17 @@ BOOL InitDialogGuarded(CDialog* pDlg, HWND hWnd, WPARAM wParam, LPARAM lParam)
     return bResult;
 }
 
-// The dialog's object: attached already, or the one being created, which is attached and
-// takes the window's messages from now on.
-CDialog* AttachDialog(HWND hWnd)
+// The dialog's object, attached when its window was made.
+CDialog* AttachedDialog(HWND hWnd)
 {
-    if (CWnd* pWnd = CWnd::FromHandlePermanent(hWnd))
-        return dynamic_cast<CDialog*>(pWnd);
-    CWnd* pWnd = platform::mfc::PendingCreation::Take(hWnd);
-    auto* pDlg = dynamic_cast<CDialog*>(pWnd);
-    if (pDlg && !pDlg->SubclassWindow(hWnd))
-        return nullptr;
-    return pDlg;
+    return dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
 }
 
 } // namespace
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CDialog* pDlg = AttachDialog(hWnd);
+    CDialog* pDlg = AttachedDialog(hWnd);
     if (message == WM_INITDIALOG && pDlg)
         return InitDialogGuarded(pDlg, hWnd, wParam, lParam);
     return FALSE;

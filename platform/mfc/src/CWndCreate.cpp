@@ -15,8 +15,6 @@ namespace {
 // The default class of CWnd windows, registered on first use.
 constexpr const WCHAR* kDefaultClassName = L"AfxWnd";
 
-thread_local platform::mfc::PendingCreation* t_pPending = nullptr;
-
 std::mutex& ClassLock()
 {
     static auto* lock = new std::mutex;
@@ -84,38 +82,29 @@ BOOL AfxRegisterClass(WNDCLASS* lpWndClass)
 
 platform::mfc::PendingCreation::PendingCreation(CWnd* pWnd, LPCWSTR className)
     : m_pWnd(pWnd), m_className(className && !IS_INTRESOURCE(className) ? className : nullptr),
-      m_pOuter(t_pPending)
-{
-    t_pPending = this;
-}
+      m_previous(platform::user::SetWindowCreationHook({&PendingCreation::Attach, this}))
+{}
 
 platform::mfc::PendingCreation::~PendingCreation()
 {
-    t_pPending = m_pOuter;
+    platform::user::SetWindowCreationHook(m_previous);
 }
 
-CWnd* platform::mfc::PendingCreation::Take(HWND hWnd)
+void platform::mfc::PendingCreation::Attach(HWND hWnd, void* context)
 {
-    PendingCreation* pPending = t_pPending;
-    if (!pPending || !pPending->m_pWnd)
-        return nullptr;
+    auto* pPending = static_cast<PendingCreation*>(context);
+    if (!pPending->m_pWnd)
+        return;
     if (pPending->m_className) {
         WCHAR className[256] = {};
         ::GetClassNameW(hWnd, className, static_cast<int>(std::size(className)));
         if (!SameClassName(className, pPending->m_className))
-            return nullptr;
+            return;
     }
-    return std::exchange(pPending->m_pWnd, nullptr);
-}
-
-CWnd* platform::mfc::PendingCreation::Claim(HWND hWnd)
-{
-    CWnd* pWnd = Take(hWnd);
-    if (pWnd) {
-        pWnd->Attach(hWnd);
-        pWnd->PreSubclassWindow();
-    }
-    return pWnd;
+    // Every message from WM_GETMINMAXINFO and WM_NCCREATE on reaches the object; a class with
+    // a procedure of its own gets what the object passes on.
+    if (pPending->m_pWnd->SubclassWindow(hWnd))
+        pPending->m_pWnd = nullptr;
 }
 
 // --- Creation ---
@@ -193,10 +182,14 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
             PostNcDestroy();
         return FALSE;
     }
-    // A class with a procedure of its own: route its messages from now on.
-    if (!m_hWnd && !SubclassWindow(hWnd))
+    if (m_hWnd != hWnd) {
+        // The object could not take the window (not of the class it asked for): no window
+        // without its object is left behind.
+        ::DestroyWindow(hWnd);
+        PostNcDestroy();
         return FALSE;
-    return m_hWnd == hWnd;
+    }
+    return TRUE;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)

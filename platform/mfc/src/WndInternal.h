@@ -5,6 +5,8 @@
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"
 
+#include "user/CreationHook.h"
+
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMfcWnd)
@@ -14,9 +16,11 @@ namespace platform::mfc {
 // The message the calling thread is handling (what Default passes on).
 MSG& CurrentMessage();
 
-// The object that CreateEx or a dialog is creating on the calling thread, attached at the first
-// message of a window of className that has no object yet. Scoped: the previous pending object
-// (of an outer creation) comes back when the scope ends.
+// The object that CreateEx or a dialog is creating on the calling thread. While the scope lives,
+// the window layer's creation hook attaches the object to the next window the thread makes, when
+// that window is of className, once the window has its handle and before its first message (the
+// object is subclassed in front of the class's procedure). Scoped: the hook set before comes
+// back when the scope ends.
 class PendingCreation {
 public:
     PendingCreation(CWnd* pWnd, LPCWSTR className);
@@ -24,17 +28,15 @@ public:
     PendingCreation(const PendingCreation&) = delete;
     PendingCreation& operator=(const PendingCreation&) = delete;
 
-    // Attaches and returns the pending object when hWnd is its window; NULL otherwise.
-    static CWnd* Claim(HWND hWnd);
-    // Returns the pending object when hWnd is its window, no longer pending but not attached.
-    static CWnd* Take(HWND hWnd);
-    // TRUE once a window claimed the object.
+    // TRUE once the object was attached to its window.
     bool Claimed() const { return m_pWnd == nullptr; }
 
 private:
+    static void Attach(HWND hWnd, void* context);
+
     CWnd* m_pWnd;
     LPCWSTR m_className; // NULL: any class
-    PendingCreation* m_pOuter;
+    platform::user::PendingWindowCreation m_previous;
 };
 
 // A new temporary wrapper for hWnd: an object of the control class that matches the window's

@@ -14,6 +14,7 @@ namespace {
 class CCreateWnd : public CWnd {
 public:
     std::vector<std::string> m_log;
+    bool m_bAttachedAtNcCreate = false;
     int m_nCreateResult = 0;
     LPVOID m_pCreateParams = nullptr;
     bool* m_pDestroyed = nullptr;
@@ -29,6 +30,7 @@ protected:
     afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct)
     {
         m_log.push_back("OnNcCreate");
+        m_bAttachedAtNcCreate = m_hWnd && FromHandlePermanent(m_hWnd) == this;
         return CWnd::OnNcCreate(lpCreateStruct);
     }
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -79,6 +81,61 @@ protected:
 
 BEGIN_MESSAGE_MAP(CCountingButton, CButton)
 ON_MESSAGE(WM_GETTEXTLENGTH, &CCountingButton::OnGetTextLength)
+END_MESSAGE_MAP()
+
+// A class with a procedure of its own, which logs the creation messages it is passed.
+std::vector<UINT>& OwnProcedureLog()
+{
+    static std::vector<UINT> log;
+    return log;
+}
+
+LRESULT CALLBACK OwnClassProcedure(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_NCCREATE || nMsg == WM_CREATE)
+        OwnProcedureLog().push_back(nMsg);
+    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+}
+
+// A button and a dialog that log the creation messages their maps see.
+class CCreateButton : public CButton {
+public:
+    std::vector<std::string> m_log;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        m_log.push_back("OnCreate");
+        return CButton::OnCreate(lpCreateStruct);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCreateButton, CButton)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CCreateDialog : public CDialog {
+public:
+    std::vector<std::string> m_log;
+    BOOL OnInitDialog() override
+    {
+        m_log.push_back("OnInitDialog");
+        return CDialog::OnInitDialog();
+    }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        m_log.push_back(m_hWnd && FromHandlePermanent(m_hWnd) == this ? "OnCreate"
+                                                                      : "OnCreate unattached");
+        return CDialog::OnCreate(lpCreateStruct);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCreateDialog, CDialog)
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 using WndLifetimeTest = WndTest;
@@ -133,6 +190,47 @@ TEST_F(WndLifetimeTest, ClassWithTheDefaultProcedureStillReachesTheObject)
     EXPECT_STREQ(text, L"plain");
     ::DestroyWindow(hPlain);
     wnd.DestroyWindow();
+}
+
+TEST_F(WndLifetimeTest, ClassWithItsOwnProcedureGetsTheCreationMessagesThroughTheMapFirst)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &OwnClassProcedure;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MfcWndTestOwnProcedure";
+    ASSERT_TRUE(::RegisterClassW(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+    OwnProcedureLog().clear();
+
+    CCreateWnd wnd;
+    ASSERT_TRUE(
+        wnd.CreateEx(0, L"MfcWndTestOwnProcedure", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(wnd.m_log, (std::vector<std::string>{"OnNcCreate", "OnCreate"}));
+    EXPECT_TRUE(wnd.m_bAttachedAtNcCreate) << "the object was not attached before WM_NCCREATE";
+    // The map's handlers passed the messages on to the class's procedure.
+    EXPECT_EQ(OwnProcedureLog(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE}));
+    EXPECT_EQ(::GetWindowLongPtrW(wnd.m_hWnd, GWLP_WNDPROC),
+              reinterpret_cast<LONG_PTR>(&AfxWndProc));
+    wnd.DestroyWindow();
+    EXPECT_EQ(wnd.m_log.back(), "PostNcDestroy");
+}
+
+TEST_F(WndLifetimeTest, ControlAndDialogObjectsSeeTheirOwnCreation)
+{
+    CWnd parent;
+    ASSERT_TRUE(CreateTopLevel(parent));
+    CCreateButton button;
+    ASSERT_TRUE(button.Create(L"Check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                              CRect(0, 0, 80, 20), &parent, 31));
+    EXPECT_EQ(button.m_log, std::vector<std::string>{"OnCreate"});
+    button.SetCheck(BST_CHECKED); // the button's own procedure made its state at creation
+    EXPECT_EQ(button.GetCheck(), BST_CHECKED);
+
+    UseTestResources();
+    CCreateDialog dialog;
+    ASSERT_TRUE(dialog.Create(301, &parent));
+    EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"OnCreate", "OnInitDialog"}));
+    dialog.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 TEST_F(WndLifetimeTest, DestroyingTheObjectDestroysItsWindowAndSelfDeletionWorks)

@@ -173,4 +173,100 @@ TEST_F(ListBoxTest, ItemGeometryIsConsistent)
     EXPECT_EQ(LOWORD(hit), 2);
 }
 
+// The item messages list boxes and combo boxes share: the same answers from both kinds, and
+// owner-drawn items without strings, whose text is their data and whose removal the parent hears
+// of (WM_DELETEITEM, the last item first).
+struct ItemKind {
+    const char* name;
+    LPCWSTR className;
+    DWORD ownerDrawStyle;
+    UINT ctlType;
+    UINT add, getText, getTextLen, find, findExact, getData, setData, remove, reset;
+};
+
+class ItemMessagesTest : public ControlTest, public ::testing::WithParamInterface<ItemKind> {};
+
+TEST_P(ItemMessagesTest, TextsDataAndSearchesAnswerAlike)
+{
+    const ItemKind& k = GetParam();
+    HWND control = MakeControl(k.className, L"", 0, 41, m_parent, 10, 10, 120, 100);
+    ASSERT_NE(control, nullptr);
+    for (LPCWSTR text : {L"Alpha", L"beta", L"Alphabet"})
+        SendMessageW(control, k.add, 0, reinterpret_cast<LPARAM>(text));
+    wchar_t buffer[16] = {};
+    EXPECT_EQ(SendMessageW(control, k.getText, 1, reinterpret_cast<LPARAM>(buffer)), 4);
+    EXPECT_STREQ(buffer, L"beta");
+    EXPECT_EQ(SendMessageW(control, k.getText, 1, 0), -1) << "no buffer";
+    EXPECT_EQ(SendMessageW(control, k.getText, 3, reinterpret_cast<LPARAM>(buffer)), -1);
+    EXPECT_EQ(SendMessageW(control, k.getTextLen, 2, 0), 8);
+    EXPECT_EQ(SendMessageW(control, k.getTextLen, -1, 0), -1);
+    // Prefix searches start after the item given and wrap; case does not matter.
+    EXPECT_EQ(SendMessageW(control, k.find, 0, reinterpret_cast<LPARAM>(L"alpha")), 2);
+    EXPECT_EQ(SendMessageW(control, k.find, 2, reinterpret_cast<LPARAM>(L"alpha")), 0);
+    EXPECT_EQ(SendMessageW(control, k.findExact, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"ALPHABET")),
+              2);
+    EXPECT_EQ(SendMessageW(control, k.findExact, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"Alph")),
+              -1);
+    EXPECT_EQ(SendMessageW(control, k.setData, 1, 0x55), TRUE);
+    EXPECT_EQ(SendMessageW(control, k.getData, 1, 0), 0x55);
+    EXPECT_EQ(SendMessageW(control, k.setData, 7, 0x55), -1);
+    EXPECT_EQ(SendMessageW(control, k.getData, 7, 0), -1);
+}
+
+TEST_P(ItemMessagesTest, OwnerDrawnItemsWithoutStringsAreTheirDataAndReportTheirRemoval)
+{
+    const ItemKind& k = GetParam();
+    std::vector<DELETEITEMSTRUCT> deleted;
+    Parent().onMessage = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
+        } else if (msg == WM_DELETEITEM) {
+            deleted.push_back(*reinterpret_cast<DELETEITEMSTRUCT*>(lParam));
+        } else {
+            return false;
+        }
+        *result = TRUE;
+        return true;
+    };
+    HWND control = MakeControl(k.className, L"", k.ownerDrawStyle, 42, m_parent, 10, 10, 120, 100);
+    ASSERT_NE(control, nullptr);
+    for (LPARAM data : {0x10, 0x20, 0x30, 0x40})
+        SendMessageW(control, k.add, 0, data);
+    ULONG_PTR item = 0;
+    EXPECT_EQ(SendMessageW(control, k.getText, 2, reinterpret_cast<LPARAM>(&item)),
+              static_cast<LRESULT>(sizeof(ULONG_PTR)));
+    EXPECT_EQ(item, 0x30u);
+    EXPECT_EQ(SendMessageW(control, k.getTextLen, 2, 0), static_cast<LRESULT>(sizeof(ULONG_PTR)));
+    EXPECT_EQ(SendMessageW(control, k.getData, 3, 0), 0x40);
+
+    EXPECT_EQ(SendMessageW(control, k.remove, 1, 0), 3);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0].CtlType, k.ctlType);
+    EXPECT_EQ(deleted[0].CtlID, 42u);
+    EXPECT_EQ(deleted[0].itemID, 1u);
+    EXPECT_EQ(deleted[0].itemData, 0x20u);
+    EXPECT_EQ(deleted[0].hwndItem, control);
+
+    deleted.clear();
+    SendMessageW(control, k.reset, 0, 0);
+    std::vector<std::pair<UINT, ULONG_PTR>> order;
+    for (const DELETEITEMSTRUCT& d : deleted)
+        order.emplace_back(d.itemID, d.itemData);
+    EXPECT_EQ(order, (std::vector<std::pair<UINT, ULONG_PTR>>{{2, 0x40}, {1, 0x30}, {0, 0x10}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListAndCombo, ItemMessagesTest,
+    ::testing::Values(ItemKind{"ListBox", WC_LISTBOXW, LBS_OWNERDRAWFIXED, ODT_LISTBOX,
+                               LB_ADDSTRING, LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
+                               LB_FINDSTRINGEXACT, LB_GETITEMDATA, LB_SETITEMDATA, LB_DELETESTRING,
+                               LB_RESETCONTENT},
+                      ItemKind{"ComboBox", WC_COMBOBOXW, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                               ODT_COMBOBOX, CB_ADDSTRING, CB_GETLBTEXT, CB_GETLBTEXTLEN,
+                               CB_FINDSTRING, CB_FINDSTRINGEXACT, CB_GETITEMDATA, CB_SETITEMDATA,
+                               CB_DELETESTRING, CB_RESETCONTENT}),
+    [](const ::testing::TestParamInfo<ItemKind>& p) { return std::string(p.param.name); });
+
 } // namespace

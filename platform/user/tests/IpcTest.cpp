@@ -181,11 +181,9 @@ TEST(IpcChild, DISABLED_FindsTheFirstInstance)
     auto claim = ipc::ClaimUserWideName(mutexName, &elsewhere);
     ASSERT_NE(claim, nullptr);
     EXPECT_TRUE(elsewhere) << "the first process holds the name";
-#if __has_include("core/NamedObjectBacking.h")
     HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     CloseHandle(mutex);
-#endif
     std::wstring wideTitle = platform::core::Utf8ToWide(title);
     HWND hwnd = FindWindowW(nullptr, wideTitle.c_str());
     ASSERT_NE(hwnd, nullptr);

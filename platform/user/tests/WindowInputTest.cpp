@@ -125,6 +125,68 @@ TEST_F(WindowInputTest, KeysGoToTheFocusAndTranslateIntoCharacters)
     PumpUntil([&] { return Log().Count(m_right, WM_KEYUP) == 3; });
 }
 
+TEST_F(WindowInputTest, KeyStateIsTheOneOfWhenTheInputWasQueued)
+{
+    // What a handler sees of Ctrl, Shift and the left button while it handles each message.
+    struct Seen {
+        UINT message;
+        WPARAM wParam;
+        bool control;
+        bool shift;
+        bool left;
+    };
+    std::vector<Seen> seen;
+    auto record = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN)
+            seen.push_back(Seen{message, wParam, GetKeyState(VK_CONTROL) < 0,
+                                GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_LBUTTON) < 0});
+        return std::nullopt;
+    };
+    SetHandler(m_left, record);
+    SetHandler(m_right, record);
+    SetFocus(m_right);
+    // Everything is queued before the thread reads any of it: Ctrl is up again by then.
+    const POINT inLeft{200 + 20, 100 + 20};
+    InjectKey(VK_CONTROL, true);
+    InjectMouse(inLeft, MouseAction::LeftDown);
+    InjectMouse(inLeft, MouseAction::LeftUp);
+    InjectKey('A', true, L'a');
+    InjectKey('A', false);
+    InjectKey(VK_CONTROL, false);
+    // A click with Shift held down while another program had the keyboard (on another window,
+    // so that it is no double click).
+    const POINT inRight{200 + 120, 100 + 20};
+    InjectMouse(inRight, MouseAction::LeftDown, 0, MK_SHIFT);
+    InjectMouse(inRight, MouseAction::LeftUp);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_right, WM_LBUTTONUP) == 1; }));
+
+    std::vector<Seen> keysAndClicks;
+    for (const Seen& s : seen) {
+        if (s.message != WM_KEYDOWN || s.wParam == 'A')
+            keysAndClicks.push_back(s);
+    }
+    ASSERT_EQ(keysAndClicks.size(), 5u);
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        bool control, shift, left;
+    } expected[] = {
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, true, false, true},
+        {WM_LBUTTONUP, MK_CONTROL, true, false, false},
+        {WM_KEYDOWN, 'A', true, false, false},
+        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, false, true, true},
+        {WM_LBUTTONUP, 0, false, false, false},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keysAndClicks[i].message, expected[i].message);
+        EXPECT_EQ(keysAndClicks[i].wParam, expected[i].wParam);
+        EXPECT_EQ(keysAndClicks[i].control, expected[i].control);
+        EXPECT_EQ(keysAndClicks[i].shift, expected[i].shift);
+        EXPECT_EQ(keysAndClicks[i].left, expected[i].left);
+    }
+}
+
 TEST_F(WindowInputTest, QtInputOnThePeerBecomesMessages)
 {
     QWidget* peer = platform::user::PeerWidget(m_right);

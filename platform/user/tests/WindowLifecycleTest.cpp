@@ -1,6 +1,7 @@
 // Window creation, destruction, geometry, the window tree and window data.
 #include "WindowTestSupport.h"
 
+#include "user/CreationHook.h"
 #include "win32/error.h"
 
 #include <cstring>
@@ -56,6 +57,65 @@ TEST_F(WindowLifecycleTest, RefusedCreationReturnsNullAndCleansUp)
     EXPECT_FALSE(IsWindow(refused));
     EXPECT_EQ(Log().Of({WM_DESTROY, WM_NCDESTROY}, refused),
               (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+}
+
+// What the creation hook saw: the windows it was called for and how many messages each had
+// had by then; it puts its own procedure in front of the class's.
+struct HookRecord {
+    std::vector<HWND> windows;
+    std::vector<size_t> messagesBefore;
+    std::vector<UINT> hookedMessages;
+    WNDPROC previous = nullptr;
+};
+HookRecord* g_hookRecord = nullptr;
+
+LRESULT CALLBACK HookedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_hookRecord)
+        g_hookRecord->hookedMessages.push_back(message);
+    return CallWindowProcW(g_hookRecord->previous, hwnd, message, wParam, lParam);
+}
+
+void RecordingHook(HWND hwnd, void* context)
+{
+    auto* record = static_cast<HookRecord*>(context);
+    record->windows.push_back(hwnd);
+    record->messagesBefore.push_back(Log().Of(kLifeMessages, hwnd).size());
+    record->previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookedProc)));
+}
+
+TEST_F(WindowLifecycleTest, CreationHookTakesTheNextWindowBeforeItsFirstMessage)
+{
+    HookRecord record;
+    g_hookRecord = &record;
+    auto previous = platform::user::SetWindowCreationHook({&RecordingHook, &record});
+    // A creation that fails before it makes a handle leaves the hook for the next one.
+    EXPECT_EQ(MakeWindow(L"UserTestNoSuchClass", WS_POPUP, 0, 0, 10, 10), nullptr);
+    EXPECT_TRUE(record.windows.empty());
+
+    HWND inner = nullptr;
+    SetNextHandler([&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CREATE && !inner)
+            inner = MakeWindow(kLogClass, WS_POPUP, 0, 0, 10, 10);
+        return std::nullopt;
+    });
+    HWND outer = MakeWindow(kLogClass, WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    // Taken once, by the outer window, before any message; the window made by its WM_CREATE
+    // never saw it.
+    EXPECT_EQ(record.windows, std::vector<HWND>{outer});
+    EXPECT_EQ(record.messagesBefore, std::vector<size_t>{0});
+    ASSERT_GE(record.hookedMessages.size(), 2u);
+    EXPECT_EQ(record.hookedMessages[0], static_cast<UINT>(WM_GETMINMAXINFO));
+    EXPECT_EQ(record.hookedMessages[1], static_cast<UINT>(WM_NCCREATE));
+    // The hook is used up: nothing is pending for later windows.
+    auto left = platform::user::SetWindowCreationHook(previous);
+    EXPECT_EQ(left.hook, nullptr);
+    DestroyWindow(inner);
+    DestroyWindow(outer);
+    g_hookRecord = nullptr;
 }
 
 TEST_F(WindowLifecycleTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst)

@@ -5,6 +5,7 @@
 #include "user/Peer.h"
 #include "user/WindowImage.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -86,6 +87,85 @@ TEST_F(WindowPeerTest, ClassWidgetFollowsTheTableAndReportsItsClicks)
     DestroyWindow(button);
     PumpFor(10ms);
     EXPECT_EQ(platform::user::PeerWidget(button), nullptr);
+}
+
+TEST_F(WindowPeerTest, WindowImageShowsTheWindowsOwnScrollBars)
+{
+    HWND hwnd = Make(kLogClass, WS_POPUP | WS_VISIBLE | WS_VSCROLL, 100, 100, 200, 150);
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    PumpFor(10ms);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const QImage image = platform::user::CaptureWindowImage(hwnd);
+    ASSERT_FALSE(image.isNull());
+    // The bar's strip right of the client area shows the bar (arrows, groove, handle), not a
+    // plain face-coloured frame.
+    std::set<QRgb> colours;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = client.right; x < client.right + GetSystemMetrics(SM_CXVSCROLL); ++x)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u) << "the scroll bar is missing from the window's image";
+}
+
+// A class whose window finishes its state in WM_CREATE (its user data) and lets Qt run there, as a
+// window does that shows a message box or is created on another thread; its peer widget is named
+// after the state it saw.
+constexpr const wchar_t* kLateStateClass = L"UserTestLateState";
+
+struct LateStateSeen {
+    bool peerDuringCreation = false;
+    HWND child = nullptr;
+    HWND owned = nullptr;
+};
+LateStateSeen g_lateState;
+
+LRESULT CALLBACK LateStateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        g_lateState.child =
+            MakeWindow(kButtonClass, WS_CHILD | WS_VISIBLE, 5, 5, 40, 20, hwnd, 7, 0, L"child");
+        g_lateState.owned =
+            MakeWindow(kButtonClass, WS_POPUP | WS_VISIBLE, 300, 100, 60, 30, hwnd, 0, 0, L"owned");
+        QCoreApplication::processEvents();
+        g_lateState.peerDuringCreation = platform::user::PeerWidget(hwnd) != nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 42);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowPeerTest, PeerIsBuiltWhenCreationCompletes)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = LateStateProc;
+    wc.lpszClassName = kLateStateClass;
+    RegisterClassExW(&wc);
+    platform::user::SetClassPeerFactory(kLateStateClass, [](HWND hwnd) -> QWidget* {
+        auto* widget = new QWidget;
+        widget->setObjectName(QString::number(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+        return widget;
+    });
+    g_lateState = {};
+    HWND hwnd = Make(kLateStateClass, WS_POPUP | WS_VISIBLE, 100, 100, 120, 80);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(g_lateState.peerDuringCreation) << "peer built before WM_CREATE returned";
+
+    QWidget* peer = platform::user::PeerWidget(hwnd);
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->objectName(), QString("42")) << "the peer saw the state before WM_CREATE";
+    // The child finished first and waited for its parent's widget.
+    QWidget* child = platform::user::PeerWidget(g_lateState.child);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parentWidget(), peer);
+    EXPECT_EQ(child->geometry(), QRect(5, 5, 40, 20));
+    // So did the window it owns, which is kept above it.
+    QWidget* owned = platform::user::PeerWidget(g_lateState.owned);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->parentWidget(), peer);
+    EXPECT_TRUE(owned->isWindow());
+    DestroyWindow(g_lateState.owned);
+    platform::user::SetClassPeerFactory(kLateStateClass, {});
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace platform::user {
 // The window as it is shown (ARGB32, its window rectangle; non-client frame, client image and
 // every visible child at its place, clipped to the window and to regions, layered windows blended
 // with their alpha and colour key). On the Qt thread a window whose class supplies its own widget
-// is rendered by Qt; on other threads its backing image stands in. A null image for an invalid
-// window. Thread-safe.
+// is rendered by Qt, and so are the widgets shown over a window's image (its own scroll bars); on
+// other threads the backing image stands in. A null image for an invalid window. Thread-safe.
 QImage CaptureWindowImage(HWND hwnd);
 
 // The screen area (screen coordinates) as the visible top-level windows of this process show it,

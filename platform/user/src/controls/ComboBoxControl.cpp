@@ -28,6 +28,10 @@ constexpr unsigned kDirtyDropped = kDirtyFirstOwn << 2;
 constexpr unsigned kDirtyLimit = kDirtyFirstOwn << 3;
 constexpr unsigned kDirtyItemHeight = kDirtyFirstOwn << 4;
 
+constexpr ItemMessages kComboBoxItems{CB_GETCOUNT,   CB_GETLBTEXT,       CB_GETLBTEXTLEN,
+                                      CB_FINDSTRING, CB_FINDSTRINGEXACT, CB_GETITEMDATA,
+                                      CB_SETITEMDATA};
+
 DWORD KindOf(DWORD style)
 {
     return style & 3;
@@ -74,7 +78,6 @@ private:
     LRESULT KeyDown(UINT vk);
     LRESULT Char(WCHAR ch);
     void SelectAndNotify(int index);
-    void DeleteItemData(int index, ULONG_PTR data);
     LRESULT WindowPosChanging(WINDOWPOS* pos);
 
     StringList m_list;
@@ -168,6 +171,12 @@ LRESULT ComboBoxControl::WindowPosChanging(WINDOWPOS* pos)
 
 LRESULT ComboBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    {
+        std::lock_guard guard(Mutex());
+        LRESULT result = 0;
+        if (m_list.Answer(kComboBoxItems, msg, wParam, lParam, HasStrings(), &result))
+            return result;
+    }
     switch (msg) {
     case WM_CREATE:
         if (OwnerDrawn()) {
@@ -193,61 +202,15 @@ LRESULT ComboBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
     case CB_RESETCONTENT:
         Reset();
         return CB_OKAY;
-    case CB_GETCOUNT: {
-        std::lock_guard guard(Mutex());
-        return m_list.Count();
-    }
     case CB_GETCURSEL: {
         std::lock_guard guard(Mutex());
         return m_cursel;
     }
     case CB_SETCURSEL:
         return SetCurSel(static_cast<int>(static_cast<INT_PTR>(wParam)));
-    case CB_GETLBTEXT: {
-        std::lock_guard guard(Mutex());
-        int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!m_list.Valid(index) || !lParam)
-            return CB_ERR;
-        if (!HasStrings()) {
-            std::memcpy(reinterpret_cast<void*>(lParam), &m_list.At(index).data, sizeof(ULONG_PTR));
-            return sizeof(ULONG_PTR);
-        }
-        const std::wstring& text = m_list.At(index).text;
-        std::wmemcpy(reinterpret_cast<LPWSTR>(lParam), text.c_str(), text.size() + 1);
-        return static_cast<LRESULT>(text.size());
-    }
-    case CB_GETLBTEXTLEN: {
-        std::lock_guard guard(Mutex());
-        int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!m_list.Valid(index))
-            return CB_ERR;
-        return HasStrings() ? static_cast<LRESULT>(m_list.At(index).text.size())
-                            : sizeof(ULONG_PTR);
-    }
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: {
-        std::lock_guard guard(Mutex());
-        std::wstring text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
-        int start = static_cast<int>(static_cast<INT_PTR>(wParam));
-        return msg == CB_FINDSTRING ? m_list.FindPrefix(start, text)
-                                    : m_list.FindExact(start, text);
-    }
     case CB_SELECTSTRING:
         return SelectString(static_cast<int>(static_cast<INT_PTR>(wParam)),
                             TextIn(reinterpret_cast<LPCWSTR>(lParam)));
-    case CB_GETITEMDATA: {
-        std::lock_guard guard(Mutex());
-        int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-        return m_list.Valid(index) ? static_cast<LRESULT>(m_list.At(index).data) : CB_ERR;
-    }
-    case CB_SETITEMDATA: {
-        std::lock_guard guard(Mutex());
-        int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (!m_list.Valid(index))
-            return CB_ERR;
-        m_list.At(index).data = static_cast<ULONG_PTR>(lParam);
-        return TRUE;
-    }
     case CB_SHOWDROPDOWN:
         return ShowDropDown(wParam != 0);
     case CB_GETDROPPEDSTATE: {
@@ -397,22 +360,13 @@ LRESULT ComboBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT ComboBoxControl::AddOrInsert(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    std::wstring text;
-    ULONG_PTR data = 0;
-    if (HasStrings())
-        text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
-    else
-        data = static_cast<ULONG_PTR>(lParam);
     int index = CB_ERR;
     {
         std::lock_guard guard(Mutex());
-        if (msg == CB_ADDSTRING) {
-            index = m_list.Add(text, data, (Style() & CBS_SORT) && HasStrings());
-        } else {
-            index = m_list.Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text, data);
-            if (index < 0)
-                return CB_ERR;
-        }
+        index = m_list.AddOrInsert(msg == CB_ADDSTRING, wParam, lParam, HasStrings(),
+                                   (Style() & CBS_SORT) != 0);
+        if (index < 0)
+            return CB_ERR;
         if (m_cursel >= index)
             ++m_cursel;
     }
@@ -420,27 +374,15 @@ LRESULT ComboBoxControl::AddOrInsert(UINT msg, WPARAM wParam, LPARAM lParam)
     return index;
 }
 
-void ComboBoxControl::DeleteItemData(int index, ULONG_PTR data)
-{
-    if (!OwnerDrawn())
-        return;
-    HWND parent = Parent();
-    if (!parent)
-        return;
-    DELETEITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Hwnd(),
-                         data};
-    SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-}
-
 LRESULT ComboBoxControl::Delete(int index)
 {
     int remaining = CB_ERR;
-    ULONG_PTR data = 0;
+    ListItem removed;
     {
         std::lock_guard guard(Mutex());
         if (!m_list.Valid(index))
             return CB_ERR;
-        data = m_list.At(index).data;
+        removed = m_list.At(index);
         remaining = m_list.Remove(index);
         if (m_cursel == index) {
             m_cursel = -1;
@@ -450,7 +392,8 @@ LRESULT ComboBoxControl::Delete(int index)
             --m_cursel;
         }
     }
-    DeleteItemData(index, data);
+    if (OwnerDrawn())
+        SendDeletedItems(Hwnd(), ODT_COMBOBOX, index, {removed});
     MarkDirty(kDirtyItems);
     return remaining;
 }
@@ -466,8 +409,8 @@ void ComboBoxControl::Reset()
         m_editText.clear();
         m_topIndex = 0;
     }
-    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
-        DeleteItemData(i, items[static_cast<size_t>(i)].data);
+    if (OwnerDrawn())
+        SendDeletedItems(Hwnd(), ODT_COMBOBOX, 0, items);
     MarkDirty(kDirtyItems);
 }
 

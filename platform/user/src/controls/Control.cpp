@@ -131,13 +131,6 @@ LRESULT Control::Procedure(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return Message(msg, wParam, lParam);
     }
-    case WM_CREATE: {
-        LRESULT result = Message(msg, wParam, lParam);
-        // A peer made before the creation messages ran showed a state not yet complete.
-        if (m_peerMade)
-            MarkDirty(kDirtyAll);
-        return result;
-    }
     case WM_SETTEXT: {
         LRESULT result = Message(msg, wParam, lParam);
         {
@@ -203,7 +196,6 @@ QWidget* Control::MakePeer()
     if (!widget)
         return nullptr;
     m_widget = widget;
-    m_peerMade = true;
     RegisterPeerWidget(m_hwnd, widget);
     std::lock_guard guard(m_lock);
     m_dirty = 0;

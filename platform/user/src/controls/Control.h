@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -134,7 +133,6 @@ private:
     std::deque<std::function<void()>> m_steps;
     std::mutex m_stepLock;
     QPointer<QWidget> m_widget; // Qt thread
-    std::atomic<bool> m_peerMade{false};
 };
 
 // The virtual key of a Qt key code; 0 for keys without one here.

@@ -23,6 +23,10 @@ constexpr unsigned kDirtySelection = kDirtyFirstOwn << 1;
 constexpr unsigned kDirtyTop = kDirtyFirstOwn << 2;
 constexpr unsigned kDirtyItemHeight = kDirtyFirstOwn << 3;
 
+constexpr ItemMessages kListBoxItems{LB_GETCOUNT,   LB_GETTEXT,         LB_GETTEXTLEN,
+                                     LB_FINDSTRING, LB_FINDSTRINGEXACT, LB_GETITEMDATA,
+                                     LB_SETITEMDATA};
+
 class ListBoxControl : public Control {
 public:
     ListBoxControl(HWND hwnd, const CREATESTRUCTW* /*create*/) : Control(hwnd) {}
@@ -51,14 +55,12 @@ private:
     LRESULT SetCurSel(int index);
     LRESULT SetSel(bool select, int index);
     LRESULT SelRange(bool select, int first, int last);
-    LRESULT GetText(int index, LPWSTR buffer) const;
     LRESULT GetSelItems(int max, int* items) const;
     LRESULT ItemRect(int index, RECT* rect) const;
     LRESULT ItemFromPoint(LPARAM point) const;
     LRESULT KeyDown(UINT vk);
     LRESULT Char(WCHAR ch);
     void MoveCaret(int index);
-    void DeleteItemData(int index, ULONG_PTR data);
 
     StringList m_list;
     int m_cursel = -1; // single selection
@@ -82,6 +84,12 @@ int ListBoxControl::ItemHeight() const
 
 LRESULT ListBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    {
+        std::lock_guard guard(Mutex());
+        LRESULT result = 0;
+        if (m_list.Answer(kListBoxItems, msg, wParam, lParam, HasStrings(), &result))
+            return result;
+    }
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (msg) {
     case WM_CREATE:
@@ -99,10 +107,6 @@ LRESULT ListBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_RESETCONTENT:
         Reset();
         return 0;
-    case LB_GETCOUNT: {
-        std::lock_guard guard(Mutex());
-        return m_list.Count();
-    }
     case LB_SETCURSEL:
         return SetCurSel(index);
     case LB_GETCURSEL: {
@@ -134,22 +138,6 @@ LRESULT ListBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
         int first = index, last = static_cast<int>(lParam);
         return first <= last ? SelRange(true, first, last) : SelRange(false, last, first);
     }
-    case LB_GETTEXT:
-        return GetText(index, reinterpret_cast<LPWSTR>(lParam));
-    case LB_GETTEXTLEN: {
-        std::lock_guard guard(Mutex());
-        if (!m_list.Valid(index))
-            return LB_ERR;
-        return HasStrings() ? static_cast<LRESULT>(m_list.At(index).text.size())
-                            : sizeof(ULONG_PTR);
-    }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-        std::lock_guard guard(Mutex());
-        std::wstring text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
-        return msg == LB_FINDSTRING ? m_list.FindPrefix(index, text)
-                                    : m_list.FindExact(index, text);
-    }
     case LB_SELECTSTRING: {
         if (Multi())
             return LB_ERR;
@@ -159,17 +147,6 @@ LRESULT ListBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
             found = m_list.FindPrefix(index, TextIn(reinterpret_cast<LPCWSTR>(lParam)));
         }
         return found < 0 ? LB_ERR : SetCurSel(found);
-    }
-    case LB_GETITEMDATA: {
-        std::lock_guard guard(Mutex());
-        return m_list.Valid(index) ? static_cast<LRESULT>(m_list.At(index).data) : LB_ERR;
-    }
-    case LB_SETITEMDATA: {
-        std::lock_guard guard(Mutex());
-        if (!m_list.Valid(index))
-            return LB_ERR;
-        m_list.At(index).data = static_cast<ULONG_PTR>(lParam);
-        return TRUE;
     }
     case LB_GETTOPINDEX: {
         std::lock_guard guard(Mutex());
@@ -265,19 +242,11 @@ LRESULT ListBoxControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT ListBoxControl::AddOrInsert(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    std::wstring text;
-    ULONG_PTR data = 0;
-    if (HasStrings())
-        text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
-    else
-        data = static_cast<ULONG_PTR>(lParam);
     int index = LB_ERR;
     {
         std::lock_guard guard(Mutex());
-        if (msg == LB_ADDSTRING)
-            index = m_list.Add(text, data, (Style() & LBS_SORT) && HasStrings());
-        else
-            index = m_list.Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text, data);
+        index = m_list.AddOrInsert(msg == LB_ADDSTRING, wParam, lParam, HasStrings(),
+                                   (Style() & LBS_SORT) != 0);
         if (index < 0)
             return LB_ERR;
         if (m_cursel >= index)
@@ -291,25 +260,15 @@ LRESULT ListBoxControl::AddOrInsert(UINT msg, WPARAM wParam, LPARAM lParam)
     return index;
 }
 
-void ListBoxControl::DeleteItemData(int index, ULONG_PTR data)
-{
-    HWND parent = Parent();
-    if (!OwnerDrawn() || !parent)
-        return;
-    DELETEITEMSTRUCT dis{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Hwnd(),
-                         data};
-    SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-}
-
 LRESULT ListBoxControl::Delete(int index)
 {
     int remaining = LB_ERR;
-    ULONG_PTR data = 0;
+    ListItem removed;
     {
         std::lock_guard guard(Mutex());
         if (!m_list.Valid(index))
             return LB_ERR;
-        data = m_list.At(index).data;
+        removed = m_list.At(index);
         remaining = m_list.Remove(index);
         auto adjust = [index](int& value) {
             if (value == index)
@@ -322,7 +281,8 @@ LRESULT ListBoxControl::Delete(int index)
         adjust(m_anchor);
         m_top = std::clamp(m_top, 0, std::max(0, m_list.Count() - 1));
     }
-    DeleteItemData(index, data);
+    if (OwnerDrawn())
+        SendDeletedItems(Hwnd(), ODT_LISTBOX, index, {removed});
     MarkDirty(kDirtyItems);
     return remaining;
 }
@@ -337,8 +297,8 @@ void ListBoxControl::Reset()
         m_cursel = m_caret = m_anchor = -1;
         m_top = 0;
     }
-    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
-        DeleteItemData(i, items[static_cast<size_t>(i)].data);
+    if (OwnerDrawn())
+        SendDeletedItems(Hwnd(), ODT_LISTBOX, 0, items);
     MarkDirty(kDirtyItems);
 }
 
@@ -395,20 +355,6 @@ LRESULT ListBoxControl::SelRange(bool select, int first, int last)
     }
     MarkDirty(kDirtySelection);
     return 0;
-}
-
-LRESULT ListBoxControl::GetText(int index, LPWSTR buffer) const
-{
-    std::lock_guard guard(Mutex());
-    if (!m_list.Valid(index) || !buffer)
-        return LB_ERR;
-    if (!HasStrings()) {
-        std::memcpy(buffer, &m_list.At(index).data, sizeof(ULONG_PTR));
-        return sizeof(ULONG_PTR);
-    }
-    const std::wstring& text = m_list.At(index).text;
-    std::wmemcpy(buffer, text.c_str(), text.size() + 1);
-    return static_cast<LRESULT>(text.size());
 }
 
 LRESULT ListBoxControl::GetSelItems(int max, int* items) const

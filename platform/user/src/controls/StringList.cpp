@@ -1,6 +1,11 @@
 // The item list of list boxes and combo boxes.
 #include "controls/StringList.h"
 
+#include "controls/Control.h"
+
+#include "win32/controls.h"
+
+#include <cstring>
 #include <cwctype>
 
 namespace platform::user {
@@ -90,6 +95,68 @@ int StringList::FindPrefix(int start, const std::wstring& text) const
 int StringList::FindExact(int start, const std::wstring& text) const
 {
     return Find(start, [&](const std::wstring& item) { return CompareNoCase(item, text) == 0; });
+}
+
+int StringList::AddOrInsert(bool add, WPARAM wParam, LPARAM lParam, bool hasStrings, bool sorted)
+{
+    std::wstring text;
+    ULONG_PTR data = 0;
+    if (hasStrings)
+        text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
+    else
+        data = static_cast<ULONG_PTR>(lParam);
+    if (add)
+        return Add(text, data, sorted && hasStrings);
+    return Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text, data);
+}
+
+bool StringList::Answer(const ItemMessages& kind, UINT msg, WPARAM wParam, LPARAM lParam,
+                        bool hasStrings, LRESULT* result)
+{
+    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    if (msg == kind.getCount) {
+        *result = Count();
+    } else if (msg == kind.getText) {
+        if (!Valid(index) || !lParam) {
+            *result = -1;
+        } else if (!hasStrings) {
+            std::memcpy(reinterpret_cast<void*>(lParam), &At(index).data, sizeof(ULONG_PTR));
+            *result = sizeof(ULONG_PTR);
+        } else {
+            const std::wstring& text = At(index).text;
+            std::wmemcpy(reinterpret_cast<LPWSTR>(lParam), text.c_str(), text.size() + 1);
+            *result = static_cast<LRESULT>(text.size());
+        }
+    } else if (msg == kind.getTextLen) {
+        *result = !Valid(index) ? -1
+                  : hasStrings  ? static_cast<LRESULT>(At(index).text.size())
+                                : static_cast<LRESULT>(sizeof(ULONG_PTR));
+    } else if (msg == kind.findString || msg == kind.findStringExact) {
+        const std::wstring text = TextIn(reinterpret_cast<LPCWSTR>(lParam));
+        *result = msg == kind.findString ? FindPrefix(index, text) : FindExact(index, text);
+    } else if (msg == kind.getItemData) {
+        *result = Valid(index) ? static_cast<LRESULT>(At(index).data) : -1;
+    } else if (msg == kind.setItemData) {
+        if (Valid(index))
+            At(index).data = static_cast<ULONG_PTR>(lParam);
+        *result = Valid(index) ? TRUE : -1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SendDeletedItems(HWND control, UINT ctlType, int index, const std::vector<ListItem>& items)
+{
+    HWND parent = GetParent(control);
+    if (!parent)
+        return;
+    const auto id = static_cast<UINT>(GetWindowLongPtrW(control, GWLP_ID));
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+        DELETEITEMSTRUCT dis{ctlType, id, static_cast<UINT>(index + i), control,
+                             items[static_cast<size_t>(i)].data};
+        SendMessageW(parent, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    }
 }
 
 } // namespace platform::user

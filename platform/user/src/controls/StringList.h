@@ -1,13 +1,26 @@
-// The item list of list boxes and combo boxes: texts with item data, sorted insertion and the
-// searches of LB_FINDSTRING / CB_FINDSTRINGEXACT. Not thread-safe: the owning control guards it.
+// The item list of list boxes and combo boxes: texts with item data, sorted insertion, the
+// searches of LB_FINDSTRING / CB_FINDSTRINGEXACT, and the item messages both controls answer
+// alike. Not thread-safe: the owning control guards it.
 #pragma once
 
-#include "win32/types.h"
+#include "win32/window.h"
 
 #include <string>
 #include <vector>
 
 namespace platform::user {
+
+// The numbers of the item messages of one control kind (LB_* or CB_*). Both kinds fail with -1
+// (LB_ERR, CB_ERR).
+struct ItemMessages {
+    UINT getCount;
+    UINT getText;
+    UINT getTextLen;
+    UINT findString;
+    UINT findStringExact;
+    UINT getItemData;
+    UINT setItemData;
+};
 
 struct ListItem {
     std::wstring text;
@@ -40,11 +53,25 @@ public:
 
     static int CompareNoCase(const std::wstring& a, const std::wstring& b);
 
+    // Adds the item of an add message (add true; in order when sorted and the items are texts)
+    // or inserts that of an insert message at wParam. lParam is a text, or with hasStrings false
+    // (an owner-drawn control without LBS_HASSTRINGS / CBS_HASSTRINGS) the item data itself.
+    // Returns the index, -1 for an index past the end.
+    int AddOrInsert(bool add, WPARAM wParam, LPARAM lParam, bool hasStrings, bool sorted);
+    // Answers the reading, searching and item-data messages of the kind; false for others.
+    // Without strings an item's "text" is its data.
+    bool Answer(const ItemMessages& kind, UINT msg, WPARAM wParam, LPARAM lParam, bool hasStrings,
+                LRESULT* result);
+
 private:
     template <class Match>
     int Find(int start, Match match) const;
 
     std::vector<ListItem> m_items;
 };
+
+// Tells the parent of an owner-drawn control that items are gone (WM_DELETEITEM), the last
+// first; index is the position of items.front().
+void SendDeletedItems(HWND control, UINT ctlType, int index, const std::vector<ListItem>& items);
 
 } // namespace platform::user

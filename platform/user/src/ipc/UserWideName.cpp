@@ -2,6 +2,7 @@
 // claimant that gets the exclusive lock at once knows no other process holds the name.
 #include "ipc/UserWideName.h"
 
+#include "core/NamedObjectBacking.h"
 #include "core/Paths.h"
 #include "core/StringConv.h"
 
@@ -75,9 +76,6 @@ std::shared_ptr<void> ClaimUserWideName(const std::wstring& name, bool* heldElse
 
 } // namespace platform::user::ipc
 
-#if __has_include("core/NamedObjectBacking.h")
-#include "core/NamedObjectBacking.h"
-
 namespace {
 
 // Named kernel objects are claimed for the user as well, so that a second process creating the
@@ -88,4 +86,3 @@ const bool g_namesBacked = [] {
 }();
 
 } // namespace
-#endif

@@ -89,9 +89,29 @@ bool IsDown(UINT message)
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
 
-WPARAM MouseKeys(const std::array<BYTE, 256>& keys, UINT modifiers)
+KeyStates AsyncKeys()
 {
-    WPARAM flags = modifiers & (MK_SHIFT | MK_CONTROL);
+    auto& state = InputState::Get();
+    std::lock_guard guard(state.lock);
+    return state.asyncKeys;
+}
+
+// The key states a mouse message is queued with: the keys as they are, and the modifiers the
+// input came with (a peer's input may carry Shift or Ctrl pressed while another program had the
+// keyboard).
+KeyStates MouseKeyStates(UINT modifiers)
+{
+    KeyStates keys = AsyncKeys();
+    if (modifiers & MK_SHIFT)
+        keys[VK_SHIFT] |= 0x80;
+    if (modifiers & MK_CONTROL)
+        keys[VK_CONTROL] |= 0x80;
+    return keys;
+}
+
+WPARAM MouseKeys(const KeyStates& keys)
+{
+    WPARAM flags = 0;
     if (keys[VK_LBUTTON] & 0x80)
         flags |= MK_LBUTTON;
     if (keys[VK_RBUTTON] & 0x80)
@@ -165,20 +185,13 @@ void UpdateButtonState(UINT message)
         state.asyncKeys[key] &= static_cast<BYTE>(~0x80);
 }
 
-std::array<BYTE, 256> AsyncKeys()
+// Keeps the thread's key state in step with the input it retrieves: the buttons and modifiers
+// as they were when the message was queued.
+void TrackThreadKeys(const MSG& msg, const KeyStates& queued)
 {
-    auto& state = InputState::Get();
-    std::lock_guard guard(state.lock);
-    return state.asyncKeys;
-}
-
-// Keeps the thread's key state in step with the input it retrieves.
-void TrackThreadKeys(const MSG& msg)
-{
-    auto now = AsyncKeys();
     for (int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT,
                     VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU})
-        t_keys[key] = static_cast<BYTE>((t_keys[key] & 1) | (now[key] & 0x80));
+        t_keys[key] = static_cast<BYTE>((t_keys[key] & 1) | (queued[key] & 0x80));
     bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     bool keyUp = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
     if (!keyDown && !keyUp)
@@ -303,7 +316,8 @@ void RouteMouse(POINT screen, MouseAction action, int wheelDelta, UINT modifiers
     if (!target)
         return;
     DWORD now = GetTickCount();
-    MSG msg{target, message, MouseKeys(AsyncKeys(), modifiers), 0, now, screen};
+    const KeyStates keys = MouseKeyStates(modifiers);
+    MSG msg{target, message, MouseKeys(keys), 0, now, screen};
     if (message == WM_MOUSEWHEEL) {
         msg.wParam = MAKEWPARAM(msg.wParam, static_cast<WORD>(static_cast<SHORT>(wheelDelta)));
         msg.lParam = MAKELPARAM(screen.x, screen.y);
@@ -317,7 +331,7 @@ void RouteMouse(POINT screen, MouseAction action, int wheelDelta, UINT modifiers
         }
     }
     if (auto queue = QueueOfWindow(target))
-        queue->PushInput(msg);
+        queue->PushInput(msg, keys);
     {
         auto lock = WindowTable::Instance().Lock();
         if (auto window = WindowTable::Instance().Find(under))
@@ -330,6 +344,7 @@ void RouteKey(UINT vk, bool down, WCHAR ch, bool alt)
     vk &= 0xFF;
     bool wasDown = false;
     HWND target = nullptr;
+    KeyStates keys{};
     {
         auto& state = InputState::Get();
         std::lock_guard guard(state.lock);
@@ -347,6 +362,7 @@ void RouteKey(UINT vk, bool down, WCHAR ch, bool alt)
             set(VK_CONTROL);
         if (vk == VK_LMENU || vk == VK_RMENU)
             set(VK_MENU);
+        keys = state.asyncKeys;
         target = state.focus ? state.focus : state.active;
     }
     if (!target)
@@ -370,13 +386,14 @@ void RouteKey(UINT vk, bool down, WCHAR ch, bool alt)
     }
     POINT pointer{};
     GetCursorPos(&pointer);
-    queue->PushInput(MSG{target, message, vk, lParam, GetTickCount(), pointer});
+    queue->PushInput(MSG{target, message, vk, lParam, GetTickCount(), pointer}, keys);
 }
 
 bool AfterRetrieve(MSG* msg)
 {
-    if (CurrentQueue()->LastWasInput()) {
-        TrackThreadKeys(*msg);
+    auto queue = CurrentQueue();
+    if (queue->LastWasInput()) {
+        TrackThreadKeys(*msg, queue->LastInputKeys());
         if (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST && !PrepareMouse(msg))
             return false;
     }

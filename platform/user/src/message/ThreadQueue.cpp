@@ -71,6 +71,39 @@ bool IsLiveWindowLocked(HWND hwnd)
     return window && window->state != WindowState::Dead;
 }
 
+const MSG& MessageOf(const MSG& msg)
+{
+    return msg;
+}
+
+const MSG& MessageOf(const QueuedInput& input)
+{
+    return input.msg;
+}
+
+// The first entry the filter accepts (removed when remove); entries for windows destroyed
+// since they were queued are dropped on the way. Table lock held.
+template <class Entry>
+std::optional<Entry> TakeFirstLocked(std::deque<Entry>& from, const MessageFilter& filter,
+                                     bool remove)
+{
+    for (auto it = from.begin(); it != from.end();) {
+        const MSG& msg = MessageOf(*it);
+        if (msg.hwnd && !IsLiveWindowLocked(msg.hwnd)) {
+            it = from.erase(it);
+            continue;
+        }
+        if (filter.Accepts(msg.message) && InFilterWindow(filter, msg.hwnd)) {
+            Entry taken = *it;
+            if (remove)
+                from.erase(it);
+            return taken;
+        }
+        ++it;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool MessageFilter::Accepts(UINT message) const
@@ -142,17 +175,17 @@ bool ThreadQueue::PushPosted(const MSG& msg)
     return true;
 }
 
-bool ThreadQueue::PushInput(const MSG& msg)
+bool ThreadQueue::PushInput(const MSG& msg, const KeyStates& keys)
 {
     std::lock_guard guard(m_lock);
     if (!m_alive)
         return false;
     // Mouse moves coalesce as on Windows: a newer move replaces one not yet retrieved.
-    if (msg.message == WM_MOUSEMOVE && !m_input.empty() && m_input.back().message == WM_MOUSEMOVE &&
-        m_input.back().hwnd == msg.hwnd) {
-        m_input.back() = msg;
+    if (msg.message == WM_MOUSEMOVE && !m_input.empty() &&
+        m_input.back().msg.message == WM_MOUSEMOVE && m_input.back().msg.hwnd == msg.hwnd) {
+        m_input.back() = QueuedInput{msg, keys};
     } else {
-        m_input.push_back(msg);
+        m_input.push_back(QueuedInput{msg, keys});
     }
     m_newBits |= StatusBitOf(msg.message, true);
     WakeLocked();
@@ -286,25 +319,6 @@ bool ThreadQueue::Withdraw(const std::shared_ptr<SentCall>& call)
     return true;
 }
 
-bool ThreadQueue::TakePostedLocked(MSG* msg, const MessageFilter& filter, bool remove,
-                                   std::deque<MSG>& from)
-{
-    for (auto it = from.begin(); it != from.end();) {
-        if (it->hwnd && !IsLiveWindowLocked(it->hwnd)) {
-            it = from.erase(it); // a message for a window destroyed since it was queued
-            continue;
-        }
-        if (filter.Accepts(it->message) && InFilterWindow(filter, it->hwnd)) {
-            *msg = *it;
-            if (remove)
-                from.erase(it);
-            return true;
-        }
-        ++it;
-    }
-    return false;
-}
-
 bool ThreadQueue::TakePaintLocked(MSG* msg, const MessageFilter& filter)
 {
     if (!filter.Accepts(WM_PAINT))
@@ -369,16 +383,20 @@ bool ThreadQueue::Retrieve(MSG* msg, const MessageFilter& filter, bool remove)
     std::lock_guard guard(m_lock);
     m_seen = m_pushes;
     m_lastWasInput = false;
-    if (TakePostedLocked(msg, filter, remove, m_posted))
+    if (auto posted = TakeFirstLocked(m_posted, filter, remove)) {
+        *msg = *posted;
         return true;
+    }
     if (m_quit && filter.Accepts(WM_QUIT)) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, GetTickCount(), {}};
         if (remove)
             m_quit = false;
         return true;
     }
-    if (TakePostedLocked(msg, filter, remove, m_input)) {
+    if (auto input = TakeFirstLocked(m_input, filter, remove)) {
+        *msg = input->msg;
         m_lastWasInput = true;
+        m_lastInputKeys = input->keys;
         return true;
     }
     if (TakePaintLocked(msg, filter))
@@ -430,8 +448,8 @@ DWORD ThreadQueue::Status(UINT flags)
         now |= QS_SENDMESSAGE;
     if (!m_posted.empty() || m_quit)
         now |= QS_POSTMESSAGE;
-    for (auto& msg : m_input)
-        now |= StatusBitOf(msg.message, true);
+    for (auto& input : m_input)
+        now |= StatusBitOf(input.msg.message, true);
     if (!m_paint.empty())
         now |= QS_PAINT;
     for (auto& timer : m_timers) {

@@ -8,6 +8,7 @@
 
 #include "win32/message.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,6 +38,16 @@ struct SentCall {
     bool done = false;
     bool failed = false;
     LRESULT result = 0;
+};
+
+// The key and button states (bit 7: down) at the time an input message was queued. The thread
+// that retrieves the message sees them through GetKeyState, as on Windows, however the keys
+// changed since.
+using KeyStates = std::array<BYTE, 256>;
+
+struct QueuedInput {
+    MSG msg{};
+    KeyStates keys{};
 };
 
 struct TimerEntry {
@@ -71,7 +82,7 @@ public:
     // Producers; each returns false when the thread has ended.
     bool PushSent(const std::shared_ptr<SentCall>& call);
     bool PushPosted(const MSG& msg);
-    bool PushInput(const MSG& msg);
+    bool PushInput(const MSG& msg, const KeyStates& keys);
     void PostQuit(int exitCode);
     void AddPaintWindow(HWND hwnd);
     void RemovePaintWindow(HWND hwnd);
@@ -89,8 +100,10 @@ public:
     // One retrieval pass in the order sends > posted > quit > input > paint > timer. Sends are
     // answered first. True with *msg filled when a message was found (removed when remove).
     bool Retrieve(MSG* msg, const MessageFilter& filter, bool remove);
-    // Whether the last message Retrieve found came from the input queue (owning thread only).
+    // Whether the last message Retrieve found came from the input queue, and the key states
+    // queued with it (owning thread only).
     bool LastWasInput() const { return m_lastWasInput; }
+    const KeyStates& LastInputKeys() const { return m_lastInputKeys; }
     // Blocks until something is pushed, a timer falls due or deadline passes, answering sends.
     void WaitForInput(std::optional<SteadyTime> deadline);
     // Waits for call to be done, answering sends to this thread meanwhile; false on timeout.
@@ -113,8 +126,6 @@ public:
 
 private:
     void WakeLocked();
-    bool TakePostedLocked(MSG* msg, const MessageFilter& filter, bool remove,
-                          std::deque<MSG>& from);
     bool TakePaintLocked(MSG* msg, const MessageFilter& filter);
     bool TakeTimerLocked(MSG* msg, const MessageFilter& filter, bool remove);
     void FireDueTimersLocked(SteadyTime now);
@@ -126,7 +137,7 @@ private:
     bool m_alive = true;
     std::deque<std::shared_ptr<SentCall>> m_sent;
     std::deque<MSG> m_posted;
-    std::deque<MSG> m_input;
+    std::deque<QueuedInput> m_input;
     bool m_quit = false;
     int m_quitCode = 0;
     std::vector<HWND> m_paint;
@@ -136,6 +147,7 @@ private:
     uint64_t m_pushes = 0; // counts pushes; m_seen is the count the last retrieval saw
     uint64_t m_seen = 0;
     bool m_lastWasInput = false;
+    KeyStates m_lastInputKeys{};
     HANDLE m_wakeEvent = nullptr;
 };
 

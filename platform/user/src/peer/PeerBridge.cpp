@@ -33,7 +33,8 @@ void MarkPeerDirtyLocked(WindowObject& window, unsigned flags)
     if (window.messageOnly)
         return; // never shown, so it needs no peer
     window.peerDirty |= flags;
-    if (window.peerQueued)
+    // A window still running its creation messages gets its peer once they are done.
+    if (window.peerQueued || window.state == WindowState::Creating)
         return;
     window.peerQueued = true;
     if (!QtPump::Instance())

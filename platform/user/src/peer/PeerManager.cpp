@@ -58,6 +58,27 @@ QRegion RegionWithoutColour(const QImage& image, COLORREF colour)
     return region;
 }
 
+bool StillCreating(HWND hwnd)
+{
+    auto lock = WindowTable::Instance().Lock();
+    auto window = WindowTable::Instance().Find(hwnd);
+    return window && window->state == WindowState::Creating;
+}
+
+// The windows whose peers wait for hwnd's: its children and the top-level windows it owns.
+std::vector<HWND> Dependents(const PeerSnapshot& s)
+{
+    std::vector<HWND> dependents = s.children;
+    auto& table = WindowTable::Instance();
+    auto lock = table.Lock();
+    for (HWND top : table.TopLevels()) {
+        auto window = table.Find(top);
+        if (window && window->owner == s.hwnd)
+            dependents.push_back(top);
+    }
+    return dependents;
+}
+
 QRect PeerGeometry(const PeerSnapshot& s, QPoint parentClientOffset)
 {
     const RECT& r = s.TopLevel() ? s.screenRect : s.rect;
@@ -182,6 +203,8 @@ PeerManager::Record* PeerManager::Create(const PeerSnapshot& s)
         if (!Widget(s.owner))
             Sync(s.owner);
         parentWidget = Widget(s.owner);
+        if (!parentWidget && StillCreating(s.owner))
+            return nullptr; // made with its owner's, so that it stays above it
     }
     Factory factory;
     {
@@ -294,54 +317,73 @@ void PeerManager::Sync(HWND hwnd)
         Destroy(hwnd);
         return;
     }
+    if (s.creating)
+        return; // built when its creation completes
     auto it = m_records.find(hwnd);
     Record* record = it != m_records.end() && it->second.widget ? &it->second : nullptr;
+    const bool created = !record;
     if (!record) {
         record = Create(s);
         if (!record)
             return;
         s.dirty = ~0u;
     }
-    QWidget* widget = record->widget;
+    ApplyChanges(*record, s);
+    // Windows that completed their creation before this one did waited for its widget.
+    if (created) {
+        for (HWND dependent : Dependents(s)) {
+            if (!Widget(dependent))
+                Sync(dependent);
+        }
+    }
+}
+
+void PeerManager::ApplyChanges(Record& record, const PeerSnapshot& s)
+{
+    QWidget* widget = record.widget;
     if (s.dirty & kPeerParent) {
         QWidget* parentWidget = s.parent ? Widget(s.parent) : (s.owner ? Widget(s.owner) : nullptr);
         widget->setParent(parentWidget, s.TopLevel() ? TopLevelFlags(s) : Qt::Widget);
     }
     if (s.dirty & (kPeerGeometry | kPeerParent | kPeerStyle))
-        ApplyGeometry(*record, s);
+        ApplyGeometry(record, s);
     if (s.dirty & kPeerText && s.TopLevel())
         widget->setWindowTitle(QString::fromStdWString(s.text));
     if (s.dirty & (kPeerRegion | kPeerLayered | kPeerGeometry) ||
         ((s.dirty & kPeerRepaint) && s.Layered() && (s.layeredFlags & LWA_COLORKEY)))
-        ApplyMask(*record, s);
+        ApplyMask(record, s);
     if (s.dirty & (kPeerZOrder | kPeerCreate | kPeerParent))
         ApplyZOrder(s);
     if (s.dirty & (kPeerVisibility | kPeerStyle | kPeerParent))
-        ApplyVisibility(*record, s);
-    if (s.dirty & kPeerRepaint) {
-        RECT dirty = s.surface ? s.surface->TakeDirtyRect() : RECT{};
-        QPoint client = s.ClientInPeer();
-        if (record->custom || dirty.right <= dirty.left)
-            widget->update();
-        else
-            widget->update(
-                QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top)
-                    .translated(client));
-    }
+        ApplyVisibility(record, s);
+    if (s.dirty & kPeerRepaint)
+        ApplyRepaint(record, s);
     if (s.dirty & (kPeerStyle | kPeerText))
         widget->update();
     if (s.dirty & kPeerCursor)
-        ApplyCursor(*record, s);
+        ApplyCursor(record, s);
     if ((s.dirty & kPeerFocus) && widget->isVisible()) {
         if (s.TopLevel())
             widget->activateWindow();
         else
             widget->setFocus(Qt::OtherFocusReason);
     }
-    if ((s.dirty & kPeerFlash) && s.flashCount != record->appliedFlash) {
-        record->appliedFlash = s.flashCount;
+    if ((s.dirty & kPeerFlash) && s.flashCount != record.appliedFlash) {
+        record.appliedFlash = s.flashCount;
         QApplication::alert(widget->window());
     }
+}
+
+void PeerManager::ApplyRepaint(Record& record, const PeerSnapshot& s)
+{
+    RECT dirty = s.surface ? s.surface->TakeDirtyRect() : RECT{};
+    if (record.custom || dirty.right <= dirty.left) {
+        record.widget->update();
+        return;
+    }
+    record.widget->update(
+        QRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top)
+            .translated(s.ClientInPeer()));
 }
 
 } // namespace platform::user

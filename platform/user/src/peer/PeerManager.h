@@ -45,7 +45,10 @@ private:
     void Sync(HWND hwnd);
     void Destroy(HWND hwnd);
     Record* Create(const PeerSnapshot& s);
+    // Brings the widget up to date with what changed (s.dirty).
+    void ApplyChanges(Record& record, const PeerSnapshot& s);
     void ApplyGeometry(Record& record, const PeerSnapshot& s);
+    void ApplyRepaint(Record& record, const PeerSnapshot& s);
     void ApplyVisibility(Record& record, const PeerSnapshot& s);
     void ApplyMask(Record& record, const PeerSnapshot& s);
     void ApplyZOrder(const PeerSnapshot& s);

@@ -66,7 +66,8 @@ bool ReadSnapshot(HWND hwnd, PeerSnapshot* s, bool takeDirty)
         std::lock_guard guard(input.lock);
         s->active = input.active == hwnd;
     }
-    if (takeDirty) {
+    s->creating = window->state == WindowState::Creating;
+    if (takeDirty && !s->creating) {
         s->dirty = window->peerDirty;
         window->peerDirty = 0;
         window->peerQueued = false;

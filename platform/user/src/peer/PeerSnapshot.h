@@ -40,6 +40,7 @@ struct PeerSnapshot {
     unsigned dirty = 0;
     int showState = SW_SHOWNORMAL;
     int flashCount = 0;
+    bool creating = false; // still in its creation messages: no peer yet
 
     bool TopLevel() const { return parent == nullptr; }
     bool Layered() const { return (exStyle & WS_EX_LAYERED) && layeredFlags; }
@@ -53,7 +54,7 @@ struct PeerSnapshot {
 };
 
 // Reads a window's snapshot; false when the window is gone. With takeDirty the window's pending
-// peer changes are handed over (and cleared in the table).
+// peer changes are handed over (and cleared in the table), except while it is being created.
 bool ReadSnapshot(HWND hwnd, PeerSnapshot* snapshot, bool takeDirty);
 
 // Paints the non-client frame of the window with origin as the window's top-left corner;

@@ -26,6 +26,21 @@ QImage CustomPeerImage(HWND hwnd)
 
 bool IsCustomPeer(HWND hwnd);
 
+// Paints the widgets a default peer shows over the window's image (a window's own scroll bars):
+// its visible child widgets that are no other window's peer. Qt thread only.
+void PaintPeerOverlays(QPainter& painter, HWND hwnd, QPoint peerOrigin)
+{
+    if (!IsQtThread())
+        return;
+    QWidget* peer = PeerManager::Instance().Widget(hwnd);
+    if (!peer)
+        return;
+    for (QWidget* child : peer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(peer) && PeerManager::Instance().WindowOf(child) == hwnd)
+            painter.drawImage(peerOrigin + child->pos(), child->grab().toImage());
+    }
+}
+
 QImage Compose(HWND hwnd)
 {
     PeerSnapshot s;
@@ -44,6 +59,7 @@ QImage Compose(HWND hwnd)
         if (s.surface)
             painter.drawImage(QPoint(s.clientInWindow.left, s.clientInWindow.top),
                               s.surface->Snapshot());
+        PaintPeerOverlays(painter, hwnd, s.PeerOrigin());
     }
     QRect client(s.clientInWindow.left, s.clientInWindow.top,
                  s.clientInWindow.right - s.clientInWindow.left,

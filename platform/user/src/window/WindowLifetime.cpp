@@ -7,6 +7,7 @@
 #include "peer/PeerBridge.h"
 #include "window/WindowInternal.h"
 
+#include "user/CreationHook.h"
 #include "win32/error.h"
 #include "win32/gdi_dc.h"
 #include "win32/gdi_region.h"
@@ -15,12 +16,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 using namespace platform::user;
 
 namespace {
 
 std::atomic<int> g_defaultPlacements{0};
+
+thread_local PendingWindowCreation t_pendingCreation;
 
 // Where CW_USEDEFAULT puts and sizes a top-level window: cascaded from the top-left corner at
 // three quarters of the screen.
@@ -253,7 +257,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         SyncSurfaceSizeLocked(*window, true);
         MarkPeerDirtyLocked(*window, kPeerCreate);
     }
-    if (!RunCreationMessages(hwnd, &cs, !child)) {
+    if (PendingWindowCreation pending = std::exchange(t_pendingCreation, {}); pending.hook)
+        pending.hook(hwnd, pending.context);
+    if (!IsWindow(hwnd) || !RunCreationMessages(hwnd, &cs, !child)) {
         if (IsWindow(hwnd))
             DestroyWindow(hwnd);
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -261,8 +267,11 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     }
     {
         auto lock = table.Lock();
-        if (window->state == WindowState::Creating)
+        if (window->state == WindowState::Creating) {
             window->state = WindowState::Alive;
+            // The peer waited for the creation messages; it is built now.
+            MarkPeerDirtyLocked(*window, kPeerCreate);
+        }
     }
     SendSizeAndMove(hwnd);
     NotifyParentOf(hwnd, WM_CREATE);
@@ -273,6 +282,11 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         ShowWindow(hwnd, show);
     }
     return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+PendingWindowCreation platform::user::SetWindowCreationHook(PendingWindowCreation pending)
+{
+    return std::exchange(t_pendingCreation, pending);
 }
 
 BOOL DestroyWindow(HWND hWnd)
