@@ -242,4 +242,10 @@ void YccToRgb(BYTE* picture, int width, int height)
     }
 }
 
+YccToRgbView YccToRgbLookup()
+{
+    const YccToRgbTables& t = YccToRgbTable();
+    return {t.red.data(), t.blue.data(), t.greenPartial.data(), t.green.data()};
+}
+
 } // namespace pixlynx::pipeline

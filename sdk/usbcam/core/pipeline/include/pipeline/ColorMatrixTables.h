@@ -71,4 +71,15 @@ void RgbToYcc(BYTE* picture, int width, int height);
 void BuildYccToRgbTables();
 void YccToRgb(BYTE* picture, int width, int height);
 
+// The tables of YccToRgb, for kernels that fuse it with the steps before it: red from
+// Y x 256 + Cr, blue from Y x 256 + Cb, the green partial P (0..269) from Cb x 256 + Cr and green
+// from P x 256 + Y. Built once per process; read-only.
+struct YccToRgbView {
+    const BYTE* red;
+    const BYTE* blue;
+    const WORD* greenPartial;
+    const BYTE* green;
+};
+YccToRgbView YccToRgbLookup();
+
 } // namespace pixlynx::pipeline

@@ -1,0 +1,162 @@
+// The whole frame pipeline at default settings on a 2592 x 1944 Bayer frame (vectorised and
+// scalar pixel paths) against memcpy of the frame, on one core, with the ratio and the frame rate.
+#include "pipeline/FramePipeline.h"
+#include "pipeline/PixelPaths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace pp = pixlynx::pipeline;
+
+constexpr int kWidth = 2592;
+constexpr int kHeight = 1944;
+constexpr size_t kSamples = static_cast<size_t>(kWidth) * kHeight;
+
+// A smooth scene with noise, mosaicked, so that the lookups see realistic values.
+const std::vector<BYTE>& RawFrame()
+{
+    static const std::vector<BYTE> frame = [] {
+        std::vector<BYTE> raw(kSamples);
+        std::mt19937 random(11);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int base = (x * 255 / kWidth + y * 255 / kHeight) / 2;
+                const int site = (y & 1) * 2 + (x & 1);
+                const int value = base + site * 20 + static_cast<int>(random() % 16);
+                raw[static_cast<size_t>(y) * kWidth + x] = static_cast<BYTE>(value & 0xFF);
+            }
+        }
+        return raw;
+    }();
+    return frame;
+}
+
+// The per-device state of a camera at its defaults.
+struct DefaultDevice {
+    pp::BayerGainTables gains;
+    pp::ColorToneState colorTone;
+    pp::LightAvgTable lightAvg;
+    pp::DefectCorrection defects;
+    pp::SharpnessFilter sharpness;
+    pp::StripeEraser stripes;
+    pp::BayerSettings bayer;
+
+    pp::FrameTables Tables()
+    {
+        pp::FrameTables t;
+        t.gains = &gains;
+        t.colorTone = &colorTone;
+        t.lightAvg = &lightAvg;
+        t.defects = &defects;
+        t.sharpness = &sharpness;
+        t.stripes = &stripes;
+        t.bayer = &bayer;
+        return t;
+    }
+};
+
+// Every iteration refreshes the raw frame (the pipeline works in place), as the driver's ring
+// hands over a new frame; the refresh is one memcpy of the frame and is included.
+void RunPipeline(benchmark::State& state, bool fast)
+{
+    pp::SetFastPixelPaths(fast);
+    DefaultDevice device;
+    pp::FramePipeline pipeline;
+    if (pipeline.Allocate(kWidth, kHeight) != 0) {
+        state.SkipWithError("the pipeline buffers cannot be allocated");
+        return;
+    }
+    std::vector<BYTE> raw(static_cast<size_t>(kWidth) * (kHeight + 2));
+    std::vector<BYTE> rgb(static_cast<size_t>(kWidth) * (kHeight + 2) * 3);
+    const pp::FrameTables tables = device.Tables();
+    const pp::FrameHooks hooks;
+    const pp::FrameBuffers buffers{raw.data(), raw.size(), rgb.data(), rgb.size()};
+    for (auto _ : state) {
+        std::memcpy(raw.data(), RawFrame().data(), kSamples);
+        pp::FrameSettings settings;
+        benchmark::DoNotOptimize(pipeline.Run(settings, tables, hooks, buffers, kWidth, kHeight));
+        benchmark::ClobberMemory();
+    }
+    pp::SetFastPixelPaths(true);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+}
+
+void BM_FramePipeline(benchmark::State& state)
+{
+    RunPipeline(state, true);
+}
+
+void BM_FramePipelineScalar(benchmark::State& state)
+{
+    RunPipeline(state, false);
+}
+
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    std::vector<BYTE> copy(kSamples);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), RawFrame().data(), kSamples);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+}
+
+BENCHMARK(BM_FramePipeline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePipelineScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
+
+// Console output plus the real time per iteration of every run, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                m_seconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+
+    void PrintSummary() const
+    {
+        const auto memcpyRun = m_seconds.find("BM_MemcpyFrame");
+        for (const char* name : {"BM_FramePipeline", "BM_FramePipelineScalar"}) {
+            const auto run = m_seconds.find(name);
+            if (run == m_seconds.end() || memcpyRun == m_seconds.end() || run->second <= 0 ||
+                memcpyRun->second <= 0) {
+                continue;
+            }
+            std::printf("%s %dx%d on one core: %.1f frames per second, pipeline / memcpy = %.1f\n",
+                        name, kWidth, kHeight, 1.0 / run->second, run->second / memcpyRun->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}

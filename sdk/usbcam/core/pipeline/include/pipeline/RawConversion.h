@@ -1,0 +1,77 @@
+// The base raw-to-RGB conversion of the device object: the dispatch by colour mode and flip mode
+// over the interpolation variants, the border fill, the mono path and the raw copy, and the two
+// exports that convert a caller's own frame.
+//
+// Colour modes: 0 colour (set C), 1 enhanced colour (tone map, set C, chroma boost), 2 24-bit
+// grey (set B), 3 8-bit grey (set A), 4 the raw bytes, 5 as 0 (with the crosstalk fix of the
+// Bayer steps). Flip modes: 0 upright, 1 mirrored, 2 upside down, 3 both, 4 and 5 turned by 90
+// degrees before the conversion (then converted as 0). Picture layout:
+// pipeline/BayerInterpolation.h. Reentrant: every state lives in the caller's records.
+#pragma once
+
+#include "pipeline/BayerCorrections.h"
+
+namespace pixlynx::pipeline {
+
+// The device object's pipeline fields of one frame, named after its members without the
+// prefix (colorMode is m_nColorMode). The device copies them at the start of a frame.
+struct ConversionSettings {
+    int colorMode = 0;    // 0..5; above 5 converts nothing
+    int bitCount = 24;    // 8 or 24, follows the colour mode
+    int flipMode = 0;     // 0..5
+    int bayerFilter = 0;  // Bayer-domain filter kind 0, 1 or 2
+    int deviceType = 0;   // QM_DEVICE_TYPE
+    int variant = 0;      // the factory's variant
+    int mono = 0;         // the monochrome variant of the camera
+    int awbRunning = 0;   // white balance is measuring
+    int crosstalkFix = 0; // colour mode 5 on a colour camera
+    int hdr = 0;          // software HDR flag
+    int triggerMode = 0;
+    int highLight = 0;    // sample doubling of device type 3
+    BYTE lightLevel = 32; // digital brightness, 32 is unity
+    int mirrorLeft = 0;
+    int mirrorRight = 0;
+    int mirrorBottom = 0;
+    int mirrorTop = 0;
+};
+
+// The bit count of a colour mode: 8 for modes 3 and 4, 24 for the others up to 5; modes above 5
+// keep the previous count.
+int BitCountOfColorMode(int colorMode, int previousBitCount);
+
+using InterpolationFn = void (*)(int width, int height, BYTE* output, const BYTE* raw);
+
+// The interpolation variant of set A, B or C for the flip mode: flip modes 4 and 5 (and modes
+// outside 0..5) use the flip-0 variant.
+InterpolationFn InterpolationSetA(int flipMode);
+InterpolationFn InterpolationSetB(int flipMode);
+InterpolationFn InterpolationSetC(int flipMode);
+
+// The base conversion of raw into rgb (CBaseDevice::RawToRgb):
+// - height 2 or 4: the fast 2x2 demosaic, whatever the colour mode;
+// - modes 0 to 3 first run the Bayer filter of kind bayerFilter on raw;
+// - 0 and 5: set C and the colour border fill; 1: unless awbRunning, the tone map of raw (through
+//   rgb, then copied back over raw), set C, the enhanced border fill, and unless awbRunning the
+//   chroma boost; 2: set B and the grey border fill, or the 24-bit mono path for device type 3
+//   on a monochrome camera; 3: set A, or the 8-bit mono path likewise; 4: raw copied unchanged;
+//   above 5 nothing.
+// raw holds width x height samples (modified in place by the Bayer filter, the tone map and the
+// mono path); rgb holds width x height pixels of 3 bytes. bayer supplies the filter's state; its
+// flags are set from settings first. -1 for a null buffer or a non-positive size, else 0.
+int RawToRgbBase(const ConversionSettings& settings, BayerSettings& bayer, int width, int height,
+                 BYTE* rgb, BYTE* raw);
+
+// QM_RawFrameToRgb (CBaseDevice::RawFrameToRgb): only the Bayer filter, set C for the flip mode
+// with the colour-mode-0 border fill of that flip mode, and the saturation step. -1 when raw or
+// rgb is null or the size is not positive (nothing converted), else 0.
+int RawFrameToRgb(const ConversionSettings& settings, BayerSettings& bayer, int saturation,
+                  int height, int width, BYTE* raw, BYTE* rgb);
+
+// QM_GetNewCalibrationRawFrame (CBaseDevice::GetNewCalibrationRawFrame): copies width x height
+// bytes from source to destination, applies ScaleBrightness with level and then the contrast
+// step with gain 2 x contrast (truncated to a byte) for the colour mode. -1 when source or
+// destination is null or the size is not positive, else 0.
+int GetNewCalibrationRawFrame(int colorMode, int width, int height, const BYTE* source, int level,
+                              int contrast, BYTE* destination);
+
+} // namespace pixlynx::pipeline

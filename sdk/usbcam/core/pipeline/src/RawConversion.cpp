@@ -1,0 +1,156 @@
+// The base raw-to-RGB conversion and the exports that convert a caller's own frame.
+#include "pipeline/RawConversion.h"
+
+#include "pipeline/BayerInterpolation.h"
+#include "pipeline/BorderFill.h"
+#include "pipeline/FrameSteps.h"
+#include "pipeline/ToneCurves.h"
+#include "pipeline/ToneMap.h"
+
+#include <cstring>
+
+namespace pixlynx::pipeline {
+namespace {
+
+// Variants by flip mode 0..3; 4, 5 and unknown modes take the flip-0 variant.
+InterpolationFn ByFlip(const InterpolationFn (&variants)[4], int flipMode)
+{
+    return variants[flipMode >= 0 && flipMode <= 3 ? flipMode : 0];
+}
+
+size_t Samples(int width, int height)
+{
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
+                    BYTE* raw, BYTE* rgb)
+{
+    bayer.m_nBayerFilter = s.bayerFilter;
+    bayer.m_bCrosstalkFix = s.crosstalkFix;
+    bayer.m_bHDR = s.hdr;
+    ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer);
+}
+
+void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* rgb, BYTE* raw)
+{
+    if (s.awbRunning == 0) {
+        ToneMapRaw(raw, rgb, width, height);
+        std::memcpy(raw, rgb, Samples(width, height));
+    }
+    InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+    FillBorders(BorderFillKind::Enhanced, rgb, width, height, s.flipMode);
+    if (s.awbRunning == 0) {
+        BoostChroma(rgb, width, height);
+    }
+}
+
+bool UsesMonoPath(const ConversionSettings& s)
+{
+    return s.deviceType == 3 && s.mono != 0;
+}
+
+} // namespace
+
+int BitCountOfColorMode(int colorMode, int previousBitCount)
+{
+    if (colorMode < 0 || colorMode > 5) {
+        return previousBitCount;
+    }
+    return colorMode == 3 || colorMode == 4 ? 8 : 24;
+}
+
+InterpolationFn InterpolationSetA(int flipMode)
+{
+    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer0, InterpolateBayer2,
+                                                     InterpolateBayer1, InterpolateBayer3};
+    return ByFlip(kVariants, flipMode);
+}
+
+InterpolationFn InterpolationSetB(int flipMode)
+{
+    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer4, InterpolateBayer6,
+                                                     InterpolateBayer5, InterpolateBayer7};
+    return ByFlip(kVariants, flipMode);
+}
+
+InterpolationFn InterpolationSetC(int flipMode)
+{
+    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer8, InterpolateBayer9,
+                                                     InterpolateBayer10, InterpolateBayer11};
+    return ByFlip(kVariants, flipMode);
+}
+
+int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
+                 BYTE* rgb, BYTE* raw)
+{
+    if (rgb == nullptr || raw == nullptr || width <= 0 || height <= 0) {
+        return kPipelineBadArgument;
+    }
+    if (height == 2 || height == 4) {
+        FastDemosaic(width, height, rgb, raw);
+        return kPipelineOk;
+    }
+    if (s.colorMode < 0 || s.colorMode > 5) {
+        return kPipelineOk;
+    }
+    if (s.colorMode <= 3) {
+        RunBayerFilter(s, bayer, width, height, raw, rgb);
+    }
+    switch (s.colorMode) {
+    case 1:
+        ConvertEnhanced(s, width, height, rgb, raw);
+        break;
+    case 2:
+        if (UsesMonoPath(s)) {
+            MonoPath(raw, rgb, width, height, s.flipMode, 24);
+            break;
+        }
+        InterpolationSetB(s.flipMode)(width, height, rgb, raw);
+        FillBorders(BorderFillKind::Grey, rgb, width, height, s.flipMode);
+        break;
+    case 3:
+        if (UsesMonoPath(s)) {
+            MonoPath(raw, rgb, width, height, s.flipMode, 8);
+            break;
+        }
+        InterpolationSetA(s.flipMode)(width, height, rgb, raw);
+        break;
+    case 4:
+        std::memcpy(rgb, raw, Samples(width, height));
+        break;
+    default: // 0 and 5
+        InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+        FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
+        break;
+    }
+    return kPipelineOk;
+}
+
+int RawFrameToRgb(const ConversionSettings& s, BayerSettings& bayer, int saturation, int height,
+                  int width, BYTE* raw, BYTE* rgb)
+{
+    if (raw == nullptr || rgb == nullptr || width <= 0 || height <= 0) {
+        return kPipelineBadArgument;
+    }
+    RunBayerFilter(s, bayer, width, height, raw, rgb);
+    InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+    FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
+    AdjustSaturation(rgb, width, height, saturation);
+    return kPipelineOk;
+}
+
+int GetNewCalibrationRawFrame(int colorMode, int width, int height, const BYTE* source, int level,
+                              int contrast, BYTE* destination)
+{
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) {
+        return kPipelineBadArgument;
+    }
+    const size_t samples = Samples(width, height);
+    std::memmove(destination, source, samples);
+    ScaleBrightness(destination, samples, level);
+    ApplyContrastMmx(destination, width, height, static_cast<BYTE>(2 * contrast), colorMode);
+    return kPipelineOk;
+}
+
+} // namespace pixlynx::pipeline
