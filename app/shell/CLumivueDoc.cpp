@@ -10,6 +10,13 @@ CLumivueDoc::CLumivueDoc() = default;
 
 CLumivueDoc::~CLumivueDoc() = default;
 
+BOOL CLumivueDoc::OnNewDocument()
+{
+    return CDocument::OnNewDocument();
+}
+
+void CLumivueDoc::Serialize(CArchive& /*ar*/) {}
+
 BOOL CLumivueDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     CFileException fe;

@@ -1,32 +1,153 @@
-// CLumivueView: the view of Lumivue's single-document template, as far as the start-up needs
-// it: it fills the frame's client area with the program's name, and takes the command lines
-// handed over by WM_COPYDATA (from the start-up and, through the main frame, from a second
-// instance). A record whose size matches its text and whose reduced path names a measurement
-// file (".qmmk") is kept as a measurement file to open and listed in the view; any other record
-// is ignored. Canvases, cameras and the commands come with the full view, which opens those
-// files in canvases.
+// CLumivueView: the view of Lumivue's single-document template and the centre of the program.
+// It owns the current camera object (never null once the window exists), one image canvas per
+// open picture (m_canvases) plus the empty canvas while none is current, the four layered
+// overlay windows laid over the live video, the DXF overlay and the crosshair painter, and
+// routes the commands, input and private messages to them.
+//
+// The target of picture, drawing and edit commands is GetActiveCanvas: the current canvas
+// while the camera neither previews nor records, otherwise none.
+//
+// Start-up (OnInitialUpdate): the picture list and the file list re-read their folders and the
+// view keeps the found paths for the start-up loading; the cameras of every loaded backend are
+// listed in the camera tree; the tree's default entry decides the camera object (its own kind
+// and device index); the rulers, the parameter-file index, the DXF overlay and the crosshair
+// painter are set up. Live video is not started.
+//
+// Camera replacement keeps m_pCamera valid at every moment another object can see it: the old
+// object is deleted (it stops its device) and the new one takes its place in one step, and the
+// crosshair painter follows.
+//
 // Thread context: bound to the user-interface thread.
 #pragma once
 
-#include "mfc/CView.h"
+#include "COverlayPopupDlg.h"
+#include "CRulerSplitter.h"
+#include "CameraChoice.h"
+
+#include "mfc/CGeometry.h"
+#include "mfc/CScrollView.h"
+#include "mfc/CString.h"
 
 #include <vector>
 
-class CLumivueView : public CView {
+class CCameraDevice;
+class CCrosshairPainter;
+class CDeviceTree;
+class CDxfOverlay;
+class CImageCanvas;
+class CMainFrame;
+class CxImage;
+
+class CLumivueView : public CScrollView {
     DECLARE_DYNCREATE(CLumivueView)
 public:
+    // Templates of the four overlay windows.
+    static constexpr UINT kGridOverlayTemplate = 101;
+    static constexpr UINT kRulerOverlayTemplate = 254;
+    static constexpr UINT kObjectOverlayTemplate = 196;
+    static constexpr UINT kRegionOverlayTemplate = 260;
+
     CLumivueView();
     ~CLumivueView() override;
 
     void OnDraw(CDC* pDC) override;
+    void OnInitialUpdate() override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
-    // The measurement files handed over so far, oldest first.
+    // The canvas view commands work on; null while live video or recording runs.
+    CImageCanvas* GetActiveCanvas();
+    // Live video or recording runs.
+    BOOL IsCameraActive() const;
+    // The folder browser's callback: at its initialisation selects the folder named by the
+    // display-name field of the browse record lParam points to; 1 without browse data.
+    static int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
+
+    // --- Cameras ---
+    // Lists the devices of every present kind in the tree, with a temporary object per kind.
+    void ListCameras(CDeviceTree* pTree, const bool (&backendLoaded)[6], bool bGigEEnabled);
+    // Builds the camera object for the choice in place of the current one; with a null result
+    // a DirectShow object without a device takes its place.
+    void ReplaceCamera(const shell::CameraChoice& choice);
+    // The camera object for the tree's selection (its own kind and index).
+    shell::CameraChoice ChooseCameraOf(const CDeviceTree& tree) const;
+    // Reads the named parameter file of the camera's kind ("Params" folder) into the camera
+    // and adopts it into the kind's "Config.ini" section.
+    void LoadParamFile(CString strName);
+
+    // --- Layout, overlays and rulers ---
+    // Hands the rulers the geometry of the picture or of the live video, then lets the main
+    // frame show or hide them; nothing before the main window exists.
+    void RefreshRulers(int nMode, int nScrollX, int nScrollY, int nMarkerX, int nMarkerY);
+    // The ruler geometry RefreshRulers hands on.
+    RulerParams BuildRulerParams(int nMode, int nScrollX, int nScrollY, int nMarkerX, int nMarkerY);
+    void SetLiveOverlay(BOOL bOn);
+    void PlaceObjectOverlay();
+    void PlaceGridOverlay();
+    void PlaceRulerOverlay(BOOL bTopmostOff);
+
+    // The background picture's path: program folder + "img/AD.jpg".
+    CString BackgroundPicturePath() const;
+    // The measurement files handed over by WM_COPYDATA so far, oldest first.
     const std::vector<CString>& GetMeasurementFiles() const { return m_measurementFiles; }
 
+    int m_bPrinting = 0;
+    int m_bLiveMeasure = 1;
+    CxImage* m_pAdImage = nullptr; // owned; loaded on first use
+    int m_nNextCanvasId = 0;
+    CImageCanvas* m_pCanvas = nullptr;     // owned when it has no window; else one of m_canvases
+    std::vector<CImageCanvas*> m_canvases; // owned, in opening order
+    CCameraDevice* m_pCamera = nullptr;    // owned
+    int m_bFullScreen = 0;
+    COverlayPopupDlg m_wndObjectOverlay;
+    COverlayPopupDlg m_wndGridOverlay;
+    COverlayPopupDlg m_wndRulerOverlay;
+    int m_nCursorKind = 1;
+    int m_bGridPlate = 0;
+    CRect m_rcRegion{0, 0, 0, 0};
+    float m_fRegionZoom = 1.0f;
+    CPoint m_ptVideoOrigin{0, 0};
+    COverlayPopupDlg m_wndRegionOverlay;
+    int m_bRegionWhiteBalance = 0;
+    int m_bRegionExposure = 0;
+    int m_bHadPictures = 0;
+    int m_bHadFiles = 0;
+    int m_bFitNextPicture = 1;
+    CDxfOverlay* m_pDxf = nullptr;             // owned
+    CCrosshairPainter* m_pCrosshair = nullptr; // owned
+    // A USB CMOS device is listed under the CCD root.
+    int m_bCmosListedAsCcd = 0;
+    // The USB CMOS entries listed under the CCD root (they are driven as USB CMOS devices).
+    std::vector<CameraDeviceEntry> m_cmosUnderCcd;
+    // What the folders held at the initial update, for the start-up loading.
+    std::vector<CString> m_startupPictures;
+    std::vector<CString> m_startupFiles;
+
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnLiveMeasure();
+    afx_msg void OnCancelDrawing();
+    afx_msg void OnPrintCommand();
+    // A record whose size matches its text and whose reduced path names a measurement file is
+    // kept in the list of handed-over files; any other record is ignored.
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CMainFrame* MainFrame() const;
+    void CreateOverlayWindows();
+    void ReadStartupFolders();
+    void ChooseStartupCamera();
+    void DrawBackgroundPicture(CDC* pDC);
+    void RelabelPreviewBar();
+    // The common steps of placing an overlay window over the video.
+    void PlaceOverlay(COverlayPopupDlg& overlay, HWND hInsertAfter, BOOL bClipZeroWidth);
+    void LayoutPicture();
+    void LayoutVideo();
+
     std::vector<CString> m_measurementFiles;
 };

@@ -94,6 +94,10 @@ void CLumivueApp::SetAppFolderForTesting(const CString& folder)
 CString CLumivueApp::SettleFolder(LPCTSTR lpszKey, LPCTSTR lpszFallbackName, CString* pCache)
 {
     m_settings.ReadString(pCache, kOption, lpszKey);
+    // A folder typed without its trailing separator would otherwise be searched as a name
+    // prefix and the paths built on it would run into the file names.
+    if (!pCache->IsEmpty() && *pCache != L"NULL" && pCache->Right(1) != L"/")
+        *pCache += L"/";
     if (pCache->IsEmpty() || *pCache == L"NULL" || !FolderHasEntries(*pCache)) {
         *pCache = GetAppFolder() + lpszFallbackName + L"/";
         m_settings.WriteString(*pCache, kOption, lpszKey);

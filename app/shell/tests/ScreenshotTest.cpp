@@ -26,14 +26,14 @@ TEST_F(StartupFixture, WindowAfterStartUpIsNotBlank)
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save("lumivue-startup.png"));
 
-    // The view's background fills most of the window, its text and the menu bar add others.
+    // The empty view's grey background fills most of the window; the bars add other colours.
     std::set<QRgb> colours;
     int nBackground = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb rgb = image.pixel(x, y) | 0xFF000000u;
             colours.insert(rgb);
-            if (rgb == qRgb(96, 96, 104))
+            if (rgb == qRgb(192, 192, 192))
                 ++nBackground;
         }
     }

@@ -1,6 +1,7 @@
 // The application's start-up and exit: each language library, a missing one, the working
 // folders, the export options, a command-line file, the About box and Help.
 #include "CLumivueView.h"
+#include "CMessageDlg.h"
 #include "GigEStartup.h"
 #include "ShellOpen.h"
 #include "StartupFixture.h"
@@ -92,6 +93,8 @@ TEST_P(StartupLanguageTest, StartsWithTheLanguageLibraryAndShowsTheMainWindow)
     EXPECT_EQ(StringValue(L"Qmmk File\\DefaultIcon", nullptr), folder + L"qmmk.ico");
 
     HWND hWnd = pFrame->m_hWnd;
+    // Exit asks for confirmation first.
+    platform::user::AnswerDialog(CMessageDlg::IDD, platform::user::PressButton(IDOK), 1);
     EXPECT_TRUE(m_pApp->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr));
     EXPECT_FALSE(::IsWindow(hWnd)) << "Exit closes the main window";
     Stop();

@@ -25,17 +25,17 @@ TEST_F(MenuTest, MenuOfTheLanguageModule)
     ASSERT_NE(english.Get(), nullptr);
     HMENU menu = LoadMenuW(english.Get(), MAKEINTRESOURCEW(128));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(GetMenuItemCount(menu), 3);
+    EXPECT_EQ(GetMenuItemCount(menu), 9);
     EXPECT_EQ(MenuText(menu, 0, MF_BYPOSITION), L"&File");
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a popup has no command";
     UINT state = GetMenuState(menu, 0, MF_BYPOSITION);
     EXPECT_TRUE(state & MF_POPUP);
-    EXPECT_EQ(state >> 8, 6u) << "a popup's state holds its item count";
+    EXPECT_EQ(state >> 8, 20u) << "a popup's state holds its item count";
     HMENU file = GetSubMenu(menu, 0);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(GetMenuItemID(file, 1), 57601u);
-    EXPECT_EQ(GetMenuItemID(file, 2), 0u) << "a separator";
-    EXPECT_EQ(MenuText(menu, 57601, MF_BYCOMMAND), L"&Open...\tCtrl+O")
+    EXPECT_EQ(GetMenuItemID(file, 1), 37011u);
+    EXPECT_EQ(GetMenuItemID(file, 4), 0u) << "a separator";
+    EXPECT_EQ(MenuText(menu, 37010, MF_BYCOMMAND), L"&Open...\tCtrl+O")
         << "by command searches submenus";
     EXPECT_EQ(GetMenuState(menu, 4711, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_EQ(LoadMenuW(english.Get(), MAKEINTRESOURCEW(4711)), nullptr);
@@ -208,13 +208,13 @@ TEST_F(AcceleratorTest, LanguageModuleTableTranslatesKeysToCommands)
     ASSERT_NE(english.Get(), nullptr);
     HACCEL table = LoadAcceleratorsW(english.Get(), MAKEINTRESOURCEW(128));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 3);
+    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 5);
     EXPECT_EQ(Press(table, 'O', true), 1);
     EXPECT_EQ(Press(table, 'O', false), 0) << "O without Ctrl is no accelerator";
     EXPECT_EQ(Press(table, VK_F1, false), 1);
     auto commands = Parent().Of(WM_COMMAND, 1);
     ASSERT_EQ(commands.size(), 2u) << "accelerator commands carry 1 in the high word";
-    EXPECT_EQ(commands[0].id, 57601);
+    EXPECT_EQ(commands[0].id, 37010);
     EXPECT_EQ(commands[1].id, 57670);
     DestroyAcceleratorTable(table);
 }

@@ -130,32 +130,37 @@ TEST_P(ResourceLanguageTest, MainMenuTree)
 {
     MenuTemplate menu;
     ASSERT_TRUE(LoadMenuTemplate(Module(), MAKEINTRESOURCEW(128), &menu));
-    ASSERT_EQ(menu.items.size(), 3u);
+    ASSERT_EQ(menu.items.size(), 9u);
     for (const MenuItemTemplate& popup : menu.items)
         EXPECT_TRUE(popup.IsPopup());
     const MenuItemTemplate& file = menu.items[0];
     EXPECT_EQ(file.text, GetParam().file);
-    ASSERT_EQ(file.items.size(), 6u);
-    EXPECT_TRUE(file.items[2].IsSeparator());
-    EXPECT_NE(file.items[0].text.find(L"\tCtrl+N"), std::wstring::npos);
+    ASSERT_EQ(file.items.size(), 20u);
+    EXPECT_TRUE(file.items[4].IsSeparator());
+    EXPECT_NE(file.items[0].text.find(L"\tCtrl+O"), std::wstring::npos);
     // Both languages have the same commands in the same places.
     std::vector<UINT> ids;
     CollectIds(menu.items, ids);
-    EXPECT_EQ(ids, (std::vector<UINT>{0, 57600, 57601, 0, 57606, 0, 57665, 0, 59392, 32821, 32825,
-                                      32822, 59393, 0, 57670, 0, 57664}));
+    EXPECT_EQ(std::vector<UINT>(ids.begin(), ids.begin() + 6),
+              (std::vector<UINT>{0, 37010, 37011, 37012, 37009, 0}));
+    MenuTemplate englishMenu;
+    ASSERT_TRUE(LoadMenuTemplate(Language(0), MAKEINTRESOURCEW(128), &englishMenu));
+    std::vector<UINT> englishIds;
+    CollectIds(englishMenu.items, englishIds);
+    EXPECT_EQ(ids, englishIds);
 }
 
 TEST_P(ResourceLanguageTest, AcceleratorTable)
 {
     AcceleratorTable table;
     ASSERT_TRUE(LoadAcceleratorTable(Module(), MAKEINTRESOURCEW(128), &table));
-    ASSERT_EQ(table.entries.size(), 3u);
+    ASSERT_EQ(table.entries.size(), 5u);
     EXPECT_EQ(table.entries[0].fVirt, kAccelVirtKey | kAccelControl);
-    EXPECT_EQ(table.entries[0].key, 'N');
-    EXPECT_EQ(table.entries[0].cmd, 57600);
-    EXPECT_EQ(table.entries[2].fVirt, kAccelVirtKey);
-    EXPECT_EQ(table.entries[2].key, 0x70); // VK_F1
-    EXPECT_EQ(table.entries[2].cmd, 57670);
+    EXPECT_EQ(table.entries[0].key, 'O');
+    EXPECT_EQ(table.entries[0].cmd, 37010);
+    EXPECT_EQ(table.entries[4].fVirt, kAccelVirtKey);
+    EXPECT_EQ(table.entries[4].key, 0x70); // VK_F1
+    EXPECT_EQ(table.entries[4].cmd, 57670);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ResourceLanguageTest, ::testing::ValuesIn(kLanguages),
@@ -192,7 +197,7 @@ TEST_F(ResourceFindTest, MissingResourcesGiveTheirErrors)
     const Case cases[] = {
         {m_english.Get(), MAKEINTRESOURCEW(999), RT_DIALOG, ERROR_RESOURCE_NAME_NOT_FOUND},
         {m_english.Get(), L"ABOUTBOX", RT_DIALOG, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {m_english.Get(), MAKEINTRESOURCEW(128), RT_TOOLBAR, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {m_english.Get(), MAKEINTRESOURCEW(4711), RT_TOOLBAR, ERROR_RESOURCE_NAME_NOT_FOUND},
         {m_english.Get(), MAKEINTRESOURCEW(128), L"CUSTOM", ERROR_RESOURCE_TYPE_NOT_FOUND},
         {nullptr, MAKEINTRESOURCEW(157), RT_DIALOG, ERROR_RESOURCE_DATA_NOT_FOUND},
     };

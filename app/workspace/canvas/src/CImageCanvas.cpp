@@ -67,6 +67,9 @@ void CImageCanvas::CreateDefaultCounterKinds()
 
 CImageCanvas::~CImageCanvas()
 {
+    floatingWindow.reset();
+    floatingImage.reset();
+    arrowPopup.reset();
     delete picture;
     picture = nullptr;
     DeleteObjects();
@@ -229,19 +232,21 @@ void CImageCanvas::Reset()
 
 void CImageCanvas::CancelTool()
 {
-    arrowPopup = nullptr;
+    arrowPopup.reset();
     countMode = 0;
     countStroke = countDirty = FALSE;
     step = 0;
     dragging = keyMoving = rubberBand = drawing = selecting = FALSE;
     regionMode = FALSE;
     tool = 0;
+    DropFloatingSelection(TRUE);
     Redraw(FALSE);
 }
 
 void CImageCanvas::Close()
 {
-    arrowPopup = nullptr;
+    arrowPopup.reset();
+    DropFloatingSelection(TRUE);
     regionMode = FALSE;
     FreePicture();
     history.SetCounter(nullptr);

@@ -29,6 +29,10 @@ CString DefaultUnit();
 // CCLLine. nullptr for codes outside 2..23 and for 19.
 CCLObject* CopyCLObjectByType(const CCLObject& src);
 
+// Counter markers (types 15 to 17) and arrows are selected and deleted but never dragged.
+bool IsCounterMarker(int nType);
+bool IsDragFixed(int nType);
+
 // round(v) as the rendering uses it: v + 0.5 truncated.
 inline int RoundHalfUp(float v)
 {

@@ -1,14 +1,18 @@
 // The canvas tests' window, program folder and pictures, and the test environment (the Qt
-// application that fonts and printing need, on the offscreen platform).
+// application that fonts, printing and the window peers need, on the offscreen platform).
 #include "CanvasTestSupport.h"
 
 #include "LumivueApp.h"
 #include "NeighbourDoubles.h"
 
+#include "store/MeasurementFile.h"
+
+#include "mfc/CArchive.h"
+#include "mfc/CMemFile.h"
 #include "mfc/CWindowDCs.h"
 #include "win32/window.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <unistd.h>
 
@@ -29,7 +33,7 @@ public:
         static int argc = 1;
         static char name[] = "lumivue_workspace_canvas_tests";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QGuiApplication>(argc, argv);
+        m_app = std::make_unique<QApplication>(argc, argv);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
@@ -39,7 +43,7 @@ public:
     void TearDown() override { m_app.reset(); }
 
 private:
-    std::unique_ptr<QGuiApplication> m_app;
+    std::unique_ptr<QApplication> m_app;
 };
 
 const testing::Environment* const g_environment =
@@ -108,6 +112,23 @@ CCLLine* NewLine(float x0, float y0, float x1, float y1, COLORREF color)
     pLine->SetPenWidth(1);
     pLine->SetLabelMode(LM_NONE);
     return pLine;
+}
+
+std::string ObjectListBytes(CImageCanvas& canvas)
+{
+    for (POSITION pos = canvas.objects.GetHeadPosition(); pos;)
+        static_cast<CCLObject*>(canvas.objects.GetNext(pos))->InvalidateLabel();
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        SerializeObjectList(ar, canvas.objects, canvas.counterKinds, canvas.serialCounters);
+        ar.Close();
+    }
+    const auto n = static_cast<UINT>(file.GetLength());
+    std::string bytes(n, '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), n);
+    return bytes;
 }
 
 bool SamePixels(const CxImage& a, const CxImage& b)

@@ -43,6 +43,10 @@ protected:
 // A horizontal line from (x0, y) to (x1, y) in picture pixels, black, 1 pixel wide, no label.
 CCLLine* NewLine(float x0, float y0, float x1, float y1, COLORREF color = RGB(0, 0, 0));
 
+// The object-list block of the canvas, as the history and the measurement file store it.
+// Labels are marked for rebuilding first, so that drawing in between does not count.
+std::string ObjectListBytes(CImageCanvas& canvas);
+
 // Whether two pictures have the same geometry and the same bytes.
 bool SamePixels(const CxImage& a, const CxImage& b);
 

@@ -4,34 +4,10 @@
 
 #include "NeighbourDoubles.h"
 
-#include "store/MeasurementFile.h"
-
-#include "mfc/CArchive.h"
-#include "mfc/CMemFile.h"
-
 #include <vector>
 
 namespace canvastest {
 namespace {
-
-// The object-list block of the canvas, as the history and the measurement file store it.
-// Labels are marked for rebuilding first, so that drawing in between does not count.
-std::string ObjectBytes(CImageCanvas& canvas)
-{
-    for (POSITION pos = canvas.objects.GetHeadPosition(); pos;)
-        static_cast<CCLObject*>(canvas.objects.GetNext(pos))->InvalidateLabel();
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        SerializeObjectList(ar, canvas.objects, canvas.counterKinds, canvas.serialCounters);
-        ar.Close();
-    }
-    const auto n = static_cast<UINT>(file.GetLength());
-    std::string bytes(n, '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), n);
-    return bytes;
-}
 
 // What the processor stand-in leaves undone: the filter's change of the picture.
 void ChangePicture(CxImage& picture, int nSeed)
@@ -50,11 +26,14 @@ struct Snapshot {
 
 class HistoryTest : public CanvasTest, public testing::WithParamInterface<DWORD> {
 protected:
-    Snapshot Take(CImageCanvas& canvas) { return {CxImage(*canvas.picture), ObjectBytes(canvas)}; }
+    Snapshot Take(CImageCanvas& canvas)
+    {
+        return {CxImage(*canvas.picture), ObjectListBytes(canvas)};
+    }
     void ExpectAt(CImageCanvas& canvas, const Snapshot& expected, const char* pszWhat)
     {
         EXPECT_TRUE(SamePixels(*canvas.picture, expected.picture)) << pszWhat;
-        EXPECT_EQ(ObjectBytes(canvas), expected.objects) << pszWhat;
+        EXPECT_EQ(ObjectListBytes(canvas), expected.objects) << pszWhat;
     }
 };
 

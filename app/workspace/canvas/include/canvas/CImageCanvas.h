@@ -49,6 +49,9 @@
 
 #include <cstddef>
 
+#include "canvas/CSelectionWindow.h"
+#include "canvas/CanvasDialogs.h"
+
 #include "store/CHistoryStore.h"
 #include "store/CounterKind.h"
 #include "store/SerialCounters.h"
@@ -59,12 +62,13 @@
 #include "mfc/CGeometry.h"
 #include "mfc/CList.h"
 #include "mfc/CString.h"
+#include "win32/message.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CArchive;
-class CArrowStyleDlg;
 class CCrosshairPainter;
 class CDxfOverlay;
 class CIMGCount;
@@ -117,13 +121,20 @@ public:
     CImageCanvas(const CImageCanvas&) = delete;
     CImageCanvas& operator=(const CImageCanvas&) = delete;
 
-    // Own virtual operations, in slot order (the drawing tools and the mouse add theirs:
-    // DrawRubberBand, TrackTool, ShowContextMenu, TrackMousePoint, SetButtonDownPoint).
+    // Own virtual operations, in slot order.
     virtual void RenderImage();
     virtual void BlitToWindow();
+    // Draws the selection rectangle on the window in XOR; a second call erases it.
+    virtual void DrawRubberBand();
     virtual void Redraw(BOOL bRenderPicture);
+    // Feeds the current tool's prototype one press (bMove 0) or move (bMove 1) at the mouse
+    // point; non-zero when the event completed an object or the calibration line.
+    virtual BOOL TrackTool(BOOL bMove);
     virtual void ExportToExcel();
     virtual void ExportToWord();
+    // Abandons a shape in progress, or else shows the canvas's popup menu; the arguments are
+    // not used.
+    virtual void ShowContextMenu(UINT nFlags, int x, int y);
     virtual void SaveWithObjects(CString strPath, int nImageType);
     // Both return 1 and throw the class library's file or archive exceptions: a failed load
     // leaves the picture, objects and counter kinds as they were and records no history step;
@@ -131,6 +142,11 @@ public:
     // the canvas's default records.
     virtual int LoadMeasurementFile(CString strPath);
     virtual int SaveMeasurementFile(CString strPath);
+    // The window point (x, y) clamped to the shown picture, in zoomed-picture coordinates:
+    // TrackMousePoint sets mouseX, mouseY (the old point goes to lastX, lastY),
+    // SetButtonDownPoint sets pressX, pressY.
+    virtual void TrackMousePoint(int x, int y);
+    virtual void SetButtonDownPoint(int x, int y);
     virtual void SetGridWindow(HWND hWnd);
     virtual void DrawGridPlate(int nUnused);
     virtual void LoadGridPlate();
@@ -157,6 +173,54 @@ public:
     void AddResultRow(CCLObject* pObject);
     void RefreshResultList();
     void DeselectAll();
+
+    // Drawing tools and mouse (window coordinates and the message's key flags).
+    void SetTool(int nTool);
+    void BeginSelect();
+    // Ends a mouse drag before another command; non-zero when a drawing tool was active.
+    BOOL EndTracking();
+    void OnLButtonDown(UINT nFlags, int x, int y);
+    void OnMouseMove(UINT nFlags, int x, int y);
+    void OnLButtonUp(UINT nFlags, int x, int y);
+    void OnLButtonDblClk(UINT nFlags, int x, int y);
+    // (x, y) made horizontal or vertical to the anchor (anchorX, anchorY).
+    CPoint SnapToAxis(int x, int y) const;
+
+    // Selection, keyboard and editing commands.
+    BOOL HitTestObjects(BOOL bSelect);
+    BOOL SelectInRect(CRect rect);
+    BOOL DragSelected(BOOL bFinish);
+    void MoveSelection(int nLeft, int nUp, int nRight, int nDown, BOOL bCommit, BOOL bKeepHitMode);
+    void MoveSelected(int dx, int dy);
+    void OnKeyDown(UINT nChar);
+    void OnKeyUp(UINT nChar);
+    void DeleteSelected();
+    // Numbers the objects of nType in pList 1, 2, 3 ... by object id, list order among equals.
+    static void RenumberKind(CObList* pList, int nType);
+    void SetDrawColor(COLORREF crColor);
+    void SetSelectColor(COLORREF crColor);
+    void SetDrawFont(LOGFONTW lf);
+    void SetLineWidth(int nWidth);
+    void SetLabelMode(int nMode);
+    void ToggleLabelBackground();
+    void SetLabelBackColor(COLORREF crColor);
+
+    // Clipboard and floating selection (region mode). Each returns 1 on success, 0 without a
+    // window (or picture, where one is needed) or when there is nothing to do.
+    BOOL FloatRegion();
+    BOOL CopyRegionImage();
+    BOOL ShowFloatingSelection(CRect rect);
+    BOOL DropFloatingSelection(BOOL bMerge);
+    BOOL CopyToClipboard();
+    BOOL Copy();
+    BOOL Cut();
+    BOOL Paste();
+    BOOL PasteFromClipboard();
+    BOOL FloatWholePicture();
+    // For every message the view pre-translates: a key press with Ctrl held sets ctrlDown and
+    // runs OnKeyDown (returns 1); the same press reaching OnKeyDown afterwards through the
+    // normal dispatch is then ignored, so it acts once. Any other key press clears ctrlDown.
+    BOOL PreTranslateKey(const MSG* pMsg);
 
     // Zoom.
     void FitToWindow();
@@ -304,7 +368,7 @@ public:
     int hitUnderCursor = 0;
     CDC* printState = nullptr; // the printer DC while PrintScaled runs
     float fileSizeKB = 0.0f;
-    CArrowStyleDlg* arrowPopup = nullptr;
+    std::unique_ptr<canvas::IArrowStylePopup> arrowPopup; // modeless, owned
     BOOL cursorOption = FALSE;
     HWND gridWindow = nullptr;
     CMeasureResultBar* resultBar = nullptr;
@@ -314,11 +378,13 @@ public:
     BOOL barBackground = TRUE;
     COLORREF barColor = 0;
     BOOL regionMode = FALSE;
-    CWnd* floatingWindow = nullptr;
+    std::unique_ptr<CSelectionWindow> floatingWindow;
     BOOL hasFloating = FALSE;
-    CBitmap* floatingBitmap = nullptr;
+    std::unique_ptr<CxImage> floatingImage; // the lifted or pasted pixels
+    BOOL floatingPasted = FALSE;            // the floating selection came from the clipboard
     CRect floatingRect{0, 0, 0, 0};
     BOOL ctrlDown = FALSE;
+    UINT pretranslatedKey = 0;    // a key press OnKeyDown has run for from PreTranslateKey
     CIMGCount* counter = nullptr; // owned
     int countMode = 0;
     COLORREF markColor = 255;
@@ -366,6 +432,28 @@ private:
     void LoadFontSettings();
     void SaveFontSettings();
     void ReadUnitSetting(CString* pValue, LPCTSTR lpszSection, LPCTSTR lpszKey);
+    // Drawing tools.
+    CCLObject* ToolPrototype(int nTool);
+    void ApplyDefaults(CCLObject* pObject);
+    void ApplyDefaultsToPrototypes();
+    BOOL TrackTextTool();
+    void CompleteObject(CCLObject* pPrototype);
+    void CompleteCalibrationLine();
+    void RepaintObjects();
+    // Selection.
+    BOOL HitSelectedObject(int nHitBefore, CCLObject* pObject);
+    BOOL HitListedObject(int nHitBefore, CCLObject* pObject, BOOL bSelect);
+    BOOL DeleteSelectedPoints();
+    void MoveKey(UINT nChar);
+    BOOL HandleRegionKey(UINT nChar);
+    void ConfirmCalibrationLine();
+    template <class Apply>
+    BOOL ApplyToSelection(Apply apply);
+    template <class Apply>
+    void ApplyToAll(Apply apply);
+    // Floating selection.
+    CRect NormalisedBand() const;
+    void PaintOnPicture(const CRect& rect, const CxImage* pImage);
     CString ExportPicturePath(int* pFormat) const;
     CString ExportTimeStamp() const;
     void WriteMeasurementFile(const CString& strPath);

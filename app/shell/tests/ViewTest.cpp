@@ -1,0 +1,180 @@
+// The view: creation (initial camera, overlay windows), the canvas it draws, the target canvas
+// of commands, the live-measurement switch over live video, and what it deletes.
+#include "ViewTestSupport.h"
+
+#include "CCrosshairPainter.h"
+#include "CLumivueView.h"
+#include "CameraFactoryDouble.h"
+
+#include "canvas/CImageCanvas.h"
+#include "testsupport/FrameCapture.h"
+#include "win32/gdi_region.h"
+
+#include <unistd.h>
+
+namespace shelltest {
+namespace {
+
+using testdoubles::FakeCameraDevice;
+using testdoubles::LiveCameras;
+
+class ViewTest : public ViewFixture {
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        m_pView = static_cast<CLumivueView*>(NewFrame(RUNTIME_CLASS(CLumivueView)));
+        ASSERT_NE(m_pView, nullptr);
+    }
+    FakeCameraDevice* Camera() const { return static_cast<FakeCameraDevice*>(m_pView->m_pCamera); }
+    // The colour the frame shows at a point of the view's client area.
+    COLORREF ViewPixel(CPoint pt)
+    {
+        CPoint ptOrigin;
+        const QImage image = testsupport::CaptureFrameImage(Frame(), &ptOrigin);
+        const CRect rectView = testsupport::RectInFrame(Frame(), m_pView);
+        const QRgb rgb =
+            image.pixel(ptOrigin.x + rectView.left + pt.x, ptOrigin.y + rectView.top + pt.y);
+        return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    }
+    // Live video at the top-left of the view, 200 x 100 of a 400 x 200 frame.
+    void StartLive()
+    {
+        Camera()->previewing = 1;
+        Camera()->videoOrigin = CPoint(0, 0);
+        Camera()->videoSize = CSize(200, 100);
+        Camera()->resolution = CSize(400, 200);
+    }
+
+    CLumivueView* m_pView = nullptr;
+};
+
+TEST_F(ViewTest, CreationBuildsADirectShowCameraAndFourHiddenLayeredOverlays)
+{
+    ASSERT_NE(m_pView->m_pCamera, nullptr);
+    EXPECT_EQ(m_pView->m_pCamera->GetKind(), CAMERA_KIND_DSHOW);
+    EXPECT_EQ(testdoubles::CameraFactoryLog(), std::vector<std::string>{"Create(1,0)"});
+    EXPECT_NE(m_pView->m_pDxf, nullptr);
+    ASSERT_NE(m_pView->m_pCrosshair, nullptr);
+    EXPECT_EQ(m_pView->m_pCrosshair->GetCamera(), m_pView->m_pCamera);
+    EXPECT_EQ(Camera()->paramFileIndex, -1);
+    for (COverlayPopupDlg* pOverlay : {&m_pView->m_wndObjectOverlay, &m_pView->m_wndGridOverlay,
+                                       &m_pView->m_wndRulerOverlay, &m_pView->m_wndRegionOverlay}) {
+        ASSERT_NE(pOverlay->m_hWnd, nullptr);
+        EXPECT_TRUE(pOverlay->GetStyle() & WS_POPUP);
+        EXPECT_FALSE(pOverlay->IsWindowVisible());
+        EXPECT_TRUE(pOverlay->GetExStyle() & WS_EX_LAYERED);
+        EXPECT_EQ(::GetWindow(pOverlay->m_hWnd, GW_OWNER), Frame()->m_hWnd)
+            << "owned by the view's top level";
+    }
+    EXPECT_EQ(m_pView->m_bLiveMeasure, 1);
+    EXPECT_EQ(m_pView->m_bFitNextPicture, 1);
+    EXPECT_EQ(m_pView->m_nCursorKind, 1);
+    EXPECT_FALSE(m_pView->m_bHadPictures);
+}
+
+TEST_F(ViewTest, EmptyViewIsGreyAndAnOpenCanvasDrawsItsPicture)
+{
+    m_pView->Invalidate();
+    EXPECT_EQ(ViewPixel(CPoint(20, 20)), RGB(192, 192, 192));
+
+    const std::wstring path = WritePicture("big.bmp", 900, 700, RGB(200, 30, 40));
+    auto* pCanvas = new CImageCanvas(CString(path.c_str()), m_pView->m_hWnd);
+    // A history folder of this process's own, apart from other test processes'.
+    pCanvas->documentNumber = static_cast<int>(::getpid() % 100000) * 1000 + 900;
+    pCanvas->history.SetDocument(pCanvas->documentNumber);
+    pCanvas->imageType = 1;
+    pCanvas->Reset();
+    m_pView->m_canvases.push_back(pCanvas);
+    delete m_pView->m_pCanvas;
+    m_pView->m_pCanvas = pCanvas;
+    m_pView->Invalidate();
+    EXPECT_EQ(ViewPixel(CPoint(20, 20)), RGB(200, 30, 40));
+    EXPECT_EQ(m_pView->GetActiveCanvas(), pCanvas);
+
+    const RulerParams params = m_pView->BuildRulerParams(3, 0, 0, 5, 6);
+    EXPECT_EQ(params.width, 900);
+    EXPECT_EQ(params.height, 700);
+    EXPECT_FLOAT_EQ(params.zoomX, pCanvas->zoom);
+}
+
+TEST_F(ViewTest, CommandsHaveNoCanvasWhileTheCameraIsActive)
+{
+    EXPECT_EQ(m_pView->GetActiveCanvas(), m_pView->m_pCanvas);
+    Camera()->recording = 1;
+    EXPECT_EQ(m_pView->GetActiveCanvas(), nullptr);
+    Camera()->recording = 0;
+    StartLive();
+    EXPECT_EQ(m_pView->GetActiveCanvas(), nullptr);
+    const RulerParams params = m_pView->BuildRulerParams(1, 0, 0, 0, 0);
+    EXPECT_EQ(params.width, 400);
+    EXPECT_EQ(params.height, 200);
+    EXPECT_FLOAT_EQ(params.zoomX, 0.5f);
+}
+
+TEST_F(ViewTest, LiveMeasurementSwitchesBetweenTheObjectAndTheRegionOverlay)
+{
+    StartLive();
+    m_pView->SetLiveOverlay(TRUE);
+    ASSERT_TRUE(m_pView->m_wndObjectOverlay.IsWindowVisible());
+    CRect rectOverlay;
+    m_pView->m_wndObjectOverlay.GetWindowRect(&rectOverlay);
+    CRect rectView;
+    m_pView->GetWindowRect(&rectView);
+    EXPECT_EQ(rectOverlay.TopLeft(), rectView.TopLeft());
+    EXPECT_EQ(rectOverlay.Size(), CSize(200, 100));
+    HRGN hRegion = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(m_pView->m_wndObjectOverlay.m_hWnd, hRegion), 0);
+    RECT rectRegion{};
+    ::GetRgnBox(hRegion, &rectRegion);
+    ::DeleteObject(hRegion);
+    EXPECT_EQ(CRect(rectRegion), CRect(0, 0, 200, 100)) << "only the video";
+
+    m_pView->SendMessage(WM_COMMAND, 32841);
+    EXPECT_EQ(m_pView->m_bLiveMeasure, 0);
+    EXPECT_FALSE(m_pView->m_wndObjectOverlay.IsWindowVisible());
+    EXPECT_TRUE(m_pView->m_wndRegionOverlay.IsWindowVisible());
+    m_pView->SendMessage(WM_COMMAND, 32841);
+    EXPECT_EQ(m_pView->m_bLiveMeasure, 1);
+    EXPECT_TRUE(m_pView->m_wndObjectOverlay.IsWindowVisible());
+    EXPECT_FALSE(m_pView->m_wndRegionOverlay.IsWindowVisible());
+}
+
+TEST_F(ViewTest, ReplacingTheCameraKeepsThePainterOnTheLivingObject)
+{
+    bool bOldGone = false;
+    Camera()->destroyed = &bOldGone;
+    shell::CameraChoice choice;
+    choice.nKind = CAMERA_KIND_UVC;
+    choice.nDevice = 2;
+    m_pView->ReplaceCamera(choice);
+    EXPECT_TRUE(bOldGone);
+    ASSERT_EQ(LiveCameras().size(), 1u);
+    EXPECT_EQ(LiveCameras()[0], m_pView->m_pCamera);
+    EXPECT_EQ(m_pView->m_pCamera->GetKind(), CAMERA_KIND_UVC);
+    EXPECT_EQ(m_pView->m_pCrosshair->GetCamera(), m_pView->m_pCamera);
+}
+
+TEST_F(ViewTest, ParameterFileIsReadFromTheKindsFolder)
+{
+    shell::CameraChoice choice;
+    choice.nKind = CAMERA_KIND_CMOS;
+    m_pView->ReplaceCamera(choice);
+    m_pView->LoadParamFile(L"bright");
+    const auto& calls = Camera()->calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_NE(calls[calls.size() - 2].find("Params/CMOSE/bright.ini"), std::string::npos)
+        << calls[calls.size() - 2];
+    EXPECT_EQ(calls.back(), "AdoptParamFile(bright)");
+}
+
+TEST_F(ViewTest, ClosingTheFrameDeletesTheCamera)
+{
+    ASSERT_EQ(LiveCameras().size(), 1u);
+    Frame()->DestroyWindow();
+    PumpPending();
+    EXPECT_TRUE(LiveCameras().empty());
+}
+
+} // namespace
+} // namespace shelltest
