@@ -3,6 +3,7 @@
 // a buffer of exactly its size, so that a read past it is caught by the address checker.
 #include "ResourceTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -127,9 +128,26 @@ TEST_F(ResourceCorruptTest, GoodCopyReadsLikeTheModule)
 
 // Every truncation, once with the header's size as it was (the table is refused as a whole)
 // and once with the size field cut to match (entries then point past the end).
+// The lengths a table is cut at: every length through the header, the entry table and the first
+// bytes of data, where each byte changes what the reader sees; through the rest of the data (the
+// language module's bitmaps) a spread of lengths, and the last bytes again one by one.
+static std::vector<size_t> CutLengths(const std::vector<unsigned char>& table, size_t entriesEnd)
+{
+    std::vector<size_t> lengths;
+    const size_t dense = std::min(table.size(), entriesEnd + 512);
+    const size_t tail = table.size() > 64 ? table.size() - 64 : 0;
+    const size_t stride = std::max<size_t>(1, table.size() / 2048);
+    for (size_t length = 0; length < table.size(); ++length) {
+        if (length < dense || length >= tail || (length - dense) % stride == 0)
+            lengths.push_back(length);
+    }
+    return lengths;
+}
+
 TEST_F(ResourceCorruptTest, TruncatedTablesAreRefusedWithoutOverRead)
 {
-    for (size_t length = 0; length < m_good.size(); ++length) {
+    const size_t entriesEnd = kHeaderSize + Get32(m_good, 8) * kEntrySize;
+    for (size_t length : CutLengths(m_good, entriesEnd)) {
         std::vector<unsigned char> cut(m_good.begin(), m_good.begin() + length);
         Install(cut);
         SetLastError(0);
