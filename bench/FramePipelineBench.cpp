@@ -1,6 +1,7 @@
 // The whole frame pipeline at default settings on a 2592 x 1944 Bayer frame (vectorised and
 // scalar pixel paths) against memcpy of the frame, on one core, with the ratio and the frame rate.
-#include "pipeline/FramePipeline.h"
+#include "DefaultPipeline.h"
+
 #include "pipeline/PixelPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -39,50 +40,18 @@ const std::vector<BYTE>& RawFrame()
     return frame;
 }
 
-// The per-device state of a camera at its defaults.
-struct DefaultDevice {
-    pp::BayerGainTables gains;
-    pp::ColorToneState colorTone;
-    pp::LightAvgTable lightAvg;
-    pp::DefectCorrection defects;
-    pp::SharpnessFilter sharpness;
-    pp::StripeEraser stripes;
-    pp::BayerSettings bayer;
-
-    pp::FrameTables Tables()
-    {
-        pp::FrameTables t;
-        t.gains = &gains;
-        t.colorTone = &colorTone;
-        t.lightAvg = &lightAvg;
-        t.defects = &defects;
-        t.sharpness = &sharpness;
-        t.stripes = &stripes;
-        t.bayer = &bayer;
-        return t;
-    }
-};
-
 // Every iteration refreshes the raw frame (the pipeline works in place), as the driver's ring
 // hands over a new frame; the refresh is one memcpy of the frame and is included.
 void RunPipeline(benchmark::State& state, bool fast)
 {
     pp::SetFastPixelPaths(fast);
-    DefaultDevice device;
-    pp::FramePipeline pipeline;
-    if (pipeline.Allocate(kWidth, kHeight) != 0) {
+    bench::DefaultPipeline pipeline;
+    if (!pipeline.Allocate(kWidth, kHeight)) {
         state.SkipWithError("the pipeline buffers cannot be allocated");
         return;
     }
-    std::vector<BYTE> raw(static_cast<size_t>(kWidth) * (kHeight + 2));
-    std::vector<BYTE> rgb(static_cast<size_t>(kWidth) * (kHeight + 2) * 3);
-    const pp::FrameTables tables = device.Tables();
-    const pp::FrameHooks hooks;
-    const pp::FrameBuffers buffers{raw.data(), raw.size(), rgb.data(), rgb.size()};
     for (auto _ : state) {
-        std::memcpy(raw.data(), RawFrame().data(), kSamples);
-        pp::FrameSettings settings;
-        benchmark::DoNotOptimize(pipeline.Run(settings, tables, hooks, buffers, kWidth, kHeight));
+        benchmark::DoNotOptimize(pipeline.Run(RawFrame().data()));
         benchmark::ClobberMemory();
     }
     pp::SetFastPixelPaths(true);

@@ -240,10 +240,12 @@ NTSTATUS StartDevice(PixusbDeviceExtension* Extension, PIRP Irp)
     NTSTATUS status = ForwardAndWait(Extension, Irp);
     if (NT_SUCCESS(status)) {
         status = ConfigureDevice(Extension);
-        IoSetDeviceInterfaceState(&Extension->InterfaceLinkName, TRUE);
+        // Started before the interface is announced: a client that opens the interface as soon
+        // as its arrival is reported must not be refused.
         if (NT_SUCCESS(status)) {
             __atomic_store_n(&Extension->Started, TRUE, __ATOMIC_SEQ_CST);
         }
+        IoSetDeviceInterfaceState(&Extension->InterfaceLinkName, TRUE);
     }
     return PixusbCompleteRequest(Irp, status, 0);
 }

@@ -378,6 +378,15 @@ void ReportDeviceMissing(DevInst device)
             SendPnp(pdo, IRP_MN_SURPRISE_REMOVAL);
             DisableNodeInterfaces(device);
             SetState(device, DeviceState::SurpriseRemoved);
+            // A client that closes its files on the interface's removal notice may have closed
+            // the last one while the surprise removal ran, when the device was not yet marked
+            // removed: the removal then falls to this step.
+            std::lock_guard lock(g_lock);
+            auto it = Nodes().find(device);
+            if (it != Nodes().end() && it->second.openFiles == 0 && !it->second.removeQueued) {
+                it->second.removeQueued = true;
+                removeNow = true;
+            }
         }
         if (removeNow || (state != DeviceState::Started && state != DeviceState::Stopped)) {
             RemoveNode(device);

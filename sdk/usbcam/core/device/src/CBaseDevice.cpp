@@ -98,24 +98,13 @@ int CBaseDevice::AllocFrameBuffers()
                            {&m_RotationBuffers[2], raw, true},
                            {&m_OutputRgb, rgb, true},
                            {&m_SpareRaw, raw, true},
-                           {&m_CropBuffer, rgb, true},
-                           {&m_PlaneBuffers[0], raw, false},
-                           {&m_PlaneBuffers[1], raw, false},
-                           {&m_PlaneBuffers[2], raw, false}});
-    if (ok && m_bStripeErasure) {
-        ok = AllocateAll({{&m_StripeBuffers[0], raw, false},
-                          {&m_StripeBuffers[1], raw, false},
-                          {&m_StripeBuffers[2], raw, false},
-                          {&m_StripeBuffers[3], raw, false},
-                          {&m_StripeBuffers[4], raw, false},
-                          {&m_StripeBuffers[5], raw, false}});
-    }
+                           {&m_CropBuffer, rgb, true}});
     return ok ? kOk : kNoMemory;
 }
 
 // In small-buffer mode every frame-sized buffer follows the frame, not only the first rotation
-// buffer and the output buffer: the spare, crop and plane buffers are used for every frame as
-// well, and a frame must never meet a missing one.
+// buffer and the output buffer: the spare and crop buffers are used for every frame as well, and
+// a frame must never meet a missing one.
 int CBaseDevice::ResizeFrameBuffers(int width, int height)
 {
     if (!m_bSmallBuffer || width <= 0 || height <= 0) {
@@ -128,22 +117,11 @@ int CBaseDevice::ResizeFrameBuffers(int width, int height)
     if (!AllocateAll({{&m_RotationBuffers[0], raw, true},
                       {&m_OutputRgb, rgb, true},
                       {&m_SpareRaw, raw, true},
-                      {&m_CropBuffer, rgb, true},
-                      {&m_PlaneBuffers[0], raw, false},
-                      {&m_PlaneBuffers[1], raw, false},
-                      {&m_PlaneBuffers[2], raw, false}})) {
+                      {&m_CropBuffer, rgb, true}})) {
         return kNoMemory;
     }
     if ((m_nFlipMode == 4 || m_nFlipMode == 5) &&
         !AllocateAll({{&m_RotationBuffers[1], raw, true}, {&m_RotationBuffers[2], raw, true}})) {
-        return kNoMemory;
-    }
-    if (m_bStripeErasure && !AllocateAll({{&m_StripeBuffers[0], raw, false},
-                                          {&m_StripeBuffers[1], raw, false},
-                                          {&m_StripeBuffers[2], raw, false},
-                                          {&m_StripeBuffers[3], raw, false},
-                                          {&m_StripeBuffers[4], raw, false},
-                                          {&m_StripeBuffers[5], raw, false}})) {
         return kNoMemory;
     }
     return kOk;
@@ -235,6 +213,16 @@ int CBaseDevice::PrepareDevice(CapInfo* info)
     m_LightAvg.SetDefaultFile(pixlynx::pipeline::CalibrationFilePath(
         m_nDeviceType, pixlynx::pipeline::kLightAvgFileTail));
     LoadBadPointFile();
+    // The sharpness and stripe planes follow the sensor size; the capture thread's frame
+    // pipeline comes with the buffers.
+    m_Sharpness.SetMaximumSize(m_nMaxWidth, m_nMaxHeight);
+    m_Stripes.m_bStripeErasure = m_bStripeErasure;
+    if (m_bStripeErasure && m_Stripes.Allocate(m_nMaxWidth, m_nMaxHeight) != kOk) {
+        return kNoMemory;
+    }
+    if (!EnsurePipeline(m_DisplayPipeline)) {
+        return kNoMemory;
+    }
     return kOk;
 }
 
@@ -252,6 +240,8 @@ void CBaseDevice::LoadBadPointFile(const std::wstring& path)
 
 int CBaseDevice::Close()
 {
+    // No settings re-send may outlive the driver handle or the object.
+    m_Exposure.Stop();
     if (m_bCapturing) {
         StopCapture(m_hDevice);
     }

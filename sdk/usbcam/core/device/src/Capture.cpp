@@ -1,25 +1,9 @@
-// CBaseDevice: the capture controls the settings and command channel rely on.
-//
-// The capture thread, the frame fetch and the live display are not part of this object yet:
-// StartCapture starts no thread (it returns no handle), so IsCapturing stays false unless a
-// model class sets it, and SetDisplayWindow only records the display geometry.
+// CBaseDevice: the capture controls the settings and command channel rely on: pausing and
+// resuming the capture around a change, the display resize and the size of the delivered frame.
+// The capture thread is in CaptureThread.cpp, the display in LiveDisplay.cpp.
 #include "device/CBaseDevice.h"
 
 using namespace pixlynx::device;
-
-HANDLE CBaseDevice::StartCapture(HANDLE /*hDevice*/)
-{
-    return nullptr;
-}
-
-int CBaseDevice::StopCapture(HANDLE hDevice)
-{
-    if (m_bCapturing && hDevice != nullptr) {
-        ControlStream(1, 0, 0, 0);
-    }
-    m_bCapturing = FALSE;
-    return kOk;
-}
 
 bool CBaseDevice::Pause()
 {
@@ -37,15 +21,9 @@ void CBaseDevice::Resume(bool paused)
     }
 }
 
-int CBaseDevice::SetDisplayWindow(int /*width*/, int /*height*/, int /*bitCount*/, HWND window)
-{
-    m_hWnd = window;
-    return kOk;
-}
-
 int CBaseDevice::DisplayResize()
 {
-    return SetDisplayWindow(m_nOutWidth, m_nOutHeight, m_nBitCount, m_hWnd);
+    return SetDisplayWindow(m_nOutWidth, m_nOutHeight, m_nBitCount, m_Display.Window());
 }
 
 int CBaseDevice::GetImageSize(int* width, int* height)

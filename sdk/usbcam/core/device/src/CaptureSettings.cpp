@@ -214,7 +214,7 @@ int CBaseDevice::RestartWithOutputSize(const CapInfo& record, CapInfo next, int 
     const int previousHeight = m_nOutHeight;
     StoreOutputSize(width, height);
     SetExposureFor(record.Exposure, &next);
-    m_bRemeasureStripes = 1;
+    m_Stripes.m_bRemeasureStripes = 1;
     ApplyCaptureSettings(next);
     m_LightAvg.ResetToNeutral();
     if (m_bRingAtCurrentSize) {
@@ -403,7 +403,7 @@ int CBaseDevice::SetZoomMode(int mode)
         next.HOff = static_cast<DWORD>((m_nMaxWidth - width) / 2);
         next.VOff = static_cast<DWORD>((m_nMaxHeight - height) / 2);
     }
-    m_bRemeasureStripes = 1;
+    m_Stripes.m_bRemeasureStripes = 1;
     StoreOutputSize(width, height);
     next.Width = static_cast<DWORD>(width);
     next.Height = static_cast<DWORD>(height);

@@ -93,6 +93,9 @@ int CBaseDevice::SendCommand(int type, int runState, int code, BYTE* buffer, int
 
 DWORD CBaseDevice::ControlStream(int kind, int value, int a, int b)
 {
+    if (kind == 1 && value == 1) {
+        FitRingToOutput();
+    }
     SetLastError(ERROR_SUCCESS);
     DWORD bytes = 0;
     if (kind == 1) {
@@ -110,10 +113,34 @@ DWORD CBaseDevice::ControlStream(int kind, int value, int a, int b)
         request.slotBytes =
             static_cast<UINT32>(static_cast<long long>(m_nBitsPerSample / 8) * (b + 2) * a);
         request.slotCount = static_cast<UINT32>(SlotCount(static_cast<long long>(a) * b));
-        ::DeviceIoControl(m_hDevice, IOCTL_PIXUSB_FRAME_RING, &request, sizeof(request), nullptr, 0,
-                          &bytes, nullptr);
+        const bool done = ::DeviceIoControl(m_hDevice, IOCTL_PIXUSB_FRAME_RING, &request,
+                                            sizeof(request), nullptr, 0, &bytes, nullptr);
+        // A failed allocation leaves no ring; a refused free leaves the ring as it was.
+        if (value == 1 || (value == 2 && done)) {
+            m_nRingWidth = value == 1 && done ? a : 0;
+            m_nRingHeight = value == 1 && done ? b : 0;
+        }
     }
     return GetLastError();
+}
+
+// The driver keeps ten 512 KB reads aimed ahead of the frame it completes, and the slot count
+// is chosen for the frame size so that those reads find free slots. In a ring allocated for a
+// larger frame (at open the ring is allocated for the sensor maximum) small frames run out of
+// slots: the driver aims several reads at the last free slot and withholds every frame
+// completed there while further reads are aimed at it. So with ring-at-current-size, every
+// stream start finds the ring allocated for the output size.
+void CBaseDevice::FitRingToOutput()
+{
+    if (!m_bRingAtCurrentSize || m_nOutWidth <= 0 || m_nOutHeight <= 0) {
+        return;
+    }
+    const int height = m_nDeviceType == 21 ? m_nMaxHeight : m_nOutHeight;
+    if (m_nRingWidth == m_nOutWidth && (m_nRingHeight == m_nOutHeight || m_nRingHeight == height)) {
+        return;
+    }
+    ControlStream(2, 2, m_nRingWidth, m_nRingHeight);
+    ControlStream(2, 1, m_nOutWidth, height);
 }
 
 CommandBlock CBaseDevice::Template() const

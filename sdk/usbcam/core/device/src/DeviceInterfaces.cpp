@@ -1,5 +1,5 @@
 // Enumeration and opening of the camera interfaces through SetupAPI and CreateFileW.
-#include "DeviceInterfaces.h"
+#include "device/DeviceInterfaces.h"
 
 #include "pixusb/PixusbIoctl.h"
 
@@ -8,7 +8,9 @@
 #include "wdm/ntdef.h"
 #include "win32/setupapi.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 namespace pixlynx::device {
 namespace {
@@ -76,6 +78,13 @@ std::optional<std::vector<CameraInterface>> ListCameraInterfaces()
     }
     SetupDiDestroyDeviceInfoList(set);
     return list;
+}
+
+bool SameInstanceId(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](WCHAR x, WCHAR y) {
+               return std::towupper(x) == std::towupper(y);
+           });
 }
 
 HANDLE OpenCameraInterface(const std::wstring& path)

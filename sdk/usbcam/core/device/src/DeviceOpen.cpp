@@ -1,6 +1,6 @@
 // CBaseDevice: finding and opening the camera, the opening sequence and the camera index.
 #include "BlockTransport.h"
-#include "DeviceInterfaces.h"
+#include "device/DeviceInterfaces.h"
 
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
@@ -72,6 +72,7 @@ int CBaseDevice::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info
     if (result != kOk) {
         return result;
     }
+    LoadAWBPreset();
     m_bFirstApply = TRUE;
     if (m_nDeviceType == 5) {
         const WORD registers[2] = {0x001E, 0x0000};

@@ -1,13 +1,14 @@
-// The device object's side of the raw-to-RGB conversion: dispatch by colour and flip mode, the
-// border fill, the mono path, the crop window per flip mode, halving and saturating addition.
+// The device object's entry points of the raw-to-RGB conversion: they convert through the
+// pipeline with the device's own colour, flip and filter settings, the colour and flip modes,
+// and the crop window per flip mode. The kernels themselves are tested in the pipeline module.
 #include "DeviceFixture.h"
 
-#include "pipeline/BayerInterpolation.h"
+#include "pipeline/FramePipeline.h"
+#include "pipeline/RawConversion.h"
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace pixlynx::device::test {
@@ -27,6 +28,8 @@ public:
         CapInfo info = Record(kW, kH);
         EXPECT_EQ(PrepareDevice(&info), kOk);
     }
+    using CBaseDevice::ApplyDefectActions;
+    using CBaseDevice::FillFrameState;
     using CBaseDevice::m_bAWBRunning;
     using CBaseDevice::m_nOutHeight;
     using CBaseDevice::m_nOutWidth;
@@ -42,105 +45,99 @@ std::vector<BYTE> RandomRaw(int width, int height, unsigned seed)
     return raw;
 }
 
-// One pixel of a 24-bit picture.
-std::tuple<BYTE, BYTE, BYTE> Pixel(const std::vector<BYTE>& rgb, int width, int x, int row)
-{
-    const size_t at = (static_cast<size_t>(row) * width + x) * 3;
-    return {rgb[at], rgb[at + 1], rgb[at + 2]};
-}
-
-bool RowsEqual(const std::vector<BYTE>& rgb, int width, int a, int b)
-{
-    const size_t bytes = static_cast<size_t>(width) * 3;
-    return std::memcmp(&rgb[a * bytes], &rgb[b * bytes], bytes) == 0;
-}
-
-struct FillCase {
+struct EntryCase {
     const char* name;
-    int colorMode;
-    int flipMode;
-    // Row copies (to, from) and per-row pixel copies (to, from) the fill guarantees afterwards.
-    std::vector<std::pair<int, int>> rows;
-    std::vector<std::pair<int, int>> pixels;
+    int deviceType;
+    int mono;
+    int colorMode;   // set through SetParamColor
+    int flipMode;    // set through SetParamFlip
+    int colorAdjust; // the Bayer filter kind
+    int storedMode;  // the mode the conversion runs with
 };
 
-class BorderFillTest : public ::testing::TestWithParam<FillCase> {};
+class RawToRgbEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(BorderFillTest, EdgesCopyTheirNeighbours)
+// The device's RawToRgb converts with its own fields: the same bytes as the pipeline's base
+// conversion with a record written out by hand, for every kind of output and the mono path.
+TEST_P(RawToRgbEntryTest, ConvertsWithTheDeviceFields)
 {
-    const FillCase& c = GetParam();
-    PipelineDevice device;
+    const EntryCase& c = GetParam();
+    PipelineDevice device(c.deviceType, c.mono);
     ASSERT_EQ(device.SetParamColor(c.colorMode), kOk);
     ASSERT_EQ(device.SetParamFlip(c.flipMode), kOk);
+    ASSERT_EQ(device.SetColorAdjust(c.colorAdjust), kOk);
     auto raw = RandomRaw(kW, kH, 7);
+    auto reference = raw;
     std::vector<BYTE> rgb(static_cast<size_t>(kW) * kH * 3, 0xAB);
+    std::vector<BYTE> expected(rgb.size(), 0xAB);
     ASSERT_EQ(device.RawToRgb(kW, kH, rgb.data(), raw.data(), 16, 0), kOk);
-    auto resolve = [](int v, int n) { return v < 0 ? n + v : v; };
-    for (auto [to, from] : c.rows) {
-        EXPECT_TRUE(RowsEqual(rgb, kW, resolve(to, kH), resolve(from, kH)))
-            << "row " << to << " <- " << from;
-    }
-    for (auto [to, from] : c.pixels) {
-        for (int row = c.flipMode == 1 && c.colorMode == 0 ? 1 : 0; row < kH; ++row) {
-            ASSERT_EQ(Pixel(rgb, kW, resolve(to, kW), row), Pixel(rgb, kW, resolve(from, kW), row))
-                << "pixel " << to << " <- " << from << " in row " << row;
-        }
-    }
+
+    pixlynx::pipeline::ConversionSettings settings;
+    settings.colorMode = c.storedMode;
+    settings.bitCount = c.storedMode == 3 || c.storedMode == 4 ? 8 : 24;
+    settings.flipMode = c.flipMode;
+    settings.bayerFilter = c.colorAdjust;
+    settings.deviceType = c.deviceType;
+    settings.mono = c.mono;
+    settings.crosstalkFix = c.colorMode == 5 && c.mono == 0 ? 1 : 0;
+    pixlynx::pipeline::BayerSettings bayer;
+    ASSERT_EQ(
+        pixlynx::pipeline::RawToRgbBase(settings, bayer, kW, kH, expected.data(), reference.data()),
+        0);
+    EXPECT_EQ(rgb, expected);
+    EXPECT_EQ(raw, reference) << "the raw frame is changed alike";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, BorderFillTest,
-    ::testing::Values(
-        FillCase{"Colour0",
-                 0,
-                 0,
-                 {{0, 2}, {1, 2}, {-2, -3}, {-1, -2}},
-                 {{0, 2}, {1, 2}, {-3, -4}, {-2, -4}, {-1, -4}}},
-        FillCase{"Colour1", 0, 1, {{0, 2}, {1, 2}, {-1, -2}}, {{0, 2}, {1, 3}}},
-        FillCase{"Colour2", 0, 2, {{0, 2}, {1, 2}, {-1, -2}}, {{0, 2}, {1, 2}, {-1, -4}}},
-        FillCase{"Colour3", 0, 3, {{0, 2}, {1, 2}, {-1, -2}}, {{0, 2}, {1, 2}}},
-        FillCase{"Crosstalk0", 5, 0, {{0, 2}, {1, 2}, {-1, -2}}, {{0, 2}, {-1, -4}}},
-        FillCase{
-            "Enhanced1", 1, 1, {{0, 3}, {1, 3}, {2, 3}, {-2, -3}, {-1, -3}}, {{-2, -3}, {-1, -3}}},
-        FillCase{"Enhanced3", 1, 3, {{0, 2}, {1, 2}, {-3, -4}, {-1, -4}}, {{-2, -3}, {-1, -3}}},
-        FillCase{"Grey0", 2, 0, {}, {{-3, -4}, {-2, -4}, {-1, -4}}},
-        FillCase{"Grey1", 2, 1, {{0, 2}, {1, 2}}, {{0, 3}, {1, 3}, {2, 3}}},
-        FillCase{"Grey3", 2, 3, {{0, 2}, {1, 2}}, {{0, 2}, {1, 2}}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, RawToRgbEntryTest,
+                         ::testing::Values(EntryCase{"Colour", 32, 0, 0, 0, 0, 0},
+                                           EntryCase{"ColourTurnedHalf", 32, 0, 0, 3, 0, 0},
+                                           EntryCase{"ColourSharpened", 32, 0, 0, 2, 1, 0},
+                                           EntryCase{"ColourAdaptive", 32, 0, 0, 1, 2, 0},
+                                           EntryCase{"Enhanced", 32, 0, 1, 1, 0, 1},
+                                           EntryCase{"Grey24", 32, 0, 2, 1, 0, 2},
+                                           EntryCase{"Grey8", 32, 0, 3, 2, 0, 3},
+                                           EntryCase{"Raw", 32, 0, 4, 0, 0, 4},
+                                           EntryCase{"Crosstalk", 32, 0, 5, 0, 0, 5},
+                                           EntryCase{"MonoCameraStoresGrey", 32, 1, 0, 0, 0, 2},
+                                           EntryCase{"MonoPath24", 3, 1, 2, 1, 0, 2},
+                                           EntryCase{"MonoPath8", 3, 1, 3, 3, 0, 3}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
-TEST(RawToRgb, ColourModeZeroIsTheInterpolationPlusTheFill)
+// The frame exports take the device's flip mode, saturation and colour mode.
+TEST(FrameExportsEntry, ConvertWithTheDeviceSettings)
 {
     PipelineDevice device;
-    auto raw = RandomRaw(kW, kH, 3);
-    auto copy = raw;
-    std::vector<BYTE> rgb(static_cast<size_t>(kW) * kH * 3);
-    std::vector<BYTE> reference(rgb.size());
-    ASSERT_EQ(device.RawToRgb(kW, kH, rgb.data(), raw.data(), 16, 0), kOk);
-    pixlynx::pipeline::InterpolateBayer8(kW, kH, reference.data(), copy.data());
-    for (int row = 2; row < kH - 2; ++row) {
-        for (int x = 2; x < kW - 4; ++x) {
-            ASSERT_EQ(Pixel(rgb, kW, x, row), Pixel(reference, kW, x, row)) << x << "," << row;
-        }
-    }
+    ASSERT_EQ(device.SetParamFlip(3), kOk);
+    ASSERT_EQ(device.SetSaturation(12), kOk);
+    ASSERT_EQ(device.SetColorAdjust(1), kOk);
+    auto raw = RandomRaw(kW, kH, 9);
+    auto reference = raw;
+    std::vector<BYTE> rgb(static_cast<size_t>(kW) * kH * 3, 1);
+    std::vector<BYTE> expected(rgb.size(), 1);
+    ASSERT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, raw.data(), rgb.data()), kOk);
+    pixlynx::pipeline::ConversionSettings settings;
+    settings.flipMode = 3;
+    settings.bayerFilter = 1;
+    pixlynx::pipeline::BayerSettings bayer;
+    ASSERT_EQ(pixlynx::pipeline::RawFrameToRgb(settings, bayer, 12, kH, kW, reference.data(),
+                                               expected.data()),
+              0);
+    EXPECT_EQ(rgb, expected);
+
+    ASSERT_EQ(device.SetParamColor(2), kOk);
+    auto source = RandomRaw(kW, kH, 10);
+    std::vector<BYTE> calibrated(source.size());
+    std::vector<BYTE> calibratedReference(source.size());
+    ASSERT_EQ(device.GetNewCalibrationRawFrame(kW, kH, 0, 0, 0, 0, source.data(), 20, 12,
+                                               calibrated.data()),
+              kOk);
+    ASSERT_EQ(pixlynx::pipeline::GetNewCalibrationRawFrame(2, kW, kH, source.data(), 20, 12,
+                                                           calibratedReference.data()),
+              0);
+    EXPECT_EQ(calibrated, calibratedReference);
 }
 
-TEST(RawToRgb, ShortFramesTakeTheFastDemosaicInEveryMode)
-{
-    for (int mode : {0, 2, 3, 4}) {
-        for (int height : {2, 4}) {
-            PipelineDevice device;
-            ASSERT_EQ(device.SetParamColor(mode), kOk);
-            auto raw = RandomRaw(kW, height, 11);
-            std::vector<BYTE> rgb(static_cast<size_t>(kW) * height * 3, 1);
-            std::vector<BYTE> reference(rgb.size(), 1);
-            ASSERT_EQ(device.RawToRgb(kW, height, rgb.data(), raw.data(), 16, 0), kOk);
-            pixlynx::pipeline::FastDemosaic(kW, height, reference.data(), raw.data());
-            EXPECT_EQ(rgb, reference) << "mode " << mode << " height " << height;
-        }
-    }
-}
-
-TEST(RawToRgb, RawModeCopiesAndOutOfRangeModeWritesNothing)
+TEST(RawToRgb, RawModeCopiesAndModesOutsideTheTableAreRefused)
 {
     PipelineDevice device;
     ASSERT_EQ(device.SetParamColor(4), kOk);
@@ -150,11 +147,11 @@ TEST(RawToRgb, RawModeCopiesAndOutOfRangeModeWritesNothing)
     ASSERT_EQ(device.RawToRgb(kW, kH, out.data(), raw.data(), 16, 0), kOk);
     EXPECT_EQ(out, raw);
 
-    ASSERT_EQ(device.SetParamColor(6), kOk);
-    EXPECT_EQ(device.GetBitCount(), 8) << "modes above 5 keep the bit count";
-    std::vector<BYTE> untouched(raw.size() * 3, 0x5C);
-    ASSERT_EQ(device.RawToRgb(kW, kH, untouched.data(), raw.data(), 16, 0), kOk);
-    EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](BYTE b) { return b == 0x5C; }));
+    for (int mode : {6, -1}) {
+        EXPECT_EQ(device.SetParamColor(mode), kBadArgument) << mode;
+        EXPECT_EQ(device.GetColorMode(), 4) << mode;
+        EXPECT_EQ(device.GetBitCount(), 8) << mode;
+    }
     EXPECT_EQ(device.RawToRgb(kW, kH, nullptr, raw.data(), 16, 0), kBadArgument);
     EXPECT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, raw.data(), nullptr), kBadArgument);
     EXPECT_EQ(device.GetNewCalibrationRawFrame(kW, kH, 0, 0, 0, 0, nullptr, 32, 16, out.data()),
@@ -175,66 +172,66 @@ TEST(RawToRgb, MonochromeCameraStoresGreyModes)
     EXPECT_EQ(device.GetBitCount(), 8);
 }
 
-TEST(RawToRgb, MonoPathOfDeviceType3AveragesTwoByTwoWindows)
+// The frame pipeline runs with the device's own settings and tables.
+TEST(FrameStateEntry, CarriesTheDeviceSettingsAndItsOwnTables)
 {
-    PipelineDevice device(3, 1);
-    ASSERT_EQ(device.SetParamColor(3), kOk);
-    ASSERT_EQ(device.SetParamFlip(2), kOk); // flip 2 keeps the raw orientation
-    std::vector<BYTE> raw(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y) {
-        for (int x = 0; x < kW; ++x) {
-            raw[static_cast<size_t>(y) * kW + x] = static_cast<BYTE>(4 * x + y);
-        }
-    }
-    const auto original = raw;
-    std::vector<BYTE> grey(raw.size(), 0);
-    ASSERT_EQ(device.RawToRgb(kW, kH, grey.data(), raw.data(), 16, 0), kOk);
-    auto at = [&](int x, int y) { return original[static_cast<size_t>(y) * kW + x]; };
-    for (int y : {0, 5, kH - 3}) {
-        for (int x : {0, 17, kW - 2}) {
-            int expected = (at(x, y) + at(x + 1, y) + at(x, y + 1) + at(x + 1, y + 1)) >> 2;
-            EXPECT_EQ(grey[static_cast<size_t>(y) * kW + x], expected) << x << "," << y;
-        }
-        EXPECT_EQ(grey[static_cast<size_t>(y) * kW + kW - 1],
-                  grey[static_cast<size_t>(y) * kW + kW - 3]);
-    }
-    EXPECT_EQ(std::memcmp(&grey[(kH - 1) * kW], &grey[(kH - 4) * kW], kW), 0);
+    PipelineDevice device;
+    ASSERT_EQ(device.SetColorAdjust(2), kOk);
+    ASSERT_EQ(device.SetParamFlip(1), kOk);
+    ASSERT_EQ(device.SetParamColor(5), kOk);
+    pixlynx::pipeline::FrameSettings settings;
+    pixlynx::pipeline::FrameTables tables;
+    pixlynx::pipeline::BayerGainTables gains;
+    device.FillFrameState(settings, tables, gains);
+    EXPECT_EQ(settings.bayerFilter, 2);
+    EXPECT_EQ(settings.flipMode, 1);
+    EXPECT_EQ(settings.colorMode, 5);
+    EXPECT_EQ(settings.crosstalkFix, 1);
+    EXPECT_EQ(tables.colorTone, &device.ColorTone());
+    EXPECT_EQ(tables.lightAvg, &device.LightAvg());
+    EXPECT_EQ(tables.defects, &device.Defects());
+    EXPECT_EQ(tables.sharpness, &device.Sharpness());
+    EXPECT_EQ(tables.stripes, &device.Stripes());
+    EXPECT_NE(device.Pipeline(), nullptr) << "allocated with the buffers";
 }
 
-TEST(PipelineHelpers, HalveFrameKeepsEvenPixelsAndRefusesOddSizes)
+// A bad-pixel calibration saves the stored capture settings, widens them to the sensor and
+// restores them at its end; the hard calibration's points are stored as the camera's.
+TEST(DefectActionsEntry, SaveWidenRestoreAndStoreTheHardPoints)
 {
-    std::vector<BYTE> source(8 * 4 * 3);
-    for (size_t i = 0; i < source.size(); ++i) {
-        source[i] = static_cast<BYTE>(i);
-    }
-    std::vector<BYTE> half(4 * 2 * 3, 0);
-    ASSERT_EQ(CBaseDevice::HalveFrame(source.data(), half.data(), 8, 4, 24), kOk);
-    EXPECT_EQ(half[3], source[6]) << "pixel 1 of row 0 is source pixel 2";
-    EXPECT_EQ(half[4 * 3], source[2 * 8 * 3]) << "row 1 is source row 2";
-    auto inPlace = source;
-    ASSERT_EQ(CBaseDevice::HalveFrame(inPlace.data(), inPlace.data(), 8, 4, 24), kOk);
-    EXPECT_TRUE(std::equal(half.begin(), half.end(), inPlace.begin()));
+    std::vector<DWORD> waits;
+    SetSleepForTesting([&waits](DWORD ms) { waits.push_back(ms); });
+    PipelineDevice device;
+    device.m_CapInfo.Width = 320;
+    device.m_CapInfo.Height = 240;
+    device.m_CapInfo.HOff = 16;
+    device.m_CapInfo.VOff = 8;
+    device.m_CapInfo.Exposure = 77;
+    pixlynx::pipeline::DefectFrameActions save;
+    save.saveCaptureSettings = true;
+    device.ApplyDefectActions(save);
+    EXPECT_EQ(device.m_CapInfo.Width, static_cast<DWORD>(device.GetMaxWidth()));
+    EXPECT_EQ(device.m_CapInfo.Height, static_cast<DWORD>(device.GetMaxHeight()));
+    EXPECT_EQ(device.m_CapInfo.HOff, 0u);
+    EXPECT_EQ(device.m_CapInfo.VOff, 0u);
+    device.m_CapInfo.Exposure = 500;
 
-    std::vector<BYTE> wide(641 * 2, 1);
-    std::vector<BYTE> target(641 * 2, 9);
-    EXPECT_EQ(CBaseDevice::HalveFrame(wide.data(), target.data(), 641, 2, 8), kBadArgument);
-    EXPECT_TRUE(std::all_of(target.begin(), target.end(), [](BYTE b) { return b == 9; }));
-}
-
-TEST(PipelineHelpers, AddSaturateAndBrightness)
-{
-    const BYTE add[4] = {200, 10, 0, 255};
-    BYTE into[4] = {100, 10, 0, 1};
-    CBaseDevice::AddSaturate8(add, into, 4);
-    EXPECT_EQ(std::vector<BYTE>(into, into + 4), (std::vector<BYTE>{255, 20, 0, 255}));
-
-    BYTE samples[3] = {255, 128, 10};
-    CBaseDevice::ScaleBrightness(samples, 3, 32);
-    EXPECT_EQ(std::vector<BYTE>(samples, samples + 3), (std::vector<BYTE>{255, 128, 10}));
-    CBaseDevice::ScaleBrightness(samples, 1, 0);
-    EXPECT_EQ(samples[0], 123);
-    CBaseDevice::ScaleBrightness(samples + 1, 1, 64);
-    EXPECT_EQ(samples[1], 255);
+    pixlynx::pipeline::DefectFrameActions end;
+    end.sendHardPoints = true;
+    end.restoreCaptureSettings = true;
+    const SHORT points[10] = {301, 302, 303, 304, 305, 306, 0, 0, 0, 0};
+    std::copy(points, points + 10, end.hardPoints);
+    device.ApplyDefectActions(end);
+    EXPECT_EQ(device.m_CapInfo.Width, 320u);
+    EXPECT_EQ(device.m_CapInfo.Height, 240u);
+    EXPECT_EQ(device.m_CapInfo.HOff, 16u);
+    EXPECT_EQ(device.m_CapInfo.VOff, 8u);
+    EXPECT_EQ(device.m_CapInfo.Exposure, 77u);
+    SHORT stored[10] = {};
+    ASSERT_EQ(device.GetBadPnt(stored), kOk);
+    EXPECT_TRUE(std::equal(stored, stored + 10, points));
+    SetSleepForTesting({});
+    EXPECT_EQ(waits, std::vector<DWORD>{1100}) << "the camera takes the points in 1100 ms";
 }
 
 struct CropCase {

@@ -50,12 +50,19 @@ public:
     // The library-wide frame lock; empty while the table is empty.
     std::shared_ptr<std::recursive_mutex> FrameLock() const;
 
+    // Closing a camera and the hot-plug and power handling, one at a time: QM_Uninitialize
+    // holds this lock while it takes a camera out and closes it, and the library's message
+    // thread while it works on the cameras it found in the table. Never held around a host
+    // callback.
+    std::unique_lock<std::mutex> LockChanges() { return std::unique_lock(m_changeLock); }
+
 private:
     mutable std::mutex m_lock;
     std::array<std::shared_ptr<CBaseDevice>, kCapacity> m_entries;
     int m_count = 0;
     int m_reserved = 0;
     std::shared_ptr<std::recursive_mutex> m_frameLock;
+    std::mutex m_changeLock;
 };
 
 // The library's one table. Device objects of cameras a host leaves open are destroyed with it

@@ -1,68 +1,122 @@
-// The exports of frames, snapshot files and the focus scan. Frame fetching, the snapshot
-// writers and the focus scan are not part of the library yet: these calls answer 10 for an
-// open camera, or 19 when its buffers are missing.
+// The exports of frames, snapshot files and the focus scan. The frame and snapshot exports call
+// one operation of the device object with its current driver handle; the focus scan is not part
+// of the library yet: those calls answer 10 for an open camera, or 19 when its buffers are
+// missing.
 #include "pixlynx/Pixlynx.h"
 
 #include "ExportSupport.h"
 
+#include "capture/SnapshotFiles.h"
+
 using namespace pixlynx::library;
 
-PIXLYNX_API int WINAPI QM_GetRawFrame(HANDLE camera, BYTE** /*rawFrame*/)
+namespace {
+
+constexpr int kCameraLost = 4;
+
+// Frame requests of a camera that is unplugged answer 4 before anything else.
+template <class Operation>
+int WithFrames(HANDLE camera, Operation&& operation)
 {
-    return UnavailableWithBuffers(camera);
+    pixlynx::capture::InstallWriterMessageRoute();
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.IsLost() ? kCameraLost : operation(device);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrame(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                      int /*bottomUp*/)
+} // namespace
+
+PIXLYNX_API int WINAPI QM_GetRawFrame(HANDLE camera, BYTE** rawFrame)
 {
-    return UnavailableWithBuffers(camera);
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.GetRawFrame(device.GetDriverHandle(), rawFrame);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrameNow(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                         int /*bottomUp*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrame(HANDLE camera, BYTE** rawFrame, BYTE* rgb, int bottomUp)
 {
-    return UnavailableWithBuffers(camera);
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrame(device.GetDriverHandle(), rawFrame, rgb, bottomUp, false);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRawFrameToBmp(HANDLE camera, BYTE** /*rawFrame*/, LPCWSTR /*fileName*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrameNow(HANDLE camera, BYTE** rawFrame, BYTE* rgb, int bottomUp)
 {
-    return UnavailableWithBuffers(camera);
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrame(device.GetDriverHandle(), rawFrame, rgb, bottomUp, true);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrameToBmp(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                           LPCWSTR /*fileName*/, int /*copy*/)
+PIXLYNX_API int WINAPI QM_GetRawFrameToBmp(HANDLE camera, BYTE** rawFrame, LPCWSTR fileName)
 {
-    return UnavailableWithBuffers(camera);
+    pixlynx::capture::InstallWriterMessageRoute();
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.GetRawFrameToBmp(device.GetDriverHandle(), rawFrame, fileName);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrameToBmpZoom(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                               LPCWSTR /*fileName*/, int /*copy*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrameToBmp(HANDLE camera, BYTE** rawFrame, BYTE* rgb,
+                                           LPCWSTR fileName, int copy)
 {
-    return UnavailableWithBuffers(camera);
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrameToBmp(device.GetDriverHandle(), rawFrame, rgb, fileName, copy,
+                                       false);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrameToJpeg(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                            LPCWSTR /*fileName*/, int /*quality*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrameToBmpZoom(HANDLE camera, BYTE** rawFrame, BYTE* rgb,
+                                               LPCWSTR fileName, int copy)
 {
-    return UnavailableWithBuffers(camera);
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrameToBmp(device.GetDriverHandle(), rawFrame, rgb, fileName, copy,
+                                       true);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetRgbFrameToJpegZoom(HANDLE camera, BYTE** /*rawFrame*/, BYTE* /*rgb*/,
-                                                LPCWSTR /*fileName*/, int /*quality*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrameToJpeg(HANDLE camera, BYTE** rawFrame, BYTE* rgb,
+                                            LPCWSTR fileName, int quality)
 {
-    return UnavailableWithBuffers(camera);
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrameToJpeg(device.GetDriverHandle(), rawFrame, rgb, fileName, quality,
+                                        false);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_FrameToImage(LPCWSTR /*fileName*/, const BYTE* /*frame*/, int /*width*/,
-                                       int /*height*/, int /*bitsPerPixel*/, int /*format*/)
+PIXLYNX_API int WINAPI QM_GetRgbFrameToJpegZoom(HANDLE camera, BYTE** rawFrame, BYTE* rgb,
+                                                LPCWSTR fileName, int quality)
 {
-    return kNotSupported;
+    return WithFrames(camera, [&](CBaseDevice& device) {
+        return device.GetRgbFrameToJpeg(device.GetDriverHandle(), rawFrame, rgb, fileName, quality,
+                                        true);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_GetTrigger(HANDLE camera, int /*enable*/, int /*jpeg*/,
-                                     LPCWSTR /*namePrefix*/, int /*quality*/)
+PIXLYNX_API int WINAPI QM_FrameToImage(LPCWSTR fileName, const BYTE* frame, int width, int height,
+                                       int bitsPerPixel, int format)
 {
-    return UnavailableWithBuffers(camera);
+    pixlynx::capture::InstallWriterMessageRoute();
+    const int bytesPerPixel = bitsPerPixel / 8;
+    if ((format != 0 && format != 1) || (bytesPerPixel != 1 && bytesPerPixel != 3)) {
+        return kNotSupported;
+    }
+    if (width <= 0 || height <= 0) {
+        return pixlynx::capture::kFileNotWritten;
+    }
+    const size_t bytes = static_cast<size_t>(width) * height * bytesPerPixel;
+    if (format == 0) {
+        return pixlynx::capture::SaveBmp(fileName, frame, bytes, width, height, bitsPerPixel, 1);
+    }
+    return pixlynx::capture::SaveJpeg(fileName, frame, bytes, 1, bitsPerPixel == 24 ? 1 : 0, width,
+                                      height, bitsPerPixel, 100);
+}
+
+PIXLYNX_API int WINAPI QM_GetTrigger(HANDLE camera, int enable, int jpeg, LPCWSTR namePrefix,
+                                     int quality)
+{
+    pixlynx::capture::InstallWriterMessageRoute();
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.GetTrigger(device.GetDriverHandle(), enable, jpeg, namePrefix, quality);
+    });
 }
 
 PIXLYNX_API int WINAPI QM_SetAF_Param(HANDLE camera, void* /*parameters*/, LPCWSTR /*namePrefix*/,

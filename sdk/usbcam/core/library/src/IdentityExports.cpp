@@ -4,6 +4,7 @@
 
 #include "CameraDiscovery.h"
 #include "ExportSupport.h"
+#include "HotPlug.h"
 #include "LibraryState.h"
 
 #include "models/ModelFactory.h"
@@ -99,6 +100,7 @@ PIXLYNX_API int WINAPI QM_Initialize(LPCWSTR appName, int* cameraIndex, CapInfo*
         return kBadArgument;
     }
     *camera = nullptr;
+    EnsureMessageWindow();
     if (!Cameras().Reserve()) {
         return kTableFull;
     }
@@ -122,9 +124,13 @@ PIXLYNX_API int WINAPI QM_Uninitialize(HANDLE camera)
     if (camera == nullptr) {
         return kOk;
     }
+    auto changes = Cameras().LockChanges();
     std::shared_ptr<CBaseDevice> device = Cameras().Remove(camera);
     if (!device) {
         return kBadHandle;
+    }
+    if (device->IsLost()) {
+        ForgetLostCamera();
     }
     return device->Close();
 }
@@ -141,15 +147,15 @@ PIXLYNX_API HANDLE WINAPI QM_GetDeviceHandle(LPCWSTR appName, int* cameraIndex, 
 
 PIXLYNX_API int WINAPI QM_GetInitCameraCount()
 {
-    auto interfaces = PresentInterfaces(true, PIXLYNX_NAME_CHARS);
+    auto interfaces = pixlynx::device::ListCameraInterfaces();
     if (!interfaces) {
         return 0;
     }
     int count = std::min(static_cast<int>(interfaces->size()), PIXLYNX_MAX_CAMERAS);
     for (int i = 0; i < count; ++i) {
-        const auto& name = (*interfaces)[i].name;
-        if (name) {
-            Library().SetCameraName(i + 1, *name);
+        const std::wstring name = InterfaceName((*interfaces)[static_cast<size_t>(i)]);
+        if (!name.empty()) {
+            Library().SetCameraName(i + 1, name);
         }
     }
     return count;
@@ -249,11 +255,10 @@ PIXLYNX_API int WINAPI QM_GetIsMoved(HANDLE camera, int* lost)
     });
 }
 
-// The device-event callback belongs to the hot-plug handling.
-PIXLYNX_API int WINAPI QM_SetDeviceEvent(HANDLE camera, DeviceEventProc /*callback*/,
-                                         void* /*context*/)
+PIXLYNX_API int WINAPI QM_SetDeviceEvent(HANDLE camera, DeviceEventProc callback, void* context)
 {
-    return Unavailable(camera);
+    return WithCamera(
+        camera, [&](CBaseDevice& device) { return device.SetDeviceEvent(callback, context); });
 }
 
 PIXLYNX_API int WINAPI QM_LiveStart(HANDLE camera, int /*ignored1*/, int /*ignored2*/)

@@ -1,13 +1,21 @@
-// The exports of auto exposure and white balance, and of the pixel pipeline: colour and tone
-// settings, the flat field, bad points and stripe erasure. The frame conversions and the light
-// level forward to the device object; auto exposure, white balance, the colour and tone
-// settings and the calibration tables are not part of the library yet and answer 10 for an
-// open camera.
+// The exports of the pixel pipeline: colour and tone settings, the flat field, bad points and
+// stripe erasure (auto exposure and white balance: ExposureExports.cpp). Each forwards to one
+// operation of the device object, whose tables are its own.
 #include "pixlynx/Pixlynx.h"
 
 #include "ExportSupport.h"
 
 using namespace pixlynx::library;
+using pixlynx::pipeline::MatrixCoefficient;
+
+namespace {
+
+int SetCoefficient(HANDLE camera, MatrixCoefficient which, int value)
+{
+    return Forward(camera, &CBaseDevice::SetMatrixCoefficient, which, value);
+}
+
+} // namespace
 
 PIXLYNX_API int WINAPI QM_RawFrameToRgb(HANDLE camera, int height, int width, int reserved1,
                                         int reserved2, BYTE* raw, BYTE* rgb)
@@ -34,208 +42,152 @@ PIXLYNX_API int WINAPI QM_GetLight(HANDLE camera, int* level)
     return Forward(camera, &CBaseDevice::GetLight, level);
 }
 
-PIXLYNX_API int WINAPI QM_SetDoAE(HANDLE camera, int /*on*/, int /*ignored*/,
-                                  AutoAdjustDoneProc /*done*/, void* /*context*/)
+PIXLYNX_API int WINAPI QM_SetContrastValue(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetContrastValue, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetDoAWB(HANDLE camera, int /*on*/, int /*ignored*/,
-                                   AutoAdjustDoneProc /*done*/, void* /*context*/)
+PIXLYNX_API int WINAPI QM_GetContrastValue(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetContrastValue, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetDoAEInRegion(HANDLE camera, int /*on*/, int /*ignored*/,
-                                          AutoAdjustDoneProc /*done*/, void* /*context*/,
-                                          int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/)
+PIXLYNX_API int WINAPI QM_SetGamma(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetGamma, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetDoAWBInRegion(HANDLE camera, int /*on*/, int /*ignored*/,
-                                           AutoAdjustDoneProc /*done*/, void* /*context*/,
-                                           int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/)
+PIXLYNX_API int WINAPI QM_GetGamma(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetGamma, value);
 }
 
-PIXLYNX_API int WINAPI QM_AEParam(HANDLE camera, int /*flag*/, int /*level*/,
-                                  AutoAdjustDoneProc /*done*/, void* /*context*/)
+PIXLYNX_API int WINAPI QM_SetSaturation(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetSaturation, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetAELevel(HANDLE camera, int /*level*/)
+PIXLYNX_API int WINAPI QM_GetSaturation(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetSaturation, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetAELightParam(HANDLE camera, int /*upper*/, int /*lower*/,
-                                          int /*frequency*/)
+PIXLYNX_API int WINAPI QM_SetSharpness(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetSharpness, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetAWB_Range(HANDLE camera, void* /*range*/)
+PIXLYNX_API int WINAPI QM_GetSharpness(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetSharpness, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetAeTargetLight(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_SetColorAdjust(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetColorAdjust, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetAWB_RangeDecorated(HANDLE camera, void* range)
-    __attribute__((alias("QM_SetAWB_Range")));
-
-PIXLYNX_API int WINAPI QM_SetContrastValue(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_GetColorAdjust(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetColorAdjust, value);
 }
 
-PIXLYNX_API int WINAPI QM_GetContrastValue(HANDLE camera, int* /*value*/)
+PIXLYNX_API int WINAPI QM_SetClearView(HANDLE camera, int value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetClearView, value);
 }
 
-PIXLYNX_API int WINAPI QM_SetGamma(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_GetClearViewState(HANDLE camera, int* value)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetClearViewState, value);
 }
 
-PIXLYNX_API int WINAPI QM_GetGamma(HANDLE camera, int* /*value*/)
+PIXLYNX_API int WINAPI QM_SetRr(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Rr, coefficient);
 }
 
-PIXLYNX_API int WINAPI QM_SetSaturation(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_SetRg(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Rg, coefficient);
 }
 
-PIXLYNX_API int WINAPI QM_GetSaturation(HANDLE camera, int* /*value*/)
+PIXLYNX_API int WINAPI QM_SetGr(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Gr, coefficient);
 }
 
-PIXLYNX_API int WINAPI QM_SetSharpness(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_SetGg(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Gg, coefficient);
 }
 
-PIXLYNX_API int WINAPI QM_GetSharpness(HANDLE camera, int* /*value*/)
+PIXLYNX_API int WINAPI QM_SetBr(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Br, coefficient);
 }
 
-PIXLYNX_API int WINAPI QM_SetColorAdjust(HANDLE camera, int /*value*/)
+PIXLYNX_API int WINAPI QM_SetBg(HANDLE camera, int coefficient)
 {
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_GetColorAdjust(HANDLE camera, int* /*value*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetClearView(HANDLE camera, int /*value*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_GetClearViewState(HANDLE camera, int* /*value*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetRr(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetRg(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetGr(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetGg(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetBr(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
-}
-
-PIXLYNX_API int WINAPI QM_SetBg(HANDLE camera, int /*coefficient*/)
-{
-    return Unavailable(camera);
+    return SetCoefficient(camera, MatrixCoefficient::Bg, coefficient);
 }
 
 PIXLYNX_API int WINAPI QM_SaveParamToIni(HANDLE camera)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SaveParamToIni);
 }
 
 PIXLYNX_API int WINAPI QM_ResetLightAvgTable(HANDLE camera)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::ResetLightAvgTable);
 }
 
-PIXLYNX_API int WINAPI QM_EnableLightAvg(HANDLE camera, int /*flag*/)
+PIXLYNX_API int WINAPI QM_EnableLightAvg(HANDLE camera, int flag)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::EnableLightAvg, flag);
 }
 
-PIXLYNX_API int WINAPI QM_SaveLightAVGTable(HANDLE camera, LPCWSTR /*fileName*/)
+PIXLYNX_API int WINAPI QM_SaveLightAVGTable(HANDLE camera, LPCWSTR fileName)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SaveLightAVGTable, fileName);
 }
 
-PIXLYNX_API int WINAPI QM_LoadLightAVGTable(HANDLE camera, LPCWSTR /*fileName*/)
+PIXLYNX_API int WINAPI QM_LoadLightAVGTable(HANDLE camera, LPCWSTR fileName)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::LoadLightAVGTable, fileName);
 }
 
 PIXLYNX_API int WINAPI QM_PixelCalibration(HANDLE camera)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::PixelCalibration);
 }
 
 PIXLYNX_API int WINAPI QM_PixelCalibrationHard(HANDLE camera)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::PixelCalibrationHard);
 }
 
-PIXLYNX_API int WINAPI QM_SetBadPnt(HANDLE camera, void* /*points*/)
+PIXLYNX_API int WINAPI QM_SetBadPnt(HANDLE camera, void* points)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetBadPnt, static_cast<const SHORT*>(points));
 }
 
-PIXLYNX_API int WINAPI QM_GetBadPnt(HANDLE camera, void* /*points*/)
+PIXLYNX_API int WINAPI QM_GetBadPnt(HANDLE camera, void* points)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::GetBadPnt, static_cast<SHORT*>(points));
 }
 
-PIXLYNX_API int WINAPI QM_SetBadPntValue(HANDLE camera, int /*threshold*/)
+PIXLYNX_API int WINAPI QM_SetBadPntValue(HANDLE camera, int threshold)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetBadPntValue, threshold);
 }
 
 PIXLYNX_API int WINAPI QM_ErasureStripe(HANDLE camera)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::ErasureStripe);
 }
 
-PIXLYNX_API int WINAPI QM_ApplyErasure(HANDLE camera, int /*flag*/)
+PIXLYNX_API int WINAPI QM_ApplyErasure(HANDLE camera, int flag)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::ApplyErasure, flag);
 }

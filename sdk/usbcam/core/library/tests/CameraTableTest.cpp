@@ -191,27 +191,14 @@ TEST_F(LibraryFixture, AnUnknownHandleIsAnswered1AndChangesNothing)
     EXPECT_EQ(cameras[0]->CommandLog().size(), commandsBefore);
 }
 
-// Calls whose camera work the library does not offer yet answer "not supported" rather than
-// success.
-TEST_F(LibraryFixture, CallsOfLaterLibraryStagesAnswer10ForAnOpenCamera)
+// Model-only operations keep the base camera's answer, "not supported", rather than success.
+TEST_F(LibraryFixture, ModelOnlyCallsAnswer10ForTheBaseCamera)
 {
     Plug();
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
-    BYTE rgb[16];
-    float fps = 0;
-    EXPECT_EQ(QM_StartView(camera, L"v", 0, 0, 0, 640, 480, nullptr, 0), 10);
-    EXPECT_EQ(QM_StopView(camera), 10);
-    EXPECT_EQ(QM_GetRgbFrame(camera, nullptr, rgb, 1), 10);
-    EXPECT_EQ(QM_GetFrameRate(camera, &fps), 10);
-    EXPECT_EQ(QM_CaptureToAvi(camera, 1, L"x.avi"), 10);
-    EXPECT_EQ(QM_SetDoAWB(camera, 1, 0, nullptr, nullptr), 10);
-    EXPECT_EQ(QM_SetGamma(camera, 12), 10);
     EXPECT_EQ(QM_UpdateDeviceProgram(camera, 1, L"fw.bin"), 10);
-    EXPECT_EQ(QM_SetDeviceEvent(camera, nullptr, nullptr), 10);
-    EXPECT_EQ(QM_SetBinZoom(camera, 2), 10);
     EXPECT_EQ(QM_SetBinZoom(camera, 4), -1);
-    // Model-only operations keep the base camera's answer.
     EXPECT_EQ(QM_SetFps(camera, 30), 10);
     EXPECT_EQ(QM_SetTriggerDelayTime(camera, 5), 10);
 }
@@ -298,8 +285,6 @@ TEST(LibraryExports, FixedAnswersOfTheCompatibilityExports)
     EXPECT_EQ(QM_UnInitCamera(0), 0);
     EXPECT_EQ(QM_UnInitCamera(77), 0);
     EXPECT_EQ(QM_LiveStart(reinterpret_cast<HANDLE>(0x5151), 0, 0), 1);
-    const BYTE frame[12] = {};
-    EXPECT_EQ(QM_FrameToImage(L"x.bmp", frame, 2, 2, 24, 0), 10);
     WCHAR name[PIXLYNX_NAME_CHARS];
     name[0] = L'#';
     EXPECT_EQ(QM_GetCameraName(0, name), -1);

@@ -25,14 +25,26 @@
 
 #include "device/CapInfo.h"
 #include "device/DeviceBuffer.h"
+#include "exposure/CExposureControl.h"
 #include "pipeline/BayerCorrections.h"
 #include "pipeline/ColorToneState.h"
 #include "pipeline/DefectCorrection.h"
+#include "pipeline/FramePipeline.h"
 #include "pipeline/LightAvgTable.h"
+#include "pipeline/SharpnessFilter.h"
+#include "pipeline/StripeEraser.h"
+
+#include "capture/AviRecorder.h"
+#include "capture/CaptureWorker.h"
+#include "capture/DisplaySurface.h"
+#include "capture/FrameTiming.h"
+#include "capture/HostCallback.h"
 
 #include "win32/types.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -278,6 +290,170 @@ public:
     BYTE* OutputRgb() { return m_OutputRgb.Data(); }
     size_t OutputRgbSize() const { return m_OutputRgb.Size(); }
 
+    // ==== Colour, tone and calibration settings (host's thread) ==============================
+    // Each device has its own tables (ColorTone, LightAvg, Defects, the sharpness planes):
+    // setters publish rebuilt tables atomically or change them under the table's own lock, so
+    // a setter never changes the frames of another camera or a frame half-way.
+    // Contrast ((value - 1) rem 32 + 1, +2 in colour mode 1) and its luma curve; 0.
+    virtual int SetContrastValue(int value);
+    virtual int GetContrastValue(int* value);
+    // Gamma index 0..32 (the table for that gamma value); -1 for an index out of range.
+    virtual int SetGamma(int index);
+    virtual int GetGamma(int* index);
+    // Saturation limited to 1..16, with its chroma curve; 0.
+    virtual int SetSaturation(int value);
+    virtual int GetSaturation(int* value);
+    // Sharpness limited to 1..8; 19 when the planes cannot be allocated. Device type 15 passes
+    // both calls to its global gain instead.
+    virtual int SetSharpness(int value);
+    virtual int GetSharpness(int* value);
+    // The Bayer-domain filter kind of the colour-adjust setting; 0.
+    int SetColorAdjust(int value);
+    int GetColorAdjust(int* value);
+    // The clear-view flag: stored and reported, nothing else reads it; 0.
+    int SetClearView(int flag);
+    int GetClearViewState(int* flag);
+    // One colour-matrix coefficient (its low 16 bits) with rebuilt matrix tables; 0, or 19 when
+    // the tables cannot be allocated (the old ones stay).
+    int SetMatrixCoefficient(pixlynx::pipeline::MatrixCoefficient which, int value);
+    // The flat field: load once then calibrate from the next frame / switch the correction;
+    // 0, or 19 when the table cannot be allocated.
+    int ResetLightAvgTable();
+    int EnableLightAvg(int flag);
+    // The flat-field layout to and from a file of the caller's; 0.
+    int SaveLightAVGTable(LPCWSTR fileName);
+    int LoadLightAVGTable(LPCWSTR fileName);
+    // Starts a bad-pixel calibration over the next frames (hard: the five points go to the
+    // camera); 10 while one runs or unless the frame has the full sensor size.
+    int PixelCalibration();
+    int PixelCalibrationHard();
+    // Five defect positions (x, y pairs of signed 16-bit values) to the camera / as last sent.
+    int SetBadPnt(const SHORT* points);
+    int GetBadPnt(SHORT* points);
+    virtual int LoadBadPointsToCamera(const SHORT* points);
+    // What a frame of a bad-pixel calibration asks of the device (the pipeline's result).
+    void ApplyDefectActions(const pixlynx::pipeline::DefectFrameActions& actions);
+    // The frame pipeline of the capture thread, allocated with the buffers (null until then or
+    // when its allocation failed). Bound to the thread that runs the display step.
+    pixlynx::pipeline::FramePipeline* Pipeline() { return m_DisplayPipeline.get(); }
+    pixlynx::pipeline::SharpnessFilter& Sharpness() { return m_Sharpness; }
+    // The next frame measures the stripe offsets / the offsets are added to every frame; 0.
+    int ErasureStripe();
+    int ApplyErasure(int flag);
+    pixlynx::pipeline::StripeEraser& Stripes() { return m_Stripes; }
+    // ==== end of the colour, tone and calibration block =====================================
+
+    // ==== Capture thread, frame fetch, live display, recording and snapshot files ==========
+    // Host callbacks; the library never uses their return values.
+    using FrameCallback = int (*)(BYTE* frame, int zero, void* context);
+    using UserDrawCallback = int (*)(HDC dc, int zero, void* context);
+    // One frame, raw (convert 0) or converted into the output RGB buffer: 0, 1, 6, 10, 13, 32
+    // or -1 (the codes of the frame requests). *rawFrame receives a copy of the raw frame on
+    // the direct path and must hold width x height bytes.
+    virtual int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert);
+    // The frame last processed by the capture thread into the output RGB buffer; 1 for a null
+    // handle, else 0.
+    virtual int CopyCurrentFrame(HANDLE hDevice);
+    // The live view into window at the display rectangle; SetDisplayWindow's result.
+    virtual int StartView(HANDLE hDevice, HWND window, int x, int y, int width, int height);
+    virtual int StartViewWithCallback(HANDLE hDevice, FrameCallback callback, void* context);
+    virtual int StopView(HANDLE hDevice);
+    // The display step of one captured frame (capture thread, library-wide lock held).
+    virtual void DisplayFrame(BYTE* frame, int width, int height, int reserved);
+    // The display snapshot of an armed trigger-mode view.
+    virtual void SaveSnapshot();
+    int GetRawFrame(HANDLE hDevice, BYTE** rawFrame);
+    // QM_GetRgbFrame (now false) and QM_GetRgbFrameNow (now true).
+    int GetRgbFrame(HANDLE hDevice, BYTE** rawFrame, BYTE* rgb, int bottomUp, bool now);
+    int GetRawFrameToBmp(HANDLE hDevice, BYTE** rawFrame, LPCWSTR fileName);
+    int GetRgbFrameToBmp(HANDLE hDevice, BYTE** rawFrame, BYTE* buffer, LPCWSTR fileName, int copy,
+                         bool half);
+    int GetRgbFrameToJpeg(HANDLE hDevice, BYTE** rawFrame, BYTE* buffer, LPCWSTR fileName,
+                          int quality, bool half);
+    int GetTrigger(HANDLE hDevice, int enable, int jpeg, LPCWSTR prefix, int quality);
+    int CaptureToAvi(int start, LPCWSTR fileName);
+    int SelectAviCompressor(int* codec);
+    int SetAviCompressor(DWORD codec);
+    // The recording's status (pixlynx::capture::RecordingStatus) and the writer's last text.
+    int GetAviStatus(int* status, std::wstring* text);
+    int SetFrameCallBack(FrameCallback callback, void* context);
+    int SetUserDrawCallBack(UserDrawCallback callback, void* context);
+    int VideoPause(int flag);
+    int SetBinZoom(int zoom);
+    int SetCapNumPerFrame(int count);
+    float GetFrameRate() const { return m_FrameRate.Rate(); }
+    int SetVideoSize(int width, int height);
+    int SetScrollOffset(int x, int y);
+    int SetShowVideo(int flag);
+    int SetShowAutoMark(int flag);
+    int SetHighLightMode(int flag);
+    BOOL IsViewing() const { return m_bViewing; }
+    pixlynx::capture::DisplaySurface& Display() { return m_Display; }
+    pixlynx::capture::AviRecorder& Recorder() { return m_Recorder; }
+    // ==== end of the capture block ===========================================================
+
+    // ==== Auto exposure and white balance =====================================================
+    // The switches, steps and presets live in Exposure() (pixlynx_exposure); these are the
+    // device's operations over them. The frame pipeline runs three of them on the capture
+    // thread: RunAutoExposure on the raw frame while IsAutoExposureActive, ComputeRegionStatistics
+    // on the raw frame as the white-balance measuring, and DoHardwareWhiteBalance on the RGB
+    // picture in colour mode 1 while m_bAWBRunning (it returns the done flag, which
+    // IsHardwareWBDone keeps until ClearHardwareWBDone).
+    using AutoAdjustDone = pixlynx::exposure::AdjustDoneCallback;
+    virtual int SetDoAE(int on, AutoAdjustDone done, void* context);
+    // 10 for a monochrome camera.
+    virtual int SetDoAWB(int on, AutoAdjustDone done, void* context);
+    virtual int SetDoAEInRegion(int on, AutoAdjustDone done, void* context, int x1, int y1, int x2,
+                                int y2);
+    virtual int SetDoAWBInRegion(int on, AutoAdjustDone done, void* context, int x1, int y1, int x2,
+                                 int y2);
+    // 19 when the AE buffer cannot be allocated.
+    virtual int AEParam(int flag, int level, AutoAdjustDone done, void* context);
+    virtual int SetAeTargetLight(int value);
+    int SetAELevel(int level);
+    // -1 when upper is below lower.
+    int SetAELightParam(int upper, int lower, int frequency);
+    // Sends the four words as a white-balance range block (kind 0x29); -1 for a null range.
+    int SetAWB_Range(const DWORD* range);
+    virtual void RunAutoExposure(int width, int height, BYTE* raw);
+    virtual void RunAutoWhiteBalance(int width, int height, BYTE* rgb);
+    virtual void ComputeRegionStatistics(const BYTE* raw, int width, int height);
+    virtual bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit);
+    // The model's 16-bit tag handed to the AE callback; 0 for the base camera.
+    virtual int GetAETag() { return 0; }
+    bool IsAutoExposureActive() const { return m_Exposure.IsAutoExposureActive(); }
+    bool IsHardwareWBDone() const { return m_Exposure.IsHardwareWBDone(); }
+    void ClearHardwareWBDone() { m_Exposure.ClearHardwareWBDone(); }
+    int IsAWBRunning() const { return m_bAWBRunning; }
+    void ClearAWBRunning() { m_bAWBRunning = 0; }
+    // The channel gains to and from "AWB.ini" (section "AWB<device type>").
+    int SaveAWBPreset() { return m_Exposure.SaveAWBPreset(); }
+    int LoadAWBPreset() { return m_Exposure.LoadAWBPreset(); }
+    pixlynx::exposure::CExposureControl& Exposure() { return m_Exposure; }
+    // The bad-point threshold m_nHardThreshold of the defect correction; 0.
+    int SetBadPntValue(int threshold);
+    // ==== end of the exposure block ==========================================================
+
+    // ==== Hot-plug and power events (the library's message thread) ===========================
+    using DeviceEventCallback = int(CALLBACK*)(int event, HANDLE camera, void* context);
+    // Stores the device-event callback (null: none) and its context; 0. Thread-safe.
+    int SetDeviceEvent(DeviceEventCallback callback, void* context);
+    // Calls the device-event callback, if set, with (event, the handle key, context): 0 camera
+    // unplugged, 1 camera back. Thread-safe; no lock is held during the call.
+    void ReportDeviceEvent(int event);
+    // The camera's interface is gone: the camera becomes lost (capture stopped, frame ring
+    // freed, driver handle closed; no command goes to the camera). 0 when it became lost, 1
+    // when it already was; the caller then reports event 0.
+    virtual int OnDeviceRemoved();
+    // The interface instanceId is present at path: a lost camera with that instance id (any
+    // case) is reopened there, gets its ring and settings back and resumes its live view. 0
+    // when reopened (the caller reports event 1), -1 when the camera is not lost or the id
+    // differs, 3 when the open failed (the camera stays lost).
+    virtual int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path);
+    // After a resume from suspend: restarts the capture with the stored gains re-sent.
+    virtual void OnResume();
+    // ==== end of the hot-plug block ==========================================================
+
 protected:
     // Sends a copy of the template with code (run state unchanged) and reads the reply into
     // reply; true when a whole block came back.
@@ -311,8 +487,85 @@ protected:
     // The bytes of a valid range through the per-block cache; command lock taken inside.
     int EepromReadRange(int offset, int count, BYTE* data);
     int DisplayResize();
-    // Colour modes 2 and 3 of device type 3 monochrome cameras.
-    int MonoPath(int width, int height, BYTE* rgb, BYTE* raw, int bits);
+    // The pipeline's conversion record and crop window from the device's fields.
+    pixlynx::pipeline::ConversionSettings ConversionRecord() const;
+    pixlynx::pipeline::CropWindow CropWindowRecord() const;
+    // The display size of a flip mode: the crop rectangle of that mode when the crop window is
+    // shown and fits, else the (turned) output frame.
+    void DisplaySizeForFlip(int flipMode, int* width, int* height) const;
+
+    // ==== Capture thread, frame fetch, live display (protected part) =======================
+    // started: the tick count at StartCapture.
+    void CaptureLoop(int generation, DWORD started);
+    // One get-frame request: 0 with the reply when the request completed, 1 when the driver
+    // refused it at once, 2 when its completion failed.
+    int RequestFrame(struct PixusbFrameAddress* reply, DWORD* bytes);
+    void ReleaseFrame(const struct PixusbFrameAddress& reply);
+    bool IsBadReply(const struct PixusbFrameAddress& reply, DWORD bytes, long long limit) const;
+    void RestartAfterSilence();
+    // Before a stream start: with ring-at-current-size, the driver's frame ring is allocated
+    // again for the output size when it was allocated for another one.
+    void FitRingToOutput();
+    void SensorStart();
+    void SensorStop();
+    void ApplyDigitalGain(BYTE* raw, size_t count) const;
+    // The display order of the frame pipeline on raw into the display RGB buffer.
+    void RunDisplayPipeline(BYTE* raw, int width, int height);
+    // GetFrame's path on a frame of the driver.
+    int GetFrameDirect(BYTE** rawFrame, int convert);
+    int GetFrameLive();
+    void FillFrameHooks(pixlynx::pipeline::FrameHooks& hooks);
+    // The frame's settings and tables from the device's fields (gains receives the tables).
+    void FillFrameState(pixlynx::pipeline::FrameSettings& settings,
+                        pixlynx::pipeline::FrameTables& tables,
+                        pixlynx::pipeline::BayerGainTables& gains);
+    // The frame pipeline object of a thread, created for the sensor size on first use.
+    bool EnsurePipeline(std::unique_ptr<pixlynx::pipeline::FramePipeline>& pipeline);
+    // GetFrame's steps before and after the frame goes back to the driver.
+    void ConvertFetchedFrame(BYTE* raw, int width, int height, bool wantRgb);
+    void FinishFetchedFrame(int width, int height);
+    // The auto-exposure and white-balance steps of the display pipeline (their own file).
+    void AddAdjustmentHooks(pixlynx::pipeline::FrameHooks& hooks);
+    void RecordFrame(int width, int height);
+    // The source rectangle of the display step for a frame of width x height.
+    RECT DisplaySource(int width, int height) const;
+    // The converted next frame of a snapshot export: 4 for a lost camera, else GetFrame's code
+    // (a null raw-frame pointer takes buffer).
+    int FetchSnapshotFrame(HANDLE hDevice, BYTE** rawFrame, BYTE* buffer);
+    // The output RGB buffer to the caller, rows reversed with bottomUp.
+    int CopyOutput(BYTE* rgb, int bottomUp);
+
+    pixlynx::capture::CaptureWorker m_CaptureWorker;
+    pixlynx::capture::FrameRateMeter m_FrameRate;
+    pixlynx::capture::DisplayThrottle m_DisplayThrottle;
+    pixlynx::capture::DisplaySurface m_Display;
+    pixlynx::capture::AviRecorder m_Recorder;
+    pixlynx::capture::HostCallback<FrameCallback> m_FrameCallback;
+    pixlynx::capture::HostCallback<UserDrawCallback> m_UserDrawCallback;
+    std::unique_ptr<pixlynx::pipeline::FramePipeline> m_DisplayPipeline; // capture thread
+    std::unique_ptr<pixlynx::pipeline::FramePipeline> m_FetchPipeline;   // frame requests
+    std::atomic<int> m_nLiveGeneration{0};
+    std::atomic<int> m_bRunFlag{0}; // the capture thread loops while set
+    std::atomic<int> m_bDisplayThisFrame{1};
+    std::atomic<int> m_bPause{0};
+    std::atomic<int> m_nDigitalGain{0};
+    std::atomic<int> m_nFramesPerTransfer{1};
+    std::atomic<int> m_bExternalFrame{0};
+    std::atomic<int> m_bDirectRequest{0};
+    std::atomic<int> m_bShowVideo{1};
+    std::atomic<int> m_bAutoMark{1};
+    std::atomic<int> m_bSnapshotArmed{0};
+    int m_bSnapshotJpeg = 0;
+    int m_nSnapshotQuality = 0;
+    std::wstring m_strSnapshotPrefix;
+    int m_nLastExposureTime = 0;
+    std::mutex m_FrameReadyLock;
+    std::condition_variable m_FrameReadyChanged;
+    // The size the driver's frame ring was last allocated for (0 x 0 while there is none);
+    // ControlStream keeps it.
+    int m_nRingWidth = 0;
+    int m_nRingHeight = 0;
+    // ==== end of the capture block ===========================================================
 
     // Identity.
     int m_nDeviceType = 0;
@@ -331,7 +584,7 @@ protected:
     HANDLE m_hKey = nullptr;    // the camera's handle as the host knows it
     HANDLE m_hEvent = nullptr;  // auto-reset event of the frame requests
     int m_nInterfaceCount = 0;
-    BOOL m_bLost = FALSE;
+    std::atomic<BOOL> m_bLost{FALSE}; // written by the library's message thread
     BOOL m_bSmallBuffer = FALSE;
     BOOL m_bRingAtCurrentSize = TRUE;
     std::array<BYTE, pixlynx::device::FRIENDLY_NAME_SIZE> m_FriendlyName{};
@@ -343,7 +596,7 @@ protected:
     BOOL m_bFastCapture = FALSE;
     BOOL m_bFastCaptureArmed = FALSE;
     BOOL m_bRecording = FALSE;
-    BOOL m_bSkipNextFrame = FALSE;
+    std::atomic<BOOL> m_bSkipNextFrame{FALSE}; // set by the host, cleared by the capture thread
     BOOL m_bFrameReady = FALSE;
     BOOL m_bAutoExposure = FALSE;
     int m_nCaptureGeneration = 0;
@@ -382,7 +635,7 @@ protected:
     int m_nReadMode = 0;
     int m_nReadModeDefault = 0;
     std::array<WORD, 4> m_RegisterPairs{};
-    int m_bTriggerMode = 0;
+    std::atomic<int> m_bTriggerMode{0}; // set by the host, read by the capture thread
     int m_bHDR = 0;
     BOOL m_bMCShow = FALSE;
     int m_nMCX = 0;
@@ -396,8 +649,9 @@ protected:
     int m_nPrevColorMode = 0;
     int m_nBitCount = 24;
     int m_nFlipMode = 0;
-    int m_nBayerFilter = 0;
-    int m_bAWBRunning = 0;
+    // The colour-adjust setting: set by the host, read by the capture thread.
+    std::atomic<int> m_nBayerFilter{0};
+    std::atomic<int> m_bAWBRunning{0}; // set by the host, cleared by the capture thread
     int m_bCrosstalkFix = 0;
     BYTE m_nLightLevel = 32;
     int m_bHighLight = 0;
@@ -405,13 +659,7 @@ protected:
     int m_nMirrorRight = 0;
     int m_nMirrorBottom = 0;
     int m_nMirrorTop = 0;
-    int m_nSharpness = 1;
-    int m_bLightAvg = 0;
-    int m_bLightAvgCalibrate = 0;
     int m_bStripeErasure = 0;
-    int m_bMeasureStripes = 0;
-    int m_bRemeasureStripes = 0;
-    int m_bApplyStripes = 0;
 
     // Colour matrix, contrast, saturation and gamma; flat field; bad points (each guards
     // itself, so setters may run while frames are converted).
@@ -420,14 +668,22 @@ protected:
     pixlynx::pipeline::DefectCorrection m_Defects;
     // The Bayer-domain filter state the interpolating colour modes run with.
     pixlynx::pipeline::BayerSettings m_BayerSettings;
+    // The sharpness level with its three planes (plane lock inside) and the clear-view flag.
+    pixlynx::pipeline::SharpnessFilter m_Sharpness;
+    std::atomic<int> m_bClearView{0};
+    // Stripe erasure: the measure, remeasure and apply requests with the offset planes.
+    pixlynx::pipeline::StripeEraser m_Stripes;
+    // Added to the defect positions sent to the camera (0 here; some models set them).
+    int m_nDefectOffsetX = 0;
+    int m_nDefectOffsetY = 0;
+    // The capture settings a bad-pixel calibration saved (guarded by the command lock).
+    CapInfo m_CalibrationSaved{};
 
     // Buffers.
     std::array<pixlynx::device::DeviceBuffer, 3> m_RotationBuffers;
     pixlynx::device::DeviceBuffer m_OutputRgb;
     pixlynx::device::DeviceBuffer m_SpareRaw;
     pixlynx::device::DeviceBuffer m_CropBuffer;
-    std::array<pixlynx::device::DeviceBuffer, 3> m_PlaneBuffers;
-    std::array<pixlynx::device::DeviceBuffer, 6> m_StripeBuffers;
     pixlynx::device::DeviceBuffer m_DisplayRgb;
     pixlynx::device::DeviceBuffer m_WorkRgb;
     std::array<pixlynx::device::DeviceBuffer, 4> m_RowWork;
@@ -440,6 +696,22 @@ protected:
     std::array<BYTE, pixlynx::device::EEPROM_USER_SIZE> m_EepromCache{};
     bool m_bEepromCached = false;
     std::array<bool, pixlynx::device::EEPROM_BLOCK_COUNT> m_EepromBlockCached{};
+
+    // ==== Auto exposure, white balance and hot-plug state =====================================
+    // The port through which Exposure() reads and changes this object's settings; the
+    // settings thread of Exposure() is joined by Close.
+    class ExposurePort;
+    struct ExposurePortDeleter {
+        void operator()(ExposurePort* port) const;
+    };
+    ExposurePort* NewExposurePort();
+    pixlynx::exposure::IExposureCamera& ExposureCamera();
+    std::unique_ptr<ExposurePort, ExposurePortDeleter> m_pExposurePort{NewExposurePort()};
+    pixlynx::exposure::CExposureControl m_Exposure{ExposureCamera()};
+    std::mutex m_DeviceEventLock;
+    DeviceEventCallback m_pDeviceEvent = nullptr;
+    void* m_pDeviceEventContext = nullptr;
+    // ==== end of the exposure and hot-plug state =============================================
 
 private:
     std::recursive_mutex m_commandLock;

@@ -88,6 +88,10 @@ PIXLYNX_API int WINAPI QM_SetCapNumPerFrame(HANDLE camera, int count);
 PIXLYNX_API int WINAPI QM_SetBinZoom(HANDLE camera, int zoom);
 PIXLYNX_API int WINAPI QM_CaptureToAvi(HANDLE camera, int start, LPCWSTR fileName);
 PIXLYNX_API int WINAPI QM_SelectAviCompressor(HANDLE camera, int* codec);
+// The recording's status: 0 no recording, 1 recording, 2 the movie writer failed and writes
+// nothing more (kept after the stop until the next start); text (when not null) receives the
+// writer's last error text, at most textChars characters with the terminating zero.
+PIXLYNX_API int WINAPI QM_GetAviStatus(HANDLE camera, int* status, LPWSTR text, int textChars);
 PIXLYNX_API int WINAPI QM_SetAviCompressor(HANDLE camera, DWORD codec);
 
 // ---- Frames and snapshot files ------------------------------------------------------------

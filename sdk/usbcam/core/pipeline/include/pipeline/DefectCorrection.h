@@ -93,6 +93,7 @@ public:
     bool CalibrationRunning() const { return m_bPixelCalibration.load() != 0; }
     int Countdown() const { return m_nCalibrationCountdown.load(); }
     void SetHardThreshold(int threshold) { m_nHardThreshold = threshold; }
+    int HardThreshold() const { return m_nHardThreshold; }
 
 private:
     // These three expect the bad-point lock to be held.

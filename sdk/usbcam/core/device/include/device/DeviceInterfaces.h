@@ -1,4 +1,6 @@
-// The present camera interfaces of the Pixusb interface class, as SetupAPI lists them.
+// The present camera interfaces of the Pixusb interface class, as SetupAPI lists them: the
+// device objects open cameras through them, and the library discovers and re-finds cameras
+// (hot-plug) with the same list.
 #pragma once
 
 #include "win32/types.h"
@@ -21,6 +23,9 @@ struct CameraInterface {
 
 // The interfaces in enumeration order; nullopt when the device list cannot be read.
 std::optional<std::vector<CameraInterface>> ListCameraInterfaces();
+
+// Whether two device instance ids are the same, compared without regard to case.
+bool SameInstanceId(const std::wstring& a, const std::wstring& b);
 
 // Opens a camera interface for reading and writing, no sharing, existing only, overlapped.
 // INVALID_HANDLE_VALUE when it cannot be opened.

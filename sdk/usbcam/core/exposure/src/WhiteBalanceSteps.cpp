@@ -1,0 +1,225 @@
+// CExposureControl: the white-balance steps: the 24-bit gain balance, the hardware white balance
+// (a secant step on the red and blue gains) and the software balance of the colour gain tables.
+#include "exposure/CExposureControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pixlynx::exposure {
+namespace {
+
+constexpr int kStateDecreasing = 0;
+constexpr int kStateIncreasing = 1;
+constexpr int kStateSettled = 2;
+constexpr int kStateFinished = 3;
+constexpr int kNoDifference = 256;
+constexpr int kHardwarePeriod = 5;
+constexpr int kStartGain = 8;
+
+Window BgrWindow(int width, int height)
+{
+    return width > kCentreWidth && height > kCentreHeight ? CentreWindow(width, height)
+                                                          : WholeFrame(width, height);
+}
+
+// The gain change that moves a mean from m0 to the target t0, from one measurement before and
+// one after a gain step of 1 (m0 -> m); 0 when the step changed nothing.
+double SecantStep(int m0, int m, int t0)
+{
+    if (m == m0) {
+        return 0.0;
+    }
+    const double sign = t0 - m0 > 0 ? 1.0 : t0 - m0 < 0 ? -1.0 : 0.0;
+    return sign * 0.5 + static_cast<double>(t0 - m0) / (m - m0);
+}
+
+} // namespace
+
+// Balances the exposure on green: true once it is settled.
+bool CExposureControl::BalanceGreen(int green)
+{
+    const int e = m_Camera.Exposure();
+    int next = e;
+    if (green < 150 && e < 5100) {
+        if (m_nExposureState == kStateDecreasing) {
+            m_nExposureState = kStateSettled;
+            next = static_cast<int>(e * 1.05);
+        } else if (e > 4849 || e < 21) {
+            next = e + 1;
+        } else {
+            m_nExposureState = kStateIncreasing;
+            next = static_cast<int>(e * 1.05);
+        }
+    } else if (green > 220 && e > 1) {
+        if (m_nExposureState != kStateIncreasing) {
+            if (e < 21) {
+                next = e - 1;
+            } else {
+                m_nExposureState = kStateDecreasing;
+                next = static_cast<int>(e * 0.95);
+            }
+        } else {
+            next = e - 1;
+            m_nExposureState = kStateSettled;
+        }
+    } else {
+        m_nExposureState = kStateSettled;
+    }
+    if (next != e) {
+        m_Camera.StoreExposure(next);
+    }
+    return m_nExposureState == kStateSettled;
+}
+
+// One channel (gain byte gainIndex) against green; lastDown / lastUp remember the differences
+// at the last decrease and increase, so an overshoot is taken back.
+void CExposureControl::BalanceChannel(int mean, int green, int gainIndex, int* state, int* lastDown,
+                                      int* lastUp)
+{
+    const int gain = m_Camera.GainByte(gainIndex);
+    if (mean > green && *state != kStateIncreasing && gain >= 2) {
+        *lastDown = mean - green;
+        m_Camera.SetGainByte(gainIndex, gain - 1);
+        *state = kStateDecreasing;
+    } else if (mean < green && *state != kStateDecreasing && gain < 62) {
+        *lastUp = green - mean;
+        m_Camera.SetGainByte(gainIndex, gain + 1);
+        *state = kStateIncreasing;
+    } else {
+        *state = kStateSettled;
+        if (green - mean > *lastDown) {
+            m_Camera.SetGainByte(gainIndex, gain + 1);
+        }
+        if (mean - green > *lastUp) {
+            m_Camera.SetGainByte(gainIndex, gain - 1);
+        }
+    }
+}
+
+void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark)
+{
+    if (m_nAWBCountdown > 0) {
+        --m_nAWBCountdown;
+        return;
+    }
+    m_nAWBCountdown = 1;
+    if (rgb == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
+    if (mark && width >= 100 && height >= 100) {
+        AddMark(rgb, width, height, 3, Window{width - 100, height - 101, width - 50, height - 51});
+    }
+    if (m_nExposureState == kStateSettled && m_nRedState == kStateSettled &&
+        m_nBlueState == kStateSettled) {
+        m_nExposureState = m_nRedState = m_nBlueState = kStateFinished;
+        m_nRedDown = m_nRedUp = m_nBlueDown = m_nBlueUp = kNoDifference;
+        m_Camera.SetAWBRunning(false);
+        const int e = m_Camera.Exposure();
+        const unsigned value1 = static_cast<unsigned>(m_Camera.GainByte(0) & 0xFF) |
+                                static_cast<unsigned>(m_Camera.GainByte(1) & 0xFF) << 8 |
+                                static_cast<unsigned>(m_Camera.GainByte(2) & 0xFF) << 16 |
+                                static_cast<unsigned>((e / 8) % 256) << 24;
+        NotifyAWB(static_cast<int>(value1), e);
+        return;
+    }
+    if (m_nExposureState != kStateSettled && !BalanceGreen(means.green)) {
+        return;
+    }
+    BalanceChannel(means.red, means.green, 0, &m_nRedState, &m_nRedDown, &m_nRedUp);
+    if (m_nBlueState != kStateSettled) {
+        BalanceChannel(means.blue, means.green, 2, &m_nBlueState, &m_nBlueDown, &m_nBlueUp);
+    }
+}
+
+// Start (gains 8), a first measurement with red and blue one step up, then a secant step to
+// green and done: four runs, five frames apart. Each run ends with a re-send of the settings.
+bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
+{
+    if (m_nHardwareCountdown > 0) {
+        --m_nHardwareCountdown;
+        return m_bHardwareDone;
+    }
+    m_nHardwareCountdown = kHardwarePeriod - 1;
+    if (m_bHardwareStop) {
+        m_bHardwareDone = true;
+        m_bHardwareStop = false;
+        return true;
+    }
+    const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
+    if (m_bHardwareStart) {
+        for (int channel = 0; channel < 3; ++channel) {
+            m_Camera.SetChannelGain(channel, kStartGain);
+            m_Camera.SetGainByte(channel, kStartGain);
+        }
+        m_bHardwareStart = false;
+        m_bHardwareDone = false;
+        m_nHardwarePhase = 1;
+    } else if (m_nHardwarePhase == 1) {
+        const int red = m_Camera.GainByte(0) + 1;
+        const int blue = m_Camera.GainByte(2) + 1;
+        m_Camera.SetGainByte(0, red);
+        m_Camera.SetGainByte(2, blue);
+        m_FirstMeans = means;
+        m_Camera.SetChannelGain(0, red);
+        m_Camera.SetChannelGain(2, blue);
+        m_nHardwarePhase = 0;
+    } else {
+        const int minimum = m_Camera.MinGain();
+        auto next = [&](int gainByte, int m0, int m) {
+            const int gain = gainByte + static_cast<int>(SecantStep(m0, m, m_FirstMeans.green)) - 1;
+            return std::clamp(gain, minimum, std::max(gainLimit, minimum));
+        };
+        const int red = next(m_Camera.GainByte(0), m_FirstMeans.red, means.red);
+        const int blue = next(m_Camera.GainByte(2), m_FirstMeans.blue, means.blue);
+        m_Camera.SetChannelGain(0, red);
+        m_Camera.SetChannelGain(2, blue);
+        m_Camera.SetGainByte(0, red);
+        m_Camera.SetGainByte(2, blue);
+        m_Camera.SetChannelGain(1, m_Camera.GainByte(1));
+        m_bHardwareStop = true;
+        SaveAWBPreset();
+    }
+    RequestSettingsApply();
+    return m_bHardwareDone;
+}
+
+// Each channel's table scales its site mean to the target (the largest mean, or the middle of
+// the user band). A channel without samples or with a mean of 0 keeps its table.
+void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height)
+{
+    Window window = RegionWindow(width, height, 1);
+    if (window.Empty()) {
+        window = WholeFrame(width, height);
+    }
+    const SiteMeans means = MeansOfBayerSites(raw, width, height, window);
+    double target = std::max({means.red, means.green, means.blue});
+    if (m_nBandUpper > 0) {
+        target = (m_nBandUpper + m_nBandLower) / 2;
+    }
+    const double channelMeans[3] = {means.red, means.green, means.blue};
+    const long long counts[3] = {means.redCount, means.greenCount, means.blueCount};
+    for (int channel = 0; channel < 3; ++channel) {
+        if (counts[channel] == 0 || channelMeans[channel] <= 0.0) {
+            continue;
+        }
+        GainTable table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            double value = static_cast<double>(i) * target / channelMeans[channel];
+            if (value > 255.0) {
+                value = 254.9;
+            }
+            table[i] = static_cast<BYTE>(value + 0.5);
+        }
+        m_Camera.SetGainTable(channel, table);
+    }
+    ClearRegion();
+    const int red = m_Camera.ReadGain(0);
+    const int green = m_Camera.ReadGain(1);
+    const int blue = m_Camera.ReadGain(2);
+    const int e = m_Camera.Exposure();
+    NotifyAWB(static_cast<int>(static_cast<unsigned>(red) << 16 | (green & 0xFFFF)),
+              static_cast<int>(static_cast<unsigned>(blue) << 16 | (e & 0xFFFF)));
+}
+
+} // namespace pixlynx::exposure
