@@ -43,6 +43,9 @@ struct SnapshotResolution {
     int height;
 };
 
+// The most crosslines a camera keeps (the crossline dialog's limit).
+inline constexpr int kMaxCrossLines = 100;
+
 // One crossline of the live picture: a vertical and a horizontal line through one point.
 // Allocated zero-filled (not drawn, not centred, at (0, 0), black, not rotated) and owned by
 // the camera object's list.
