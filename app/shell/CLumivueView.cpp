@@ -11,6 +11,7 @@
 #include "GigEStartup.h"
 #include "LumivueApp.h"
 #include "ShellStrings.h"
+#include "ViewCommandState.h"
 #include "ViewLayout.h"
 
 #include "canvas/CImageCanvas.h"
@@ -39,6 +40,45 @@ ON_COMMAND(ID_FILE_PRINT, &CLumivueView::OnPrintCommand)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, &CScrollView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CScrollView::OnFilePrintPreview)
 ON_WM_COPYDATA()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_MOUSEWHEEL()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_COMMAND(32854, &CLumivueView::OnRegionWhiteBalance)
+ON_COMMAND(32855, &CLumivueView::OnRegionExposure)
+ON_COMMAND_RANGE(32782, 32782, &CLumivueView::OnToolCommand)
+ON_COMMAND_RANGE(32800, 32801, &CLumivueView::OnToolCommand)
+ON_COMMAND_RANGE(32803, 32814, &CLumivueView::OnToolCommand)
+ON_COMMAND_RANGE(32846, 32846, &CLumivueView::OnToolCommand)
+ON_COMMAND_RANGE(32853, 32853, &CLumivueView::OnToolCommand)
+ON_COMMAND_RANGE(32860, 32862, &CLumivueView::OnToolCommand)
+ON_COMMAND(32783, &CLumivueView::OnSelectObjects)
+ON_COMMAND(32787, &CLumivueView::OnDeselectAll)
+ON_COMMAND(32790, &CLumivueView::OnDeleteSelected)
+ON_COMMAND(32784, &CLumivueView::OnToggleLabelBackground)
+ON_COMMAND_RANGE(32797, 32799, &CLumivueView::OnLabelMode)
+ON_COMMAND_RANGE(32857, 32857, &CLumivueView::OnLabelMode)
+ON_COMMAND(32773, &CLumivueView::OnUndo)
+ON_COMMAND(33000, &CLumivueView::OnRedo)
+ON_COMMAND(32859, &CLumivueView::OnUnitSwitch)
+ON_COMMAND_RANGE(32785, 32786, &CLumivueView::OnZoomCommand)
+ON_COMMAND_RANGE(32788, 32789, &CLumivueView::OnZoomCommand)
+ON_COMMAND(32828, &CLumivueView::OnCopy)
+ON_COMMAND(32827, &CLumivueView::OnCut)
+ON_COMMAND(32826, &CLumivueView::OnPaste)
+ON_COMMAND(32829, &CLumivueView::OnRegionMode)
+// The bar commands 32821 to 32825 keep the main frame's state.
+ON_UPDATE_COMMAND_UI_RANGE(shell::kFirstEditCommand, shell::kFirstBarCommand - 1,
+                           &CLumivueView::OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI_RANGE(shell::kLastBarCommand + 1, shell::kLastEditCommand,
+                           &CLumivueView::OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
 namespace {

@@ -5,7 +5,9 @@
 // routes the commands, input and private messages to them.
 //
 // The target of picture, drawing and edit commands is GetActiveCanvas: the current canvas
-// while the camera neither previews nor records, otherwise none.
+// while the camera neither previews nor records, otherwise none. Mouse, key, wheel and scroll
+// messages go to the same canvas; without one, while live video runs, a left drag armed by the
+// region menu selects a band of the video for a one-shot white balance or auto exposure.
 //
 // Start-up (OnInitialUpdate): the picture list and the file list re-read their folders and the
 // view keeps the found paths for the start-up loading; the cameras of every loaded backend are
@@ -37,6 +39,8 @@ class CDxfOverlay;
 class CImageCanvas;
 class CMainFrame;
 class CxImage;
+class CScrollBar;
+class CCmdUI;
 
 class CLumivueView : public CScrollView {
     DECLARE_DYNCREATE(CLumivueView)
@@ -60,6 +64,9 @@ public:
     CImageCanvas* GetActiveCanvas();
     // Live video or recording runs.
     BOOL IsCameraActive() const;
+    // Hands key messages to the canvas of the camera state before the normal dispatch; the
+    // base class's answer decides, so accelerators and OnKeyDown still see the message.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // The folder browser's callback: at its initialisation selects the folder named by the
     // display-name field of the browse record lParam points to; 1 without browse data.
     static int CALLBACK BrowseCallback(HWND hWnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
@@ -131,6 +138,38 @@ protected:
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnLiveMeasure();
     afx_msg void OnCancelDrawing();
+
+    // --- Input (LumivueViewInput.cpp) ---
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnRegionWhiteBalance();
+    afx_msg void OnRegionExposure();
+
+    // --- Drawing, edit, zoom and undo commands (LumivueViewCommands.cpp) ---
+    afx_msg void OnToolCommand(UINT nID);
+    afx_msg void OnSelectObjects();
+    afx_msg void OnDeselectAll();
+    afx_msg void OnDeleteSelected();
+    afx_msg void OnToggleLabelBackground();
+    afx_msg void OnLabelMode(UINT nID);
+    afx_msg void OnUndo();
+    afx_msg void OnRedo();
+    afx_msg void OnUnitSwitch();
+    afx_msg void OnZoomCommand(UINT nID);
+    afx_msg void OnCopy();
+    afx_msg void OnCut();
+    afx_msg void OnPaste();
+    afx_msg void OnRegionMode();
+    afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
     afx_msg void OnPrintCommand();
     // A record whose size matches its text and whose reduced path names a measurement file is
     // kept in the list of handed-over files; any other record is ignored.
@@ -148,6 +187,24 @@ private:
     void PlaceOverlay(COverlayPopupDlg& overlay, HWND hInsertAfter, BOOL bClipZeroWidth);
     void LayoutPicture();
     void LayoutVideo();
+    // Input helpers.
+    void ShowMouseReadouts(CImageCanvas* pCanvas, CPoint point);
+    void ShowRegionMenu(CPoint point);
+    // The point held inside the video rectangle.
+    CPoint ClampToVideo(CPoint point);
+    void DrawRegionBand();
+    void EndRegionBand(CPoint point);
+    // The band in frame pixels, normalised.
+    CRect RegionInFrame();
+    void HandRegionToCamera(void (CCameraDevice::*pDo)(CRect));
+    void DoRegionWhiteBalance();
+    void DoRegionExposure();
+    void ForgetParamFile();
+    void ScrollCanvasTo(UINT nSBCode, int nPos, BOOL bHorizontal);
+    // The picture canvas for zoom and clipboard commands; null while the camera is active.
+    CImageCanvas* PictureCanvas();
+    // Ends a drag of the target canvas and runs the operation on it.
+    void AfterTracking(void (CImageCanvas::*pOperation)());
 
     std::vector<CString> m_measurementFiles;
 };

@@ -7,6 +7,8 @@
 
 #include "mfc/CCmdUI.h"
 
+#include <initializer_list>
+
 namespace shell {
 namespace {
 
@@ -176,6 +178,81 @@ void ApplyCommandState(CCmdUI* pCmdUI, const CommandState& state)
         pCmdUI->Enable(*state.enabled ? TRUE : FALSE);
     if (state.checked)
         pCmdUI->SetCheck(*state.checked);
+}
+
+} // namespace shell
+
+namespace shell {
+namespace {
+
+struct ToolCommand {
+    UINT nID;
+    int nTool;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {32801, 1},  {32782, 3},  {32800, 4},  {32853, 5},  {32803, 6},  {32804, 7},  {32805, 8},
+    {32806, 9},  {32807, 10}, {32808, 11}, {32809, 12}, {32810, 13}, {32811, 14}, {32812, 15},
+    {32813, 16}, {32814, 17}, {32816, 18}, {32860, 20}, {32846, 21}, {32862, 22}, {32861, 23},
+};
+
+struct LabelCommand {
+    UINT nID;
+    int nMode;
+};
+constexpr LabelCommand kLabelCommands[] = {{32797, 0}, {32798, 1}, {32857, 3}, {32799, 2}};
+
+bool IsOneOf(UINT nID, std::initializer_list<UINT> ids)
+{
+    for (UINT n : ids)
+        if (n == nID)
+            return true;
+    return false;
+}
+
+CommandState EditState(bool bEnabled, std::optional<int> checked = std::nullopt)
+{
+    return CommandState{bEnabled, checked};
+}
+
+} // namespace
+
+int ToolOfCommand(UINT nID)
+{
+    for (const ToolCommand& command : kToolCommands)
+        if (command.nID == nID)
+            return command.nTool;
+    return 0;
+}
+
+CommandState EditCommandState(UINT nID, const EditFacts& facts)
+{
+    if (nID == kUndoCommand)
+        return EditState(facts.hasCanvas && facts.hasHistory);
+    if (nID == kRedoCommand)
+        return EditState(facts.hasCanvas && facts.hasRedo);
+    const bool bEditable = facts.canvasWindow && !facts.rec && !(facts.live && !facts.liveMeasure);
+    const bool bPicture = bEditable && !(facts.live && facts.liveMeasure);
+    if (const int nTool = ToolOfCommand(nID))
+        return EditState(bEditable, facts.tool == nTool ? 1 : 0);
+    for (const LabelCommand& command : kLabelCommands)
+        if (command.nID == nID)
+            return EditState(bEditable, facts.labelMode == command.nMode ? 1 : 0);
+    if (nID == 32783)
+        return EditState(bEditable, facts.selecting ? 1 : 0);
+    if (nID == 32784)
+        return EditState(bEditable, facts.labelBackground ? 1 : 0);
+    if (IsOneOf(nID, {32790, 32791, 32792, 32793, 32794, 32795, 32802, 32815, 32817, 32818, 32819,
+                      32859}))
+        return EditState(bEditable);
+    if (IsOneOf(nID, {32785, 32786, 32788, 32789, 32820}))
+        return EditState(bPicture);
+    if (nID == 32826)
+        return EditState(bPicture && facts.clipboardBitmap);
+    if (nID == 32827 || nID == 32828)
+        return EditState(bPicture && facts.floating);
+    if (nID == 32829)
+        return EditState(bPicture, facts.regionMode ? 1 : 0);
+    return {};
 }
 
 } // namespace shell

@@ -34,6 +34,30 @@ inline constexpr UINT kFirstBarCommand = 32821;
 inline constexpr UINT kLastBarCommand = 32825;
 inline constexpr UINT kPrintSetupCommand = 57606;
 inline constexpr UINT kPrintCommand = 57607;
+// The drawing, edit, zoom and undo commands: 32773 to 33000 without the bar commands.
+inline constexpr UINT kFirstEditCommand = 32773;
+inline constexpr UINT kLastEditCommand = 33000;
+inline constexpr UINT kUndoCommand = 32773;
+inline constexpr UINT kRedoCommand = 33000;
+
+// What the edit rules read from the camera, the view and the canvas the rules look at (the
+// current picture canvas; none while live video runs with live measurement on).
+struct EditFacts {
+    bool live = false;
+    bool rec = false;
+    bool liveMeasure = false;
+    bool hasCanvas = false;
+    bool canvasWindow = false;
+    bool hasHistory = false;
+    bool hasRedo = false;
+    bool clipboardBitmap = false;
+    bool floating = false;
+    bool regionMode = false;
+    bool selecting = false;
+    bool labelBackground = false;
+    int labelMode = 0;
+    int tool = 0;
+};
 
 // Commands 34001 to 35026 and the parameter-file combo 32856.
 CommandState VideoCommandState(UINT nID, CCameraDevice* pCamera, BOOL bLiveMeasure);
@@ -42,6 +66,12 @@ CommandState BarCommandState(UINT nID, const CMainFrame& frame);
 // Commands 57606 and 57607: enabled while the current canvas has a window and the camera is
 // neither live nor recording.
 CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera);
+
+// Commands 32773 to 33000 other than the bar commands: undo and redo by the history lists,
+// tools, selection and labels while editable, zoom and clipboard only on a picture.
+CommandState EditCommandState(UINT nID, const EditFacts& facts);
+// The drawing tool a tool command arms; 0 for any other command.
+int ToolOfCommand(UINT nID);
 
 // Sets what the state holds on the command's menu item or button.
 void ApplyCommandState(CCmdUI* pCmdUI, const CommandState& state);

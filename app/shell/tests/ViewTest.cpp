@@ -10,8 +10,6 @@
 #include "testsupport/FrameCapture.h"
 #include "win32/gdi_region.h"
 
-#include <unistd.h>
-
 namespace shelltest {
 namespace {
 
@@ -79,15 +77,7 @@ TEST_F(ViewTest, EmptyViewIsGreyAndAnOpenCanvasDrawsItsPicture)
     EXPECT_EQ(ViewPixel(CPoint(20, 20)), RGB(192, 192, 192));
 
     const std::wstring path = WritePicture("big.bmp", 900, 700, RGB(200, 30, 40));
-    auto* pCanvas = new CImageCanvas(CString(path.c_str()), m_pView->m_hWnd);
-    // A history folder of this process's own, apart from other test processes'.
-    pCanvas->documentNumber = static_cast<int>(::getpid() % 100000) * 1000 + 900;
-    pCanvas->history.SetDocument(pCanvas->documentNumber);
-    pCanvas->imageType = 1;
-    pCanvas->Reset();
-    m_pView->m_canvases.push_back(pCanvas);
-    delete m_pView->m_pCanvas;
-    m_pView->m_pCanvas = pCanvas;
+    CImageCanvas* pCanvas = OpenCanvasInView(m_pView, path, 900);
     m_pView->Invalidate();
     EXPECT_EQ(ViewPixel(CPoint(20, 20)), RGB(200, 30, 40));
     EXPECT_EQ(m_pView->GetActiveCanvas(), pCanvas);

@@ -2,12 +2,16 @@
 #include "ViewTestSupport.h"
 
 #include "CLumivueDoc.h"
+#include "CLumivueView.h"
 #include "CameraFactoryDouble.h"
 #include "LumivueApp.h"
 #include "NeighbourDoubles.h"
 
+#include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
 #include "user/Application.h"
+
+#include <unistd.h>
 
 namespace shelltest {
 
@@ -73,6 +77,21 @@ CView* ViewFixture::NewFrame(CRuntimeClass* pViewClass)
     m_pFrame->SetWindowPos(nullptr, 10, 10, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
     PumpPending();
     return pView;
+}
+
+CImageCanvas* ViewFixture::OpenCanvasInView(CLumivueView* pView, const std::wstring& path,
+                                            int nDocument)
+{
+    auto* pCanvas = new CImageCanvas(CString(path.c_str()), pView->m_hWnd);
+    // A history folder of this process's own, apart from other test processes'.
+    pCanvas->documentNumber = static_cast<int>(::getpid() % 100000) * 1000 + nDocument;
+    pCanvas->history.SetDocument(pCanvas->documentNumber);
+    pCanvas->imageType = 1;
+    pCanvas->Reset();
+    pView->m_canvases.push_back(pCanvas);
+    delete pView->m_pCanvas;
+    pView->m_pCanvas = pCanvas;
+    return pCanvas;
 }
 
 std::wstring ViewFixture::WritePicture(const std::string& name, int w, int h, COLORREF color) const

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+class CImageCanvas;
+class CLumivueView;
+
 namespace shelltest {
 
 // A view that records the private messages and commands it receives.
@@ -42,6 +45,10 @@ protected:
     CString Folder() const { return CString(m_dir.WideFolder().c_str()); }
     // A 24-bit BMP of w x h filled with colour, in the program folder.
     std::wstring WritePicture(const std::string& name, int w, int h, COLORREF color) const;
+    // Opens the picture in a canvas on the view's window (history folder nDocument of this
+    // process's own) and makes it the view's current canvas, which the view then owns.
+    static CImageCanvas* OpenCanvasInView(CLumivueView* pView, const std::wstring& path,
+                                          int nDocument);
 
     testsupport::TempDir m_dir;
 
