@@ -6,6 +6,7 @@
 // The camera is paced a quarter faster than the pipeline alone runs, as a camera that is not
 // the bottleneck: one that sent frames as fast as the host reads them would spend a core on
 // copying frames that are overwritten before anyone looks at them.
+#include "BenchSupport.h"
 #include "DefaultPipeline.h"
 
 #include "pixlynx/Pixlynx.h"
@@ -21,10 +22,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace {
@@ -209,58 +208,41 @@ void BM_CapturePath(benchmark::State& state)
 BENCHMARK(BM_PipelineOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_CapturePath)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Console output plus the counters of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) {
-                continue;
-            }
-            const auto fps = run.counters.find("fps");
-            const auto cores = run.counters.find("cores");
-            if (fps != run.counters.end() && cores != run.counters.end()) {
-                m_runs[run.run_name.function_name] = {fps->second.value, cores->second.value};
-            }
-        }
+// The frame rate and core share of every run, then the capture path's rate against the
+// pipeline's.
+void PrintSummary(const bench::Figures& fps, const bench::Figures& cores)
+{
+    for (const auto& [name, rate] : fps) {
+        std::printf("%s %dx%d: %.1f frames per second, %.2f of one core\n", name.c_str(), kWidth,
+                    kHeight, rate, cores.at(name));
     }
-
-    void PrintSummary() const
-    {
-        const auto pipeline = m_runs.find("BM_PipelineOnly");
-        const auto capture = m_runs.find("BM_CapturePath");
-        for (const auto& [name, figures] : m_runs) {
-            std::printf("%s %dx%d: %.1f frames per second, %.2f of one core\n", name.c_str(),
-                        kWidth, kHeight, figures.fps, figures.cores);
-        }
-        if (pipeline != m_runs.end() && capture != m_runs.end() && pipeline->second.fps > 0) {
-            std::printf("capture path / pipeline alone = %.2f\n",
-                        capture->second.fps / pipeline->second.fps);
-        }
+    double ratio = 0;
+    if (bench::Ratio(fps, "BM_CapturePath", "BM_PipelineOnly", &ratio)) {
+        std::printf("capture path / pipeline alone = %.2f\n", ratio);
     }
-
-private:
-    struct Figures {
-        double fps;
-        double cores;
-    };
-    std::map<std::string, Figures> m_runs;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    g_session.reset();
-    benchmark::Shutdown();
-    return 0;
+    // The counters of every completed run, by benchmark function.
+    bench::Figures fps;
+    bench::Figures cores;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [&fps, &cores](const bench::Run& run) {
+            double runFps = 0;
+            double runCores = 0;
+            if (bench::IsTimedRun(run) && !run.error_occurred &&
+                bench::FindCounter(run, "fps", &runFps) &&
+                bench::FindCounter(run, "cores", &runCores)) {
+                fps[run.run_name.function_name] = runFps;
+                cores[run.run_name.function_name] = runCores;
+            }
+        },
+        [&fps, &cores] {
+            PrintSummary(fps, cores);
+            g_session.reset();
+        });
 }

@@ -1,5 +1,7 @@
 // Bayer demosaic of a 2592 x 1944 frame: our 2x2 colour interpolation (vectorised and scalar)
 // against OpenCV's Bayer-to-BGR conversion of the same frame, on one core, with the ratio.
+#include "BenchSupport.h"
+
 #include "pipeline/BayerInterpolation.h"
 #include "pipeline/PixelPaths.h"
 
@@ -8,9 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -74,46 +74,26 @@ BENCHMARK(BM_PixlynxDemosaic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixlynxDemosaicScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvBayerBG2BGR)->Unit(benchmark::kMillisecond);
 
-// Console output plus the real time per iteration of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void PrintRatio() const
-    {
-        const auto ours = m_times.find("BM_PixlynxDemosaic");
-        const auto opencv = m_times.find("BM_OpenCvBayerBG2BGR");
-        if (ours == m_times.end() || opencv == m_times.end() || ours->second <= 0) {
-            return;
-        }
-        std::printf("demosaic %dx%d on one core: OpenCV / ours = %.2f (above 1: ours is faster)\n",
-                    kWidth, kHeight, opencv->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
-    benchmark::Shutdown();
-    return 0;
+    // The real time per iteration of every run, for the ratio.
+    bench::Figures times;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [&times](const bench::Run& run) {
+            if (bench::IsTimedRun(run)) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        },
+        [&times] {
+            double ratio = 0;
+            if (bench::Ratio(times, "BM_OpenCvBayerBG2BGR", "BM_PixlynxDemosaic", &ratio)) {
+                std::printf(
+                    "demosaic %dx%d on one core: OpenCV / ours = %.2f (above 1: ours is faster)\n",
+                    kWidth, kHeight, ratio);
+            }
+        });
 }

@@ -1,5 +1,6 @@
 // The whole frame pipeline at default settings on a 2592 x 1944 Bayer frame (vectorised and
 // scalar pixel paths) against memcpy of the frame, on one core, with the ratio and the frame rate.
+#include "BenchSupport.h"
 #include "DefaultPipeline.h"
 
 #include "pipeline/PixelPaths.h"
@@ -8,9 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -83,49 +82,31 @@ BENCHMARK(BM_FramePipeline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePipelineScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 
-// Console output plus the real time per iteration of every run, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                m_seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
+// The frame rate of each pipeline run and its time against memcpy's.
+void PrintSummary(const bench::Figures& seconds)
+{
+    for (const char* name : {"BM_FramePipeline", "BM_FramePipelineScalar"}) {
+        double ratio = 0;
+        if (!bench::Ratio(seconds, name, "BM_MemcpyFrame", &ratio) || seconds.at(name) <= 0) {
+            continue;
         }
+        std::printf("%s %dx%d on one core: %.1f frames per second, pipeline / memcpy = %.1f\n",
+                    name, kWidth, kHeight, 1.0 / seconds.at(name), ratio);
     }
-
-    void PrintSummary() const
-    {
-        const auto memcpyRun = m_seconds.find("BM_MemcpyFrame");
-        for (const char* name : {"BM_FramePipeline", "BM_FramePipelineScalar"}) {
-            const auto run = m_seconds.find(name);
-            if (run == m_seconds.end() || memcpyRun == m_seconds.end() || run->second <= 0 ||
-                memcpyRun->second <= 0) {
-                continue;
-            }
-            std::printf("%s %dx%d on one core: %.1f frames per second, pipeline / memcpy = %.1f\n",
-                        name, kWidth, kHeight, 1.0 / run->second, run->second / memcpyRun->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
-    benchmark::Shutdown();
-    return 0;
+    // The real time per iteration of every run, in seconds.
+    bench::Figures seconds;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [&seconds](const bench::Run& run) {
+            if (bench::IsTimedRun(run)) {
+                seconds[run.benchmark_name()] = bench::RealSecondsPerIteration(run);
+            }
+        },
+        [&seconds] { PrintSummary(seconds); });
 }

@@ -1,6 +1,8 @@
 // Saving and loading a measurement file of 10 000 objects (picture block and object-list
 // block through the class library's archive), against writing and reading the same number of
 // bytes with plain buffered file I/O, with the ratio of the rates.
+#include "BenchSupport.h"
+
 #include "store/MeasurementFile.h"
 
 #include "CCLObject.h"
@@ -12,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -150,48 +151,32 @@ void PlainRead(benchmark::State& state)
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table, then each archive rate as a share of the plain rate.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) {
-                const std::string name = run.benchmark_name();
-                m_rates[name.substr(0, name.find('/'))] = it->second.value;
-            }
-        }
+// An archive rate as a share of the plain rate.
+void PrintRatio(const bench::Figures& rates, const char* ours, const char* plain)
+{
+    double ratio = 0;
+    if (!bench::Ratio(rates, ours, plain, &ratio)) {
+        std::printf("%s / %s: not measured\n", ours, plain);
+        return;
     }
-    void PrintRatio(const char* ours, const char* plain) const
-    {
-        auto a = m_rates.find(ours);
-        auto b = m_rates.find(plain);
-        if (a == m_rates.end() || b == m_rates.end() || b->second <= 0) {
-            std::printf("%s / %s: not measured\n", ours, plain);
-            return;
-        }
-        std::printf("%s / %s: %.3f (%.1f MB/s against %.1f MB/s)\n", ours, plain,
-                    a->second / b->second, a->second / 1e6, b->second / 1e6);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+    std::printf("%s / %s: %.3f (%.1f MB/s against %.1f MB/s)\n", ours, plain, ratio,
+                rates.at(ours) / 1e6, rates.at(plain) / 1e6);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("SaveMeasurementFile", "PlainWrite");
-    reporter.PrintRatio("LoadMeasurementFile", "PlainRead");
-    benchmark::Shutdown();
-    return 0;
+    // The byte rate of every run, by benchmark name without its arguments.
+    bench::Figures rates;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [&rates](const bench::Run& run) {
+            const std::string name = run.benchmark_name();
+            bench::KeepByteRate(run, name.substr(0, name.find('/')), rates);
+        },
+        [&rates] {
+            PrintRatio(rates, "SaveMeasurementFile", "PlainWrite");
+            PrintRatio(rates, "LoadMeasurementFile", "PlainRead");
+        });
 }

@@ -1,6 +1,8 @@
 // Raw frames of 2048 x 1536 streamed from a simulated camera through Pixusb into a client that
 // takes and releases each frame, against plain memcpy of the same bytes (the camera's copy
 // pattern: four source images into the ring's slots), with the ratio of the two rates.
+#include "BenchSupport.h"
+
 #include "pixusb/PixusbIoctl.h"
 #include "usb/SimBus.h"
 #include "wdm/KernelHost.h"
@@ -13,9 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -134,46 +134,28 @@ void Memcpy(benchmark::State& state)
 }
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-// Prints the usual table, then the stream's rate as a share of memcpy's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) {
-                m_rates[run.benchmark_name()] = it->second.value;
-            }
-        }
+// The stream's rate as a share of memcpy's.
+void PrintRatio(const bench::Figures& rates)
+{
+    const char* const stream = "PixusbStream/iterations:3000/real_time";
+    const char* const copy = "Memcpy/min_time:1.000/real_time";
+    double ratio = 0;
+    if (!bench::Ratio(rates, stream, copy, &ratio)) {
+        std::printf("ratio: not measured\n");
+        return;
     }
-    void PrintRatio() const
-    {
-        auto stream = m_rates.find("PixusbStream/iterations:3000/real_time");
-        auto copy = m_rates.find("Memcpy/min_time:1.000/real_time");
-        if (stream == m_rates.end() || copy == m_rates.end() || copy->second <= 0) {
-            std::printf("ratio: not measured\n");
-            return;
-        }
-        std::printf("pixusb stream / memcpy: %.2f (%.0f MB/s against %.0f MB/s; aim 0.50)\n",
-                    stream->second / copy->second, stream->second / 1e6, copy->second / 1e6);
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
+    std::printf("pixusb stream / memcpy: %.2f (%.0f MB/s against %.0f MB/s; aim 0.50)\n", ratio,
+                rates.at(stream) / 1e6, rates.at(copy) / 1e6);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
-    benchmark::Shutdown();
-    return 0;
+    // The byte rate of every run, by benchmark name.
+    bench::Figures rates;
+    return bench::RunBenchmarks(
+        argc, argv,
+        [&rates](const bench::Run& run) { bench::KeepByteRate(run, run.benchmark_name(), rates); },
+        [&rates] { PrintRatio(rates); });
 }

@@ -44,20 +44,12 @@ void CCLCircle::Serialize(CArchive& ar)
 int CCLCircle::CreateByMouse(CDC* pDC, int x, int y, int* pStep, int bMoving, float fZoom,
                              int nScrollX, int nScrollY)
 {
-    m_bDragging = 0;
-    const CLPoint p = {measure::ToImage(x, fZoom), measure::ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        m_ptCentre = p;
-        m_ptRim = p;
-        *pStep = 1;
+    const measure::TwoClickStep step =
+        measure::TwoClickCreateStep(*this, m_ptCentre, m_ptRim, x, y, pStep, bMoving, fZoom);
+    if (step != measure::TwoClickStep::Moved && step != measure::TwoClickStep::Finished)
         return 0;
-    }
-    if (*pStep != 1)
-        return 0;
-    m_ptRim = p;
     UpdateValues();
-    if (!bMoving) {
-        *pStep = 0;
+    if (step == measure::TwoClickStep::Finished) {
         m_label.Attach(this, measure::Offset(m_ptCentre.x, 5.0f),
                        measure::Offset(m_ptCentre.y, 5.0f));
         return 1;

@@ -63,21 +63,14 @@ void CCLCircle_D::Serialize(CArchive& ar)
 int CCLCircle_D::CreateByMouse(CDC* pDC, int x, int y, int* pStep, int bMoving, float fZoom,
                                int nScrollX, int nScrollY)
 {
-    m_bDragging = 0;
-    const CLPoint p = {measure::ToImage(x, fZoom), measure::ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        m_ptEnd1 = p;
-        m_ptEnd2 = p;
-        m_ptCentre = p;
-        *pStep = 1;
+    const measure::TwoClickStep step =
+        measure::TwoClickCreateStep(*this, m_ptEnd1, m_ptEnd2, x, y, pStep, bMoving, fZoom);
+    if (step == measure::TwoClickStep::Started)
+        m_ptCentre = m_ptEnd1;
+    if (step != measure::TwoClickStep::Moved && step != measure::TwoClickStep::Finished)
         return 0;
-    }
-    if (*pStep != 1)
-        return 0;
-    m_ptEnd2 = p;
     UpdateValues();
-    if (!bMoving) {
-        *pStep = 0;
+    if (step == measure::TwoClickStep::Finished) {
         m_label.Attach(this, measure::Offset(m_ptCentre.x, 5.0f),
                        measure::Offset(m_ptCentre.y, 5.0f));
         return 1;

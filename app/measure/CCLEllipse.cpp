@@ -38,27 +38,9 @@ CCLEllipse::CCLEllipse()
     m_bDragging = 0;
 }
 
-CCLEllipse::CCLEllipse(const CCLEllipse& src)
-    : CCLObject(src), m_ptCentre(src.m_ptCentre), m_fA(src.m_fA), m_fB(src.m_fB),
-      m_ptFirst(src.m_ptFirst), m_ptSecond(src.m_ptSecond), m_ptFocus1(src.m_ptFocus1),
-      m_ptFocus2(src.m_ptFocus2), m_dEccentricity(src.m_dEccentricity),
-      m_nOrientation(src.m_nOrientation)
-{}
+CCLEllipse::CCLEllipse(const CCLEllipse& src) = default;
 
-CCLEllipse& CCLEllipse::operator=(const CCLEllipse& src)
-{
-    CCLObject::operator=(src);
-    m_ptCentre = src.m_ptCentre;
-    m_fA = src.m_fA;
-    m_fB = src.m_fB;
-    m_ptFirst = src.m_ptFirst;
-    m_ptSecond = src.m_ptSecond;
-    m_ptFocus1 = src.m_ptFocus1;
-    m_ptFocus2 = src.m_ptFocus2;
-    m_dEccentricity = src.m_dEccentricity;
-    m_nOrientation = src.m_nOrientation;
-    return *this;
-}
+CCLEllipse& CCLEllipse::operator=(const CCLEllipse& src) = default;
 
 CCLEllipse::~CCLEllipse() = default;
 
@@ -126,38 +108,20 @@ void CCLEllipse::HandlePoints(float fZoom, int nScrollX, int nScrollY, POINT* pO
     pOut[3] = POINT{cx, measure::ToScreen(m_ptSecond.y, fZoom, nScrollY)};
 }
 
-// The box of the corners on screen, normalised.
-RECT CCLEllipse::ScreenBox(float fZoom, int nScrollX, int nScrollY) const
-{
-    const int x1 = measure::ToScreen(m_ptFirst.x, fZoom, nScrollX);
-    const int y1 = measure::ToScreen(m_ptFirst.y, fZoom, nScrollY);
-    const int x2 = measure::ToScreen(m_ptSecond.x, fZoom, nScrollX);
-    const int y2 = measure::ToScreen(m_ptSecond.y, fZoom, nScrollY);
-    return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-}
-
 int CCLEllipse::CreateByMouse(CDC* pDC, int x, int y, int* pStep, int bMoving, float fZoom,
                               int nScrollX, int nScrollY)
 {
-    m_bDragging = 0;
-    const CLPoint p = {measure::ToImage(x, fZoom), measure::ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        m_ptFirst = p;
-        m_ptSecond = p;
-        *pStep = 1;
-        return 0;
-    }
-    if (*pStep != 1)
-        return 0;
-    m_ptSecond = p;
-    if (!bMoving) {
-        *pStep = 0;
+    const measure::TwoClickStep step =
+        measure::TwoClickCreateStep(*this, m_ptFirst, m_ptSecond, x, y, pStep, bMoving, fZoom);
+    if (step == measure::TwoClickStep::Finished) {
         UpdateGeometry();
         m_label.Attach(this, measure::Offset(m_ptCentre.x, 5.0f),
                        measure::Offset(m_ptCentre.y, 5.0f));
         return 1;
     }
-    const RECT box = ScreenBox(fZoom, nScrollX, nScrollY);
+    if (step != measure::TwoClickStep::Moved)
+        return 0;
+    const RECT box = measure::BoxScreenRect(m_ptFirst, m_ptSecond, fZoom, nScrollX, nScrollY);
     measure::ScopedPen pen(pDC, m_nPenStyle, m_nPenWidth, m_crColor);
     CGdiObject* pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
     pDC->Ellipse(box.left, box.top, box.right, box.bottom);
@@ -177,7 +141,7 @@ int CCLEllipse::Draw(CDC* pDC, float fZoom, int nScrollX, int nScrollY)
     const POINT c = measure::ToScreenPoint(m_ptCentre.x, m_ptCentre.y, fZoom, nScrollX, nScrollY);
     measure::DrawCircleHandles(*this, pDC, c, false, handles, 4);
     {
-        const RECT box = ScreenBox(fZoom, nScrollX, nScrollY);
+        const RECT box = measure::BoxScreenRect(m_ptFirst, m_ptSecond, fZoom, nScrollX, nScrollY);
         measure::ScopedPen pen(pDC, m_nPenStyle, ShapePenWidth(), ShapeColor());
         CGdiObject* pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
         // The centre mark shows where the handles do not: unselected, or while dragging.

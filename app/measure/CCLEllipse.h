@@ -51,5 +51,4 @@ public:
 
 private:
     void HandlePoints(float fZoom, int nScrollX, int nScrollY, POINT* pOut) const;
-    RECT ScreenBox(float fZoom, int nScrollX, int nScrollY) const;
 };

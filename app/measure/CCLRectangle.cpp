@@ -37,17 +37,9 @@ CCLRectangle::CCLRectangle() : m_ptFirst{0.0f, 0.0f}, m_ptSecond{0.0f, 0.0f}
     m_bDragging = 0;
 }
 
-CCLRectangle::CCLRectangle(const CCLRectangle& src)
-    : CCLObject(src), m_ptFirst(src.m_ptFirst), m_ptSecond(src.m_ptSecond)
-{}
+CCLRectangle::CCLRectangle(const CCLRectangle& src) = default;
 
-CCLRectangle& CCLRectangle::operator=(const CCLRectangle& src)
-{
-    CCLObject::operator=(src);
-    m_ptFirst = src.m_ptFirst;
-    m_ptSecond = src.m_ptSecond;
-    return *this;
-}
+CCLRectangle& CCLRectangle::operator=(const CCLRectangle& src) = default;
 
 CCLRectangle::~CCLRectangle() = default;
 
@@ -62,19 +54,6 @@ void CCLRectangle::UpdateValues()
     m_fValue[5] = measure::ToStored(width * height);
 }
 
-// The four corners in handle order, as screen points (or zoomed points with no scroll).
-void CCLRectangle::Corners(float fZoom, int nScrollX, int nScrollY, POINT* pOut) const
-{
-    const int x1 = measure::ToScreen(m_ptFirst.x, fZoom, nScrollX);
-    const int y1 = measure::ToScreen(m_ptFirst.y, fZoom, nScrollY);
-    const int x2 = measure::ToScreen(m_ptSecond.x, fZoom, nScrollX);
-    const int y2 = measure::ToScreen(m_ptSecond.y, fZoom, nScrollY);
-    pOut[0] = POINT{x1, y1};
-    pOut[1] = POINT{x2, y1};
-    pOut[2] = POINT{x2, y2};
-    pOut[3] = POINT{x1, y2};
-}
-
 void CCLRectangle::Serialize(CArchive& ar)
 {
     CCLObject::Serialize(ar);
@@ -85,28 +64,20 @@ void CCLRectangle::Serialize(CArchive& ar)
 int CCLRectangle::CreateByMouse(CDC* pDC, int x, int y, int* pStep, int bMoving, float fZoom,
                                 int nScrollX, int nScrollY)
 {
-    m_bDragging = 0;
-    const CLPoint p = {measure::ToImage(x, fZoom), measure::ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        m_ptFirst = p;
-        m_ptSecond = p;
-        *pStep = 1;
-        return 0;
-    }
-    if (*pStep != 1)
-        return 0;
-    m_ptSecond = p;
-    if (!bMoving) {
-        *pStep = 0;
+    const measure::TwoClickStep step =
+        measure::TwoClickCreateStep(*this, m_ptFirst, m_ptSecond, x, y, pStep, bMoving, fZoom);
+    if (step == measure::TwoClickStep::Finished) {
         UpdateValues();
         m_label.Attach(this, measure::Offset(m_ptFirst.x, 5.0f),
                        measure::Offset(m_ptFirst.y, 5.0f));
         return 1;
     }
-    POINT corners[4];
-    Corners(fZoom, nScrollX, nScrollY, corners);
-    measure::ScopedPen pen(pDC, m_nPenStyle, m_nPenWidth, m_crColor);
-    DrawOutline(pDC, corners);
+    if (step == measure::TwoClickStep::Moved) {
+        POINT corners[4];
+        measure::BoxCorners(m_ptFirst, m_ptSecond, fZoom, nScrollX, nScrollY, corners);
+        measure::ScopedPen pen(pDC, m_nPenStyle, m_nPenWidth, m_crColor);
+        DrawOutline(pDC, corners);
+    }
     return 0;
 }
 
@@ -115,7 +86,7 @@ int CCLRectangle::Draw(CDC* pDC, float fZoom, int nScrollX, int nScrollY)
     if (!m_bVisible)
         return 0;
     POINT corners[4];
-    Corners(fZoom, nScrollX, nScrollY, corners);
+    measure::BoxCorners(m_ptFirst, m_ptSecond, fZoom, nScrollX, nScrollY, corners);
     DrawHandles(pDC, corners, 4);
     {
         measure::ScopedPen pen(pDC, m_nPenStyle, ShapePenWidth(), ShapeColor());
@@ -148,7 +119,7 @@ void CCLRectangle::MoveHitPart(int x0, int y0, int x1, int y1, float fZoom)
 int CCLRectangle::HitTestRect(RECT rect, float fZoom)
 {
     POINT corners[4];
-    Corners(fZoom, 0, 0, corners);
+    measure::BoxCorners(m_ptFirst, m_ptSecond, fZoom, 0, 0, corners);
     for (const POINT& corner : corners) {
         if (measure::RectContains(rect, corner))
             return SelectAll();
@@ -161,7 +132,7 @@ int CCLRectangle::HitTest(int x, int y, float fZoom)
     if (!m_bVisible)
         return 0;
     POINT corners[4];
-    Corners(fZoom, 0, 0, corners);
+    measure::BoxCorners(m_ptFirst, m_ptSecond, fZoom, 0, 0, corners);
     if (HitTestLabelAndHandles(x, y, fZoom, corners, 4))
         return 1;
     const double X1 = static_cast<double>(fZoom * m_ptFirst.x);

@@ -37,7 +37,4 @@ public:
 
     CLPoint m_ptFirst;  // handle 1: first click
     CLPoint m_ptSecond; // handle 3: second click
-
-private:
-    void Corners(float fZoom, int nScrollX, int nScrollY, POINT* pOut) const;
 };

@@ -23,17 +23,9 @@ CCL_Scale::CCL_Scale() : m_ptFirst{0.0f, 0.0f}, m_ptSecond{0.0f, 0.0f}
     m_bDragging = 0;
 }
 
-CCL_Scale::CCL_Scale(const CCL_Scale& src)
-    : CCLObject(src), m_ptFirst(src.m_ptFirst), m_ptSecond(src.m_ptSecond)
-{}
+CCL_Scale::CCL_Scale(const CCL_Scale& src) = default;
 
-CCL_Scale& CCL_Scale::operator=(const CCL_Scale& src)
-{
-    CCLObject::operator=(src);
-    m_ptFirst = src.m_ptFirst;
-    m_ptSecond = src.m_ptSecond;
-    return *this;
-}
+CCL_Scale& CCL_Scale::operator=(const CCL_Scale& src) = default;
 
 CCL_Scale::~CCL_Scale() = default;
 
@@ -65,22 +57,14 @@ void CCL_Scale::DrawLineAndTicks(CDC* pDC, POINT first, POINT second)
 int CCL_Scale::CreateByMouse(CDC* pDC, int x, int y, int* pStep, int bMoving, float fZoom,
                              int nScrollX, int nScrollY)
 {
-    m_bDragging = 0;
-    const CLPoint p = {measure::ToImage(x, fZoom), measure::ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        m_ptFirst = p;
-        m_ptSecond = p;
-        *pStep = 1;
-        return 0;
-    }
-    if (*pStep != 1)
-        return 0;
-    m_ptSecond = p;
-    if (!bMoving) {
-        *pStep = 0;
+    const measure::TwoClickStep step =
+        measure::TwoClickCreateStep(*this, m_ptFirst, m_ptSecond, x, y, pStep, bMoving, fZoom);
+    if (step == measure::TwoClickStep::Finished) {
         UpdateLength(fZoom);
         return 1;
     }
+    if (step != measure::TwoClickStep::Moved)
+        return 0;
     measure::ScopedPen pen(pDC, m_nPenStyle, m_nPenWidth, m_crColor);
     DrawLineAndTicks(pDC,
                      measure::ToScreenPoint(m_ptFirst.x, m_ptFirst.y, fZoom, nScrollX, nScrollY),

@@ -1,10 +1,13 @@
-// Screen points, rectangle selection, common move and record of point-defined shapes.
+// Screen points, two-click creation, boxes, rectangle selection, common move and record of
+// point-defined shapes.
 #include "PointShape.h"
 
 #include "MeasureMath.h"
 #include "ObjectDrawing.h"
 
 #include "mfc/CArchive.h"
+
+#include <algorithm>
 
 namespace measure {
 
@@ -19,6 +22,45 @@ void ZoomedPoints(const CLPoint* const* ppPoints, int n, float fZoom, POINT* pOu
 {
     for (int i = 0; i < n; ++i)
         pOut[i] = ToZoomedPoint(ppPoints[i]->x, ppPoints[i]->y, fZoom);
+}
+
+TwoClickStep TwoClickCreateStep(CCLObject& obj, CLPoint& first, CLPoint& second, int x, int y,
+                                int* pStep, int bMoving, float fZoom)
+{
+    obj.m_bDragging = 0;
+    const CLPoint p = {ToImage(x, fZoom), ToImage(y, fZoom)};
+    if (!bMoving && *pStep == 0) {
+        first = p;
+        second = p;
+        *pStep = 1;
+        return TwoClickStep::Started;
+    }
+    if (*pStep != 1)
+        return TwoClickStep::Ignored;
+    second = p;
+    if (bMoving)
+        return TwoClickStep::Moved;
+    *pStep = 0;
+    return TwoClickStep::Finished;
+}
+
+void BoxCorners(const CLPoint& first, const CLPoint& second, float fZoom, int nScrollX,
+                int nScrollY, POINT* pOut)
+{
+    const POINT a = ToScreenPoint(first.x, first.y, fZoom, nScrollX, nScrollY);
+    const POINT b = ToScreenPoint(second.x, second.y, fZoom, nScrollX, nScrollY);
+    pOut[0] = POINT{a.x, a.y};
+    pOut[1] = POINT{b.x, a.y};
+    pOut[2] = POINT{b.x, b.y};
+    pOut[3] = POINT{a.x, b.y};
+}
+
+RECT BoxScreenRect(const CLPoint& first, const CLPoint& second, float fZoom, int nScrollX,
+                   int nScrollY)
+{
+    const POINT a = ToScreenPoint(first.x, first.y, fZoom, nScrollX, nScrollY);
+    const POINT b = ToScreenPoint(second.x, second.y, fZoom, nScrollX, nScrollY);
+    return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 int HitTestRectPoints(CCLObject& obj, RECT rect, float fZoom, const CLPoint* const* ppPoints, int n)

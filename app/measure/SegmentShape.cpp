@@ -29,23 +29,14 @@ int SegmentCreateByMouse(SegmentRef seg, EndMarkSize marks, CDC* pDC, int x, int
                          int bMoving, float fZoom, int nScrollX, int nScrollY)
 {
     CCLObject& obj = seg.owner;
-    obj.m_bDragging = 0;
-    const CLPoint p = {ToImage(x, fZoom), ToImage(y, fZoom)};
-    if (!bMoving && *pStep == 0) {
-        seg.start = p;
-        seg.end = p;
-        *pStep = 1;
-        return 0;
-    }
-    if (!bMoving && *pStep == 1) {
-        seg.end = p;
-        *pStep = 0;
+    const TwoClickStep step =
+        TwoClickCreateStep(obj, seg.start, seg.end, x, y, pStep, bMoving, fZoom);
+    if (step == TwoClickStep::Finished) {
         SegmentUpdateLength(seg);
         obj.m_label.Attach(&obj, Offset(seg.start.x, 5.0f), Offset(seg.start.y, 5.0f));
         return 1;
     }
-    if (bMoving && *pStep == 1) {
-        seg.end = p;
+    if (step == TwoClickStep::Moved) {
         ScopedPen pen(pDC, obj.m_nPenStyle, obj.m_nPenWidth, obj.m_crColor);
         DrawSegmentShape(seg, marks, pDC,
                          ToScreenPoint(seg.start.x, seg.start.y, fZoom, nScrollX, nScrollY),

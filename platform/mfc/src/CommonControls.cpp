@@ -4,6 +4,8 @@
 
 #include "mfc/CImageList.h"
 
+#include "OwnerDrawItems.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
@@ -131,12 +133,9 @@ void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT /*lpDrawItemStruct*/) {}
 
 BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult)
-        *pResult = TRUE;
-    return TRUE;
+    if (platform::mfc::DispatchOwnerDrawItem(*this, message, lParam, pResult))
+        return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // --- CToolTipCtrl ---

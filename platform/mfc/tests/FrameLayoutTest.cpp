@@ -94,7 +94,7 @@ TEST_F(FrameLayoutTest, ScreenshotShowsBarsAndViewWhereTheyWerePut)
     CSampleFrame* pFrame = NewSampleFrame(800, 600);
     ASSERT_NE(pFrame, nullptr);
     CPoint ptOrigin;
-    const QImage image = CaptureFrame(pFrame, &ptOrigin);
+    const QImage image = CaptureFrameImage(pFrame, &ptOrigin);
     ASSERT_FALSE(image.isNull());
 
     // The view paints its document colour, the docking bar its own.
@@ -187,7 +187,7 @@ TEST_F(FrameLayoutTest, DisabledButtonShowsItsImageGreyed)
     bar.GetItemRect(nIndex, &rectButton);
     rectButton.OffsetRect(RectInFrame(pFrame, &bar).TopLeft());
     CPoint ptOrigin;
-    const QImage image = CaptureFrame(pFrame, &ptOrigin);
+    const QImage image = CaptureFrameImage(pFrame, &ptOrigin);
     const QColor colour = QColor::fromRgb(PixelAt(image, ptOrigin, rectButton.CenterPoint()));
     EXPECT_EQ(colour.red(), colour.green());
     EXPECT_EQ(colour.green(), colour.blue());

@@ -4,7 +4,6 @@
 #include "mfc/CArchive.h"
 #include "mfc/CDockBar.h"
 
-#include "user/WindowImage.h"
 #include "win32/module.h"
 #include "win32/sync.h"
 
@@ -274,26 +273,6 @@ void CSampleFrame::OnDropDown(NMHDR* pNMHDR, LRESULT* pResult)
 
 // --- Helpers ---
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    MSG msg{};
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            if (done())
-                return true;
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
-
 void PumpPending()
 {
     MSG msg{};
@@ -316,32 +295,6 @@ void IdleUpdate(CFrameWnd* pFrame)
 {
     pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-}
-
-CRect RectInFrame(CFrameWnd* pFrame, const CWnd* pWnd)
-{
-    CRect rect;
-    pWnd->GetWindowRect(&rect);
-    pFrame->ScreenToClient(&rect);
-    return rect;
-}
-
-QImage CaptureFrame(CFrameWnd* pFrame, CPoint* pClientOrigin)
-{
-    pFrame->RedrawWindow(nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpPending();
-    CRect rectWindow;
-    pFrame->GetWindowRect(&rectWindow);
-    CPoint ptClient(0, 0);
-    pFrame->ClientToScreen(&ptClient);
-    *pClientOrigin = ptClient - rectWindow.TopLeft();
-    return platform::user::CaptureWindowImage(pFrame->m_hWnd);
-}
-
-QRgb ToQRgb(COLORREF clr)
-{
-    return qRgb(GetRValue(clr), GetGValue(clr), GetBValue(clr));
 }
 
 // --- Fixture ---

@@ -14,6 +14,8 @@
 #include "mfc/CStatusBar.h"
 #include "mfc/CToolBar.h"
 
+#include "testsupport/FrameCapture.h"
+#include "testsupport/MessagePump.h"
 #include "user/Application.h"
 #include "user/DialogHook.h"
 
@@ -146,18 +148,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+using testsupport::CaptureFrameImage;
+using testsupport::RectInFrame;
+using testsupport::ToQRgb;
+
 // Dispatches the thread's messages (through the windows' PreTranslateMessage, as the class
 // library's loop does) until done() holds or the time runs out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
-// Dispatches what is waiting now, until the queue stays empty.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
+{
+    return testsupport::PumpMessagesUntil(done, timeout);
+}
+// Dispatches what is waiting now, until the queue stays empty. Unlike
+// testsupport::PumpPendingMessages, every message goes through the windows'
+// PreTranslateMessage first, as in the frame's own loop.
 void PumpPending();
 // What the idle loop does for the frame: its bars run their update handlers.
 void IdleUpdate(CFrameWnd* pFrame);
-// A window's rectangle relative to the client area of pFrame.
-CRect RectInFrame(CFrameWnd* pFrame, const CWnd* pWnd);
-// The frame window as shown, and the offset of its client area in the image.
-QImage CaptureFrame(CFrameWnd* pFrame, CPoint* pClientOrigin);
-QRgb ToQRgb(COLORREF clr);
 
 // The Qt application, a strict dialog hook and the tests' resource module; NewSampleFrame makes
 // the sample document with its frame and view through a single-document template.

@@ -1,6 +1,6 @@
 // Reflected notifications: the control's own object sees WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR
 // and WM_HSCROLL notifications before its parent, and the parent gets them only when the
-// control did not take them.
+// control did not take them; owner-drawn item messages reach the control's item members.
 #include "WndTestSupport.h"
 
 #include <string>
@@ -13,6 +13,9 @@ constexpr UINT kButtonId = 4001;
 constexpr UINT kListId = 4002;
 constexpr UINT kStaticId = 4003;
 constexpr UINT kSliderId = 4004;
+constexpr UINT kComboId = 4005;
+constexpr UINT kDrawId = 4007;
+constexpr UINT kListBoxId = 4006;
 
 std::vector<std::string>& Log()
 {
@@ -83,12 +86,51 @@ BEGIN_MESSAGE_MAP(CReflectSlider, CSliderCtrl)
 ON_WM_HSCROLL_REFLECT()
 END_MESSAGE_MAP()
 
+void LogItem(const char* pszName, const char* pszMember, UINT itemID)
+{
+    Log().push_back(std::string(pszName) + ": " + pszMember + " " + std::to_string(itemID));
+}
+
+// An owner-drawn button: it draws items, and has no items to measure or delete.
+class COwnerDrawButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
+    {
+        LogItem("button", "DrawItem", lpDrawItemStruct->itemID);
+    }
+};
+
+// An owner-drawn combo box or list box, logging its item members.
+template <class Base>
+class COwnerDrawList : public Base {
+public:
+    explicit COwnerDrawList(const char* pszName) : m_pszName(pszName) {}
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override
+    {
+        LogItem(m_pszName, "DrawItem", lpDrawItemStruct->itemID);
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override
+    {
+        LogItem(m_pszName, "MeasureItem", lpMeasureItemStruct->itemID);
+    }
+    void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct) override
+    {
+        LogItem(m_pszName, "DeleteItem", lpDeleteItemStruct->itemID);
+    }
+
+private:
+    const char* m_pszName;
+};
+
 class CParentWnd : public CWnd {
 public:
     CReflectButton m_button;
     CReflectList m_list;
     CReflectStatic m_static;
     CReflectSlider m_slider;
+    COwnerDrawButton m_drawButton;
+    COwnerDrawList<CComboBox> m_combo{"combo"};
+    COwnerDrawList<CListBox> m_listBox{"listbox"};
     CWnd* m_pScrollBarSeen = nullptr;
     BOOL m_bHandleScroll = FALSE;
 
@@ -136,6 +178,13 @@ protected:
                                              &m_parent, kStaticId));
         ASSERT_TRUE(m_parent.m_slider.Create(WS_VISIBLE | TBS_HORZ, CRect(10, 190, 200, 220),
                                              &m_parent, kSliderId));
+        ASSERT_TRUE(m_parent.m_drawButton.Create(L"Draw", WS_VISIBLE | BS_OWNERDRAW,
+                                                 CRect(120, 10, 200, 40), &m_parent, kDrawId));
+        ASSERT_TRUE(m_parent.m_combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, CRect(210, 10, 300, 100),
+                                            &m_parent, kComboId));
+        ASSERT_TRUE(m_parent.m_listBox.Create(WS_VISIBLE, CRect(210, 110, 300, 180), &m_parent,
+                                              kListBoxId));
+        Log().clear();
     }
     void TearDown() override
     {
@@ -204,6 +253,51 @@ TEST_F(MsgMapReflectTest, ScrollPassesTheControlObjectAndReflectsThroughTheBaseH
     m_parent.SendMessage(WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
                          reinterpret_cast<LPARAM>(m_parent.m_slider.m_hWnd));
     EXPECT_EQ(Log(), std::vector<std::string>{"parent: hscroll 8 0"});
+}
+
+// Each owner-drawn item message the parent gets goes to the item member of the control it
+// names; a button has only DrawItem, so its measure and delete messages find no member.
+TEST_F(MsgMapReflectTest, OwnerDrawnItemMessagesReachTheControlsItemMembers)
+{
+    struct Case {
+        CWnd* pControl;
+        UINT ctlType;
+        UINT ctlId;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {&m_parent.m_drawButton, ODT_BUTTON, kDrawId, {"button: DrawItem 1"}},
+        {&m_parent.m_combo,
+         ODT_COMBOBOX,
+         kComboId,
+         {"combo: DrawItem 1", "combo: MeasureItem 2", "combo: DeleteItem 3"}},
+        {&m_parent.m_listBox,
+         ODT_LISTBOX,
+         kListBoxId,
+         {"listbox: DrawItem 1", "listbox: MeasureItem 2", "listbox: DeleteItem 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ctlId);
+        Log().clear();
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = c.ctlType;
+        draw.CtlID = c.ctlId;
+        draw.itemID = 1;
+        draw.hwndItem = c.pControl->m_hWnd;
+        m_parent.SendMessage(WM_DRAWITEM, c.ctlId, reinterpret_cast<LPARAM>(&draw));
+        MEASUREITEMSTRUCT measure{};
+        measure.CtlType = c.ctlType;
+        measure.CtlID = c.ctlId;
+        measure.itemID = 2;
+        m_parent.SendMessage(WM_MEASUREITEM, c.ctlId, reinterpret_cast<LPARAM>(&measure));
+        DELETEITEMSTRUCT del{};
+        del.CtlType = c.ctlType;
+        del.CtlID = c.ctlId;
+        del.itemID = 3;
+        del.hwndItem = c.pControl->m_hWnd;
+        m_parent.SendMessage(WM_DELETEITEM, c.ctlId, reinterpret_cast<LPARAM>(&del));
+        EXPECT_EQ(Log(), c.expected);
+    }
 }
 
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(PrintPreviewTest, PreviewTakesTheFrameWithItsBar)
     // The page shows as on paper: the view's block (600 of the page's 2480 printer pixels wide
     // on A4 at 300 per inch) takes the same share of the white page in the preview.
     CPoint ptOrigin;
-    const QImage image = CaptureFrame(m_pFrame, &ptOrigin);
+    const QImage image = CaptureFrameImage(m_pFrame, &ptOrigin);
     // The preview's client area, without its edge.
     CRect rectPreview;
     pPreview->GetClientRect(&rectPreview);

@@ -156,7 +156,7 @@ TEST_F(ViewScrollTest, ScrolledViewStillShowsTheDocument)
 {
     m_pView->ScrollToPosition(m_ptLimit);
     CPoint ptOrigin;
-    const QImage image = CaptureFrame(m_pFrame, &ptOrigin);
+    const QImage image = CaptureFrameImage(m_pFrame, &ptOrigin);
     const CRect rectView = RectInFrame(m_pFrame, m_pView);
     CRect rectClient;
     m_pView->GetClientRect(&rectClient);

@@ -307,26 +307,10 @@ LRESULT ButtonControl::SetImage(WPARAM type, HANDLE image)
 
 void ButtonControl::PaintOwnerDrawn()
 {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(Hwnd(), &ps);
-    if (!dc)
-        return;
-    DRAWITEMSTRUCT dis{};
-    dis.CtlType = ODT_BUTTON;
-    dis.CtlID = static_cast<UINT>(Id());
-    dis.itemAction = ODA_DRAWENTIRE;
-    {
+    PaintThroughParent(ODT_BUTTON, [this]() -> UINT {
         std::lock_guard guard(Mutex());
-        dis.itemState = (m_pushed ? ODS_SELECTED : 0) | (m_focus ? ODS_FOCUS : 0);
-    }
-    if (!IsWindowEnabled(Hwnd()))
-        dis.itemState |= ODS_DISABLED;
-    dis.hwndItem = Hwnd();
-    dis.hDC = dc;
-    GetClientRect(Hwnd(), &dis.rcItem);
-    if (HWND parent = Parent())
-        SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    EndPaint(Hwnd(), &ps);
+        return (m_pushed ? ODS_SELECTED : 0) | (m_focus ? ODS_FOCUS : 0);
+    });
 }
 
 LRESULT ButtonControl::OwnerDrawMouse(UINT msg, LPARAM lParam)
@@ -375,13 +359,10 @@ QWidget* ButtonControl::CreateWidget()
     DWORD style = Style();
     std::weak_ptr<Control> weak = weak_from_this();
     auto onClick = [weak] {
-        if (auto control = std::static_pointer_cast<ButtonControl>(weak.lock())) {
-            ButtonControl* self = control.get();
-            control->RunOnControlThread([self] {
-                if (IsWindowEnabled(self->Hwnd()))
-                    self->Click();
-            });
-        }
+        PostControlStep<ButtonControl>(weak, [](ButtonControl* self) {
+            if (IsWindowEnabled(self->Hwnd()))
+                self->Click();
+        });
     };
     QAbstractButton* button = nullptr;
     switch (KindOf(style)) {

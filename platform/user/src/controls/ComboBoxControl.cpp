@@ -114,10 +114,7 @@ public:
         QComboBox::hidePopup();
         if (m_applying)
             return;
-        if (auto control = std::static_pointer_cast<ComboBoxControl>(m_control.lock())) {
-            ComboBoxControl* self = control.get();
-            control->RunOnControlThread([self] { self->CloseUp(); });
-        }
+        PostControlStep<ComboBoxControl>(m_control, [](ComboBoxControl* self) { self->CloseUp(); });
     }
 
 private:
@@ -634,12 +631,7 @@ QWidget* ComboBoxControl::CreateWidget()
     auto* delegate = new ItemDelegate(Hwnd(), ODT_COMBOBOX, combo);
     delegate->SetOwnerDraw(OwnerDrawn());
     combo->setItemDelegate(delegate);
-    auto post = [weak](std::function<void(ComboBoxControl*)> step) {
-        if (auto control = std::static_pointer_cast<ComboBoxControl>(weak.lock())) {
-            ComboBoxControl* self = control.get();
-            control->RunOnControlThread([self, step] { step(self); });
-        }
-    };
+    auto post = [weak](auto step) { PostControlStep<ComboBoxControl>(weak, std::move(step)); };
     QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo, [post](int index) {
         post([index](ComboBoxControl* self) { self->UserChose(index); });
     });

@@ -401,6 +401,27 @@ LRESULT Control::NotifyCommand(WORD code)
                         reinterpret_cast<LPARAM>(m_hwnd));
 }
 
+void Control::PaintThroughParent(UINT ctlType, const std::function<UINT()>& itemState)
+{
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(m_hwnd, &ps);
+    if (!dc)
+        return;
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = static_cast<UINT>(Id());
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = itemState();
+    if (!IsWindowEnabled(m_hwnd))
+        dis.itemState |= ODS_DISABLED;
+    dis.hwndItem = m_hwnd;
+    dis.hDC = dc;
+    GetClientRect(m_hwnd, &dis.rcItem);
+    if (HWND parent = Parent())
+        SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    EndPaint(m_hwnd, &ps);
+}
+
 LRESULT Control::NotifyHeader(UINT code, NMHDR* header)
 {
     HWND parent = Parent();

@@ -116,6 +116,10 @@ protected:
     LRESULT NotifyCommand(WORD code);
     LRESULT NotifyHeader(UINT code, NMHDR* header);
     LRESULT NotifyScroll(UINT message, WORD code, int position);
+    // Paints an owner-drawn control: sends the parent WM_DRAWITEM (ODA_DRAWENTIRE, the whole
+    // client area) with a DC over the control's backing image. The item state is the kind's
+    // (itemState, read once painting began) with ODS_DISABLED for a disabled window.
+    void PaintThroughParent(UINT ctlType, const std::function<UINT()>& itemState);
 
 private:
     void Sync();
@@ -134,6 +138,18 @@ private:
     std::mutex m_stepLock;
     QPointer<QWidget> m_widget; // Qt thread
 };
+
+// Queues step(self) on the control's thread for the control of kind Kind that weak names, when
+// it still lives: how a widget's slot (Qt thread) hands a user action to its control.
+// Thread-safe.
+template <class Kind, class Step>
+void PostControlStep(const std::weak_ptr<Control>& weak, Step step)
+{
+    if (auto control = std::static_pointer_cast<Kind>(weak.lock())) {
+        Kind* self = control.get();
+        control->RunOnControlThread([self, step] { step(self); });
+    }
+}
 
 // The virtual key of a Qt key code; 0 for keys without one here.
 UINT VirtualKeyOfQt(int qtKey);

@@ -708,12 +708,7 @@ void EditControl::UserSelection(int widgetStart, int widgetEnd)
 QWidget* EditControl::CreateWidget()
 {
     std::weak_ptr<Control> weak = weak_from_this();
-    auto post = [weak](std::function<void(EditControl*)> step) {
-        if (auto control = std::static_pointer_cast<EditControl>(weak.lock())) {
-            EditControl* self = control.get();
-            control->RunOnControlThread([self, step] { step(self); });
-        }
-    };
+    auto post = [weak](auto step) { PostControlStep<EditControl>(weak, std::move(step)); };
     if (MultiLine()) {
         auto* edit = new QPlainTextEdit;
         edit->setTabChangesFocus(true);

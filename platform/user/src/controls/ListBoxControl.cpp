@@ -534,12 +534,7 @@ QWidget* ListBoxControl::CreateWidget()
     delegate->SetOwnerDraw(OwnerDrawn());
     list->setItemDelegate(delegate);
     std::weak_ptr<Control> weak = weak_from_this();
-    auto post = [weak](std::function<void(ListBoxControl*)> step) {
-        if (auto control = std::static_pointer_cast<ListBoxControl>(weak.lock())) {
-            ListBoxControl* self = control.get();
-            control->RunOnControlThread([self, step] { step(self); });
-        }
-    };
+    auto post = [weak](auto step) { PostControlStep<ListBoxControl>(weak, std::move(step)); };
     QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, post] {
         std::vector<int> rows;
         for (const QModelIndex& index : list->selectionModel()->selectedIndexes())

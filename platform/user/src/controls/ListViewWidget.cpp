@@ -65,10 +65,7 @@ Qt::Alignment ColumnAlignment(int fmt)
 template <class Step>
 void Post(const std::weak_ptr<Control>& weak, Step step)
 {
-    if (auto control = std::static_pointer_cast<ListViewControl>(weak.lock())) {
-        ListViewControl* self = control.get();
-        control->RunOnControlThread([self, step] { step(self); });
-    }
+    PostControlStep<ListViewControl>(weak, std::move(step));
 }
 
 } // namespace

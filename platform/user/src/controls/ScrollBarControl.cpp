@@ -14,26 +14,6 @@ namespace {
 
 constexpr unsigned kDirtyScroll = kDirtyFirstOwn << 0;
 
-WORD CodeOfAction(int action)
-{
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
-
 class ScrollBarControl : public Control {
 public:
     ScrollBarControl(HWND hwnd, const CREATESTRUCTW* /*create*/) : Control(hwnd) {}
@@ -158,11 +138,8 @@ QWidget* ScrollBarControl::CreateWidget()
     auto* bar = new QScrollBar(Vertical() ? Qt::Vertical : Qt::Horizontal);
     std::weak_ptr<Control> weak = weak_from_this();
     auto post = [weak](WORD code, int position) {
-        if (auto control = std::static_pointer_cast<ScrollBarControl>(weak.lock())) {
-            ScrollBarControl* self = control.get();
-            control->RunOnControlThread(
-                [self, code, position] { self->UserAction(code, position); });
-        }
+        PostControlStep<ScrollBarControl>(
+            weak, [code, position](ScrollBarControl* self) { self->UserAction(code, position); });
     };
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, post](int action) {
         if (action == QAbstractSlider::SliderNoAction || action == QAbstractSlider::SliderMove)

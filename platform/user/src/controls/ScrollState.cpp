@@ -1,6 +1,8 @@
 // The scroll bar rules: the page fits the range, the position fits range and page.
 #include "controls/ScrollState.h"
 
+#include <QAbstractSlider>
+
 #include <algorithm>
 
 namespace platform::user {
@@ -53,6 +55,26 @@ void ScrollState::Get(SCROLLINFO* info) const
         info->nPos = pos;
     if (info->fMask & SIF_TRACKPOS)
         info->nTrackPos = tracking ? trackPos : pos;
+}
+
+WORD CodeOfAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    default:
+        return SB_THUMBTRACK;
+    }
 }
 
 } // namespace platform::user

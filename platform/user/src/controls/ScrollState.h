@@ -30,4 +30,8 @@ struct ScrollState {
     void Get(SCROLLINFO* info) const;
 };
 
+// The scroll code (SB_*) a user's action on a scroll bar widget sends; action is a
+// QAbstractSlider::SliderAction. Moves of the thumb are SB_THUMBTRACK.
+WORD CodeOfAction(int action);
+
 } // namespace platform::user

@@ -101,21 +101,7 @@ LRESULT StaticControl::SetImage(UINT type, HANDLE image)
 
 void StaticControl::PaintOwnerDrawn()
 {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(Hwnd(), &ps);
-    if (!dc)
-        return;
-    DRAWITEMSTRUCT dis{};
-    dis.CtlType = ODT_STATIC;
-    dis.CtlID = static_cast<UINT>(Id());
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = IsWindowEnabled(Hwnd()) ? 0 : ODS_DISABLED;
-    dis.hwndItem = Hwnd();
-    dis.hDC = dc;
-    GetClientRect(Hwnd(), &dis.rcItem);
-    if (HWND parent = Parent())
-        SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    EndPaint(Hwnd(), &ps);
+    PaintThroughParent(ODT_STATIC, [] { return UINT{0}; });
 }
 
 bool StaticControl::PeerEvent(QWidget* target, QEvent* event)

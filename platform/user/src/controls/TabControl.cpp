@@ -398,10 +398,7 @@ QWidget* TabControl::CreateWidget()
     auto* peer = new TabPeer;
     std::weak_ptr<Control> weak = weak_from_this();
     QObject::connect(peer->Bar(), &QTabBar::currentChanged, peer->Bar(), [weak](int index) {
-        if (auto control = std::static_pointer_cast<TabControl>(weak.lock())) {
-            TabControl* self = control.get();
-            control->RunOnControlThread([self, index] { self->UserSelect(index); });
-        }
+        PostControlStep<TabControl>(weak, [index](TabControl* self) { self->UserSelect(index); });
     });
     return peer;
 }

@@ -337,11 +337,8 @@ QWidget* TrackbarControl::CreateWidget()
     auto* slider = new QSlider(Vertical() ? Qt::Vertical : Qt::Horizontal);
     std::weak_ptr<Control> weak = weak_from_this();
     auto post = [weak](WORD code, int position) {
-        if (auto control = std::static_pointer_cast<TrackbarControl>(weak.lock())) {
-            TrackbarControl* self = control.get();
-            control->RunOnControlThread(
-                [self, code, position] { self->UserMoved(code, position); });
-        }
+        PostControlStep<TrackbarControl>(
+            weak, [code, position](TrackbarControl* self) { self->UserMoved(code, position); });
     };
     QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [slider, post](int action) {
         if (action != QAbstractSlider::SliderNoAction && action != QAbstractSlider::SliderMove)

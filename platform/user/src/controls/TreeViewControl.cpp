@@ -828,10 +828,7 @@ HTREEITEM HandleOf(const QTreeWidgetItem* item)
 template <class Step>
 void Post(const std::weak_ptr<Control>& weak, Step step)
 {
-    if (auto control = std::static_pointer_cast<TreeViewControl>(weak.lock())) {
-        TreeViewControl* self = control.get();
-        control->RunOnControlThread([self, step] { step(self); });
-    }
+    PostControlStep<TreeViewControl>(weak, std::move(step));
 }
 
 bool TreeViewControl::PeerEvent(QWidget* target, QEvent* event)

@@ -350,10 +350,8 @@ QWidget* UpDownControl::CreateWidget()
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(button, &QToolButton::clicked, button, [weak, direction] {
-            if (auto control = std::static_pointer_cast<UpDownControl>(weak.lock())) {
-                UpDownControl* self = control.get();
-                control->RunOnControlThread([self, direction] { self->Step(direction); });
-            }
+            PostControlStep<UpDownControl>(
+                weak, [direction](UpDownControl* self) { self->Step(direction); });
         });
         return button;
     };

@@ -62,26 +62,6 @@ ScrollState StateOf(HWND hwnd, int bar)
     return it == table.windows.end() ? ScrollState{} : it->second.bars[bar];
 }
 
-WORD CodeOfAction(int action)
-{
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub:
-        return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-        return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-        return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum:
-        return SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-        return SB_BOTTOM;
-    default:
-        return SB_THUMBTRACK;
-    }
-}
-
 void PostScroll(HWND hwnd, int bar, WORD code, int position)
 {
     UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;

@@ -13,6 +13,31 @@ namespace {
 
 thread_local std::shared_ptr<SentCall> t_currentSend;
 
+// How running a task on a window's thread begins: false for a window that is gone. For a window
+// of the calling thread the task runs at once and *pCall stays empty; otherwise *pCall is the
+// sent call that runs it, for the window's queue *pTarget.
+bool StartWindowTask(HWND hwnd, std::function<void()>& task, std::shared_ptr<ThreadQueue>* pTarget,
+                     std::shared_ptr<SentCall>* pCall)
+{
+    DWORD threadId = 0;
+    {
+        auto lock = WindowTable::Instance().Lock();
+        auto window = WindowTable::Instance().Find(hwnd);
+        if (!window || window->state == WindowState::Dead)
+            return false;
+        *pTarget = window->queue;
+        threadId = window->threadId;
+    }
+    if (threadId == GetCurrentThreadId()) {
+        task();
+        return true;
+    }
+    *pCall = std::make_shared<SentCall>();
+    (*pCall)->hwnd = hwnd;
+    (*pCall)->task = std::move(task);
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<SentCall>& CurrentSend()
@@ -98,44 +123,22 @@ LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 bool RunOnWindowThread(HWND hwnd, std::function<void()> task)
 {
     std::shared_ptr<ThreadQueue> target;
-    DWORD threadId = 0;
-    {
-        auto lock = WindowTable::Instance().Lock();
-        auto window = WindowTable::Instance().Find(hwnd);
-        if (!window || window->state == WindowState::Dead)
-            return false;
-        target = window->queue;
-        threadId = window->threadId;
-    }
-    if (threadId == GetCurrentThreadId()) {
-        task();
+    std::shared_ptr<SentCall> call;
+    if (!StartWindowTask(hwnd, task, &target, &call))
+        return false;
+    if (!call)
         return true;
-    }
-    auto call = std::make_shared<SentCall>();
-    call->hwnd = hwnd;
-    call->task = std::move(task);
     return target && target->PushSent(call);
 }
 
 bool RunOnWindowThreadAndWait(HWND hwnd, std::function<void()> task)
 {
     std::shared_ptr<ThreadQueue> target;
-    DWORD threadId = 0;
-    {
-        auto lock = WindowTable::Instance().Lock();
-        auto window = WindowTable::Instance().Find(hwnd);
-        if (!window || window->state == WindowState::Dead)
-            return false;
-        target = window->queue;
-        threadId = window->threadId;
-    }
-    if (threadId == GetCurrentThreadId()) {
-        task();
+    std::shared_ptr<SentCall> call;
+    if (!StartWindowTask(hwnd, task, &target, &call))
+        return false;
+    if (!call)
         return true;
-    }
-    auto call = std::make_shared<SentCall>();
-    call->hwnd = hwnd;
-    call->task = std::move(task);
     auto self = CurrentQueue();
     call->sender = self;
     if (!target || !target->PushSent(call))

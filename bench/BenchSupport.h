@@ -1,0 +1,102 @@
+// What the benchmark programs share: a main that prints Google Benchmark's console table, hands
+// every reported run to the program and then lets it print its closing lines, and the figures
+// the programs keep per benchmark with the ratio of two of them.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+// One figure per benchmark name, kept from the runs as they are reported.
+using Figures = std::map<std::string, double>;
+
+// A run that timed iterations: neither an aggregate of repetitions nor one that ran none.
+inline bool IsTimedRun(const Run& run)
+{
+    return run.run_type == Run::RT_Iteration && run.iterations > 0;
+}
+
+// The real time per iteration of a run, in seconds.
+inline double RealSecondsPerIteration(const Run& run)
+{
+    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
+// The value of the run's counter of that name; false when it has none.
+inline bool FindCounter(const Run& run, const char* name, double* pValue)
+{
+    const auto it = run.counters.find(name);
+    if (it == run.counters.end()) {
+        return false;
+    }
+    *pValue = it->second.value;
+    return true;
+}
+
+// Keeps the run's byte rate (its bytes_per_second counter) in rates under key, when it has one.
+inline void KeepByteRate(const Run& run, const std::string& key, Figures& rates)
+{
+    double rate = 0;
+    if (FindCounter(run, "bytes_per_second", &rate)) {
+        rates[key] = rate;
+    }
+}
+
+// figures[numerator] / figures[denominator]; false when either is missing or the denominator
+// is not above 0.
+inline bool Ratio(const Figures& figures, const std::string& numerator,
+                  const std::string& denominator, double* pRatio)
+{
+    const auto top = figures.find(numerator);
+    const auto bottom = figures.find(denominator);
+    if (top == figures.end() || bottom == figures.end() || bottom->second <= 0) {
+        return false;
+    }
+    *pRatio = top->second / bottom->second;
+    return true;
+}
+
+// The console table, with every reported run also handed to record.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RecordingReporter(std::function<void(const Run&)> record) : m_record(std::move(record))
+    {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            m_record(run);
+        }
+    }
+
+private:
+    std::function<void(const Run&)> m_record;
+};
+
+// The body of a benchmark program's main: runs the benchmarks the command line selects with the
+// console table, handing each reported run to record, then calls summarise for the closing
+// lines. Returns main's exit code: 1 for an argument Google Benchmark does not know.
+inline int RunBenchmarks(int argc, char** argv, std::function<void(const Run&)> record,
+                         const std::function<void()>& summarise)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RecordingReporter reporter(std::move(record));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summarise();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
