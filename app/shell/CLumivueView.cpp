@@ -7,11 +7,12 @@
 #include "CDxfOverlay.h"
 #include "CMainFrame.h"
 #include "CameraBackendLoaders.h"
-#include "CommandLineHandOver.h"
 #include "GigEStartup.h"
 #include "LumivueApp.h"
+#include "LumivueMessages.h"
 #include "ShellStrings.h"
 #include "ViewCommandState.h"
+#include "ViewDialogs.h"
 #include "ViewLayout.h"
 
 #include "canvas/CImageCanvas.h"
@@ -36,10 +37,10 @@ ON_WM_SIZE()
 ON_WM_SETCURSOR()
 ON_COMMAND(32841, &CLumivueView::OnLiveMeasure)
 ON_COMMAND(32833, &CLumivueView::OnCancelDrawing)
+ON_MESSAGE(WM_DEVICECHOSEN, &CLumivueView::OnDeviceChosen)
 ON_COMMAND(ID_FILE_PRINT, &CLumivueView::OnPrintCommand)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, &CScrollView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CScrollView::OnFilePrintPreview)
-ON_WM_COPYDATA()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_LBUTTONUP()
@@ -74,6 +75,45 @@ ON_COMMAND(32828, &CLumivueView::OnCopy)
 ON_COMMAND(32827, &CLumivueView::OnCut)
 ON_COMMAND(32826, &CLumivueView::OnPaste)
 ON_COMMAND(32829, &CLumivueView::OnRegionMode)
+// Drawing settings.
+ON_COMMAND(32791, &CLumivueView::OnDrawColor)
+ON_COMMAND(32792, &CLumivueView::OnSelectColor)
+ON_COMMAND(32802, &CLumivueView::OnLabelBackColor)
+ON_COMMAND(32793, &CLumivueView::OnDrawFont)
+ON_COMMAND(32794, &CLumivueView::OnLineWidth)
+ON_COMMAND(32795, &CLumivueView::OnPrecision)
+ON_COMMAND(32815, &CLumivueView::OnCounterSettings)
+ON_COMMAND(32816, &CLumivueView::OnScaleBar)
+// Live video commands and timers.
+ON_COMMAND(35000, &CLumivueView::OnVideoOpen)
+ON_COMMAND(35001, &CLumivueView::OnVideoClose)
+ON_COMMAND(35002, &CLumivueView::OnRecordStart)
+ON_COMMAND(35003, &CLumivueView::OnRecordStop)
+ON_COMMAND(35004, &CLumivueView::OnSnapshot)
+ON_COMMAND(35005, &CLumivueView::OnAutoExposure)
+ON_COMMAND(35006, &CLumivueView::OnAutoWhiteBalance)
+ON_COMMAND(35007, &CLumivueView::OnTimedSnapshot)
+ON_COMMAND(35009, &CLumivueView::OnCrossLine)
+ON_COMMAND(35010, &CLumivueView::OnStretch)
+ON_COMMAND(35011, &CLumivueView::OnBlackWhite)
+ON_COMMAND(35012, &CLumivueView::OnBadPixelFix)
+ON_COMMAND(35013, &CLumivueView::OnLightAverage)
+ON_COMMAND(35014, &CLumivueView::OnCameraParams)
+ON_COMMAND(35015, &CLumivueView::OnClearView)
+ON_COMMAND(35016, &CLumivueView::OnVideoZoom)
+ON_COMMAND(35017, &CLumivueView::OnFormatDialog)
+ON_COMMAND(35019, &CLumivueView::OnCompressor)
+ON_COMMAND(35021, &CLumivueView::OnFixedSnapshot)
+ON_COMMAND(35026, &CLumivueView::OnObjectSnapshot)
+ON_WM_TIMER()
+ON_MESSAGE(WM_RESOLUTIONCHOSEN, &CLumivueView::OnResolutionChosen)
+// Opening pictures and measurement files.
+ON_MESSAGE(WM_OPENPICTURE, &CLumivueView::OnOpenPicture)
+ON_WM_COPYDATA()
+ON_COMMAND(32842, &CLumivueView::OnSaveMeasurement)
+ON_COMMAND(32843, &CLumivueView::OnOpenMeasurement)
+ON_COMMAND(32844, &CLumivueView::OnAssociate)
+ON_COMMAND(32845, &CLumivueView::OnDissociate)
 // The bar commands 32821 to 32825 keep the main frame's state.
 ON_UPDATE_COMMAND_UI_RANGE(shell::kFirstEditCommand, shell::kFirstBarCommand - 1,
                            &CLumivueView::OnUpdateEditCommand)
@@ -175,6 +215,7 @@ int CLumivueView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     m_pCamera = CCameraFactory::CreateCameraDevice(CAMERA_KIND_DSHOW, this, 0);
     CreateOverlayWindows();
+    shell::InstallProgramCanvasDialogs();
     return 0;
 }
 
@@ -362,19 +403,4 @@ void CLumivueView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         m_pCanvas->PrintScaled(pDC);
     }
     CScrollView::OnPrint(pDC, pInfo);
-}
-
-// --- Handed-over command lines ---
-
-BOOL CLumivueView::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
-{
-    CString strText;
-    if (!shell::ReadCommandLineRecord(pCopyDataStruct, &strText) || strText.IsEmpty())
-        return FALSE;
-    const CString strPath = shell::ReduceCommandLine(strText);
-    if (shell::NamesMeasurementFile(strPath)) {
-        m_measurementFiles.push_back(strPath);
-        Invalidate();
-    }
-    return CScrollView::OnCopyData(pWnd, pCopyDataStruct);
 }

@@ -96,8 +96,29 @@ public:
 
     // The background picture's path: program folder + "img/AD.jpg".
     CString BackgroundPicturePath() const;
-    // The measurement files handed over by WM_COPYDATA so far, oldest first.
-    const std::vector<CString>& GetMeasurementFiles() const { return m_measurementFiles; }
+
+    // --- Live video (LumivueViewLive.cpp) ---
+    // Refills the main frame's resolution combo from the camera's resolution list and selects
+    // the entry of that size; nothing without a list.
+    void FillResolutionCombo(int nWidth, int nHeight);
+    // Status-bar panes 2 and 3: the frame rate and the resolution while the camera is active,
+    // empty otherwise; pane 1 empty.
+    void UpdateStatusBar();
+    // The interval box's number of seconds; FALSE, after telling the user, when the box is
+    // empty or does not begin with a usable positive number.
+    BOOL GetTimedInterval(float* pSeconds);
+
+    // --- Opening pictures and measurement files (LumivueViewOpen.cpp) ---
+    // Opens a picture or measurement file (by its extension) into a new canvas and lists it
+    // first in the picture list; the current canvas stays. Null, after the failure is
+    // reported, when the file cannot be opened.
+    CImageCanvas* OpenFileInNewCanvas(CString strPath);
+    // Makes the first canvas of that picture path current (exact comparison) and shows it.
+    void ActivatePicture(CString strPath);
+    // Drops every canvas of that picture path, deleting its files first when asked.
+    void CloseCanvasesOfFile(CString strPath, BOOL bDeleteFiles);
+    // The picture path of m_canvases[nIndex]; empty outside the list.
+    CString GetCanvasPath(int nIndex) const;
 
     int m_bPrinting = 0;
     int m_bLiveMeasure = 1;
@@ -138,6 +159,10 @@ protected:
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnLiveMeasure();
     afx_msg void OnCancelDrawing();
+    // WM_DEVICECHOSEN from the camera tree: after confirmation, stops recording and live video
+    // and selects the chosen device on the camera object, or replaces the object by one of
+    // the chosen kind; live video stays off.
+    afx_msg LRESULT OnDeviceChosen(WPARAM wParam, LPARAM lParam);
 
     // --- Input (LumivueViewInput.cpp) ---
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -170,9 +195,51 @@ protected:
     afx_msg void OnPaste();
     afx_msg void OnRegionMode();
     afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
+    // --- Drawing settings commands (LumivueViewCommands.cpp) ---
+    afx_msg void OnDrawColor();
+    afx_msg void OnSelectColor();
+    afx_msg void OnLabelBackColor();
+    afx_msg void OnDrawFont();
+    afx_msg void OnLineWidth();
+    afx_msg void OnPrecision();
+    afx_msg void OnCounterSettings();
+    afx_msg void OnScaleBar();
     afx_msg void OnPrintCommand();
-    // A record whose size matches its text and whose reduced path names a measurement file is
-    // kept in the list of handed-over files; any other record is ignored.
+
+    // --- Live video commands and timers (LumivueViewLive.cpp) ---
+    afx_msg void OnVideoOpen();
+    afx_msg void OnVideoClose();
+    afx_msg void OnRecordStart();
+    afx_msg void OnRecordStop();
+    afx_msg void OnSnapshot();
+    afx_msg void OnObjectSnapshot();
+    afx_msg void OnFixedSnapshot();
+    afx_msg void OnTimedSnapshot();
+    afx_msg void OnAutoExposure();
+    afx_msg void OnAutoWhiteBalance();
+    afx_msg void OnCrossLine();
+    afx_msg void OnStretch();
+    afx_msg void OnBlackWhite();
+    afx_msg void OnBadPixelFix();
+    afx_msg void OnLightAverage();
+    afx_msg void OnClearView();
+    afx_msg void OnVideoZoom();
+    afx_msg void OnCameraParams();
+    afx_msg void OnFormatDialog();
+    afx_msg void OnCompressor();
+    // Timer 2 takes a timed snapshot, timer 3 refreshes the frame rate and resolution.
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnResolutionChosen(WPARAM wParam, LPARAM lParam);
+
+    // --- Opening pictures and measurement files (LumivueViewOpen.cpp) ---
+    // The picture list made an item current: shows its canvas, ending live video first.
+    afx_msg LRESULT OnOpenPicture(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSaveMeasurement();
+    afx_msg void OnOpenMeasurement();
+    afx_msg void OnAssociate();
+    afx_msg void OnDissociate();
+    // A record whose size matches its text and whose reduced path names a measurement file
+    // opens that file in a new canvas and shows it; any other record is ignored.
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
     DECLARE_MESSAGE_MAP()
 
@@ -205,6 +272,36 @@ private:
     CImageCanvas* PictureCanvas();
     // Ends a drag of the target canvas and runs the operation on it.
     void AfterTracking(void (CImageCanvas::*pOperation)());
+    // The target canvas when it has a window (the settings commands need one).
+    CImageCanvas* SettingsCanvas();
+    void ChooseCanvasColor(COLORREF CImageCanvas::*pColor,
+                           void (CImageCanvas::*pSetColor)(COLORREF));
 
-    std::vector<CString> m_measurementFiles;
+    // Live video helpers.
+    // Starts live video (or recording) in the view and lays the view out for it; FALSE when
+    // the camera is neither live nor recording afterwards.
+    BOOL StartCameraVideo(BOOL bRecording);
+    // The rulers in mode 1, then mode 2, at the current scroll position.
+    void RefreshLiveRulers();
+    void EmptyResolutionCombo();
+    // Shows or hides the main, measurement and picture tool bars.
+    void ShowEditingToolBars(BOOL bShow);
+    void InvalidateSplitter();
+    // Runs fn on the camera while live video runs.
+    template <typename Fn>
+    void WhileLive(Fn fn);
+
+    // Opening helpers.
+    // The canvas takes the next canvas number and its history folder.
+    void NumberCanvas(CImageCanvas* pCanvas);
+    // A new canvas on the view loaded from the measurement file and listed at position 0
+    // under the file's name; null after a reported failure.
+    CImageCanvas* OpenMeasurementCanvas(const CString& strPath);
+    // OpenMeasurementCanvas, then its list item is made current, which shows it.
+    void OpenAndShowMeasurement(const CString& strPath);
+    // Pane 3: the current canvas's picture size; panes 1 and 2 empty.
+    void ShowPictureStatus();
+    // A new empty canvas without a window becomes current; the old one is deleted when it has
+    // no window either.
+    void UseEmptyCanvas();
 };

@@ -202,28 +202,16 @@ LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)
         else
             m_bExcelExportPending = 0;
         pView->SendMessage(WM_EXPORTSNAPSHOT, reinterpret_cast<WPARAM>(pszPath), nTarget);
+        return 0;
     }
+    // The snapshot is listed first in the picture list; the view keeps showing what it showed.
+    pView->OpenFileInNewCanvas(pszPath);
     return 0;
 }
 
 LRESULT CMainFrame::OnResolutionChanged(WPARAM wParam, LPARAM lParam)
 {
-    CLumivueView* pView = GetLumivueView();
-    if (!pView || !pView->m_pCamera)
-        return 0;
-    int nCount = 0;
-    const ResolutionEntry* pList = pView->m_pCamera->GetResolutionList(&nCount);
-    if (!pList)
-        return 0;
-    m_wndResolutionCombo.ResetContent();
-    int nSelected = -1;
-    for (int i = 0; i < nCount; ++i) {
-        m_wndResolutionCombo.AddString(pList[i].label ? pList[i].label : L"");
-        if (nSelected < 0 && pList[i].width == static_cast<int>(wParam) &&
-            pList[i].height == static_cast<int>(lParam))
-            nSelected = i;
-    }
-    if (nSelected >= 0)
-        m_wndResolutionCombo.SetCurSel(nSelected);
+    if (CLumivueView* pView = GetLumivueView())
+        pView->FillResolutionCombo(static_cast<int>(wParam), static_cast<int>(lParam));
     return 0;
 }

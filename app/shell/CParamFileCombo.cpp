@@ -2,29 +2,17 @@
 #include "CParamFileCombo.h"
 
 #include "CLumivueView.h"
-#include "LumivueApp.h"
+#include "CameraChoice.h"
 #include "LumivueMessages.h"
 #include "MainFrameAccess.h"
 
-#include "win32/file.h"
+#include "params/ParamFiles.h"
 
 IMPLEMENT_DYNAMIC(CParamFileCombo, CGuiComboBoxExt)
 
 BEGIN_MESSAGE_MAP(CParamFileCombo, CGuiComboBoxExt)
 ON_CONTROL_REFLECT(CBN_SELCHANGE, &CParamFileCombo::OnSelChange)
 END_MESSAGE_MAP()
-
-namespace {
-
-// Length of the extension ".ini" that a listed name leaves out.
-constexpr int kExtensionLength = 4;
-
-bool IsDotEntry(const WIN32_FIND_DATAW& data)
-{
-    return wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0;
-}
-
-} // namespace
 
 CParamFileCombo::CParamFileCombo()
 {
@@ -35,37 +23,12 @@ CParamFileCombo::~CParamFileCombo() = default;
 
 CString CParamFileCombo::GetFolder() const
 {
-    CString strFolder = theApp.GetAppFolder() + L"Params/";
-    switch (m_nCameraKind) {
-    case KIND_CMOS:
-        strFolder += L"CMOSE/";
-        break;
-    case KIND_CCD:
-        strFolder += L"CCD/";
-        break;
-    case KIND_GIGE:
-        strFolder += L"GIGE/";
-        break;
-    default:
-        break;
-    }
-    return strFolder;
+    return shell::ParamFileFolder(m_nCameraKind);
 }
 
 void CParamFileCombo::LoadNames()
 {
-    m_names.clear();
-    WIN32_FIND_DATAW data{};
-    HANDLE hFind = ::FindFirstFileW(GetFolder() + L"*.ini", &data);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (IsDotEntry(data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            continue;
-        const CString strFile(data.cFileName);
-        m_names.push_back(strFile.Left(strFile.GetLength() - kExtensionLength));
-    } while (::FindNextFileW(hFind, &data));
-    ::FindClose(hFind);
+    m_names = params::ScanParamFiles(GetFolder());
 }
 
 void CParamFileCombo::Refill()

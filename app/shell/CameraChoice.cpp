@@ -1,17 +1,39 @@
-// The camera enumeration order and the choice of the camera object.
+// The camera enumeration order, the choice of the camera object and its parameter files.
 #include "CameraChoice.h"
+
+#include "params/ParamFiles.h"
 
 namespace shell {
 
-namespace {
+int ParamFileKindOf(CameraKind nKind)
+{
+    switch (nKind) {
+    case CAMERA_KIND_CMOS:
+        return kParamFilesCmos;
+    case CAMERA_KIND_CCD:
+        return kParamFilesCcd;
+    case CAMERA_KIND_GIGE:
+        return kParamFilesGigE;
+    case CAMERA_KIND_UVC:
+        return kParamFilesUvc;
+    default:
+        return -1;
+    }
+}
 
-// Parameter-file combo kinds ("CMOSE", "CCD", "GIGE" and the UVC set).
-constexpr int kParamFilesCmos = 0;
-constexpr int kParamFilesCcd = 1;
-constexpr int kParamFilesGigE = 2;
-constexpr int kParamFilesUvc = 3;
+CString ParamFileFolder(int nParamFileKind)
+{
+    if (nParamFileKind >= kParamFilesCmos && nParamFileKind <= kParamFilesGigE)
+        return params::ParamFolder(static_cast<WCHAR>(L'0' + nParamFileKind));
+    return params::ParamRootFolder();
+}
 
-} // namespace
+CString ParamFilePathOf(int nParamFileKind, const CString& strName)
+{
+    if (!params::IsValidParamName(strName))
+        return CString();
+    return ParamFileFolder(nParamFileKind) + strName + L".ini";
+}
 
 std::vector<EnumerationStep> EnumerationOrder(const bool (&backendLoaded)[6], bool bGigEEnabled)
 {

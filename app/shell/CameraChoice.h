@@ -7,14 +7,36 @@
 // Choice: the camera object follows the chosen entry's own kind and device index; a USB CMOS
 // device listed under CCD is driven by a USB CMOS object, a real CCD device by a CCD object.
 // Without an entry the view keeps a DirectShow object with no device selected.
-// Thread context: pure functions, reentrant.
+//
+// Parameter files: the tool bar's list and the view's loading use the kinds 0, 1 and 2 for the
+// family folders "CMOSE", "CCD" and "GIGE" of the parameter sets (their kind letters '0' to
+// '2'). The UVC kind 3 and every other kind have no family folder and use the "Params" folder
+// itself; in particular kind 3 is not the letter '3' of the USB CMOS microscope cameras,
+// whose sets live in "CMOSE".
+// Thread context: reentrant (the folders read the application's program folder).
 #pragma once
 
 #include "CameraTypes.h"
 
+#include "mfc/CString.h"
+
 #include <vector>
 
 namespace shell {
+
+// Parameter-file kinds.
+inline constexpr int kParamFilesCmos = 0;
+inline constexpr int kParamFilesCcd = 1;
+inline constexpr int kParamFilesGigE = 2;
+inline constexpr int kParamFilesUvc = 3;
+
+// The parameter-file kind of a camera object of nKind; -1 for DirectShow and no camera.
+int ParamFileKindOf(CameraKind nKind);
+// The folder that holds the parameter files of a parameter-file kind, with its trailing '/'.
+CString ParamFileFolder(int nParamFileKind);
+// The file of the parameter set strName of that kind; empty when the name is not a plain
+// file name (a path separator or "..").
+CString ParamFilePathOf(int nParamFileKind, const CString& strName);
 
 // The backend id of a USB CMOS device that is listed under the CCD root.
 inline constexpr int kCmosListedAsCcd = 22;

@@ -4,14 +4,22 @@
 
 #include "CCameraDevice.h"
 #include "CCameraFactory.h"
+#include "CCompositeBar.h"
 #include "CCrosshairPainter.h"
 #include "CDeviceTree.h"
+#include "CMainFrame.h"
+#include "CMessageDlg.h"
 #include "IniSettings.h"
 #include "LumivueApp.h"
+#include "ShellStrings.h"
 
 #include <memory>
 
 namespace {
+
+// "Do you want to change the device?", asked before a camera chosen in the tree is opened.
+constexpr UINT kIdsChangeDevice = 47067;
+constexpr WCHAR kMessageCaption[] = L"Scopyra";
 
 bool SameEntry(const CameraDeviceEntry& a, const CameraDeviceEntry& b)
 {
@@ -39,13 +47,13 @@ void CLumivueView::ListCameras(CDeviceTree* pTree, const bool (&backendLoaded)[6
         const CameraKind nKind = pLister->GetKind();
         pLister->EnumerateDevices();
         const std::vector<CameraDeviceEntry> devices = pLister->GetDeviceList();
-        for (size_t i = 0; i < devices.size(); ++i) {
-            const CameraKind nRoot = shell::TreeRootOf(nKind, devices[i]);
+        for (const CameraDeviceEntry& entry : devices) {
+            const CameraKind nRoot = shell::TreeRootOf(nKind, entry);
             if (nKind == CAMERA_KIND_CMOS && nRoot == CAMERA_KIND_CCD) {
                 m_bCmosListedAsCcd = 1;
-                m_cmosUnderCcd.push_back(devices[i]);
+                m_cmosUnderCcd.push_back(entry);
             }
-            pTree->AddDevice(devices[i], nRoot, static_cast<int>(i));
+            pTree->AddDevice(entry, nRoot);
         }
     }
 }
@@ -79,26 +87,44 @@ void CLumivueView::ReplaceCamera(const shell::CameraChoice& choice)
         m_pCrosshair->SetCamera(m_pCamera);
 }
 
+LRESULT CLumivueView::OnDeviceChosen(WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    CMainFrame* pFrame = MainFrame();
+    if (!pFrame)
+        return 0;
+    CMessageDlg dlg(shell::LoadShellString(kIdsChangeDevice), kMessageCaption, TRUE, this);
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    // Both stop as their commands do, so that the tool bars and overlays follow.
+    if (m_pCamera && m_pCamera->IsRecording())
+        OnRecordStop();
+    if (m_pCamera && m_pCamera->IsPreviewing())
+        OnVideoClose();
+    const CDeviceTree& tree = pFrame->GetCompositeBar()->GetDeviceTree();
+    const CameraKind nTreeKind = tree.GetSelectedKind();
+    if (nTreeKind < CAMERA_KIND_DSHOW || nTreeKind > CAMERA_KIND_UVC)
+        return 0;
+    const shell::CameraChoice choice = ChooseCameraOf(tree);
+    if (m_pCamera && m_pCamera->GetKind() == choice.nKind)
+        m_pCamera->SelectDevice(choice.nDevice);
+    else
+        ReplaceCamera(choice);
+    if (m_pCrosshair)
+        m_pCrosshair->SetCamera(m_pCamera);
+    return 0;
+}
+
 void CLumivueView::LoadParamFile(CString strName)
 {
     if (!m_pCamera)
         return;
-    CString strFolder = theApp.GetAppFolder() + L"Params/";
-    switch (m_pCamera->GetKind()) {
-    case CAMERA_KIND_CMOS:
-        strFolder += L"CMOSE/";
-        break;
-    case CAMERA_KIND_CCD:
-        strFolder += L"CCD/";
-        break;
-    case CAMERA_KIND_GIGE:
-        strFolder += L"GIGE/";
-        break;
-    default:
-        break;
-    }
+    // The names come from the folder listing; one that is not a plain file name is not read.
+    const CString strPath =
+        shell::ParamFilePathOf(shell::ParamFileKindOf(m_pCamera->GetKind()), strName);
+    if (strPath.IsEmpty())
+        return;
     CIniSettings settings;
-    settings.path = strFolder + strName + L".ini";
+    settings.path = strPath;
     m_pCamera->LoadParamFile(settings);
     m_pCamera->AdoptParamFile(strName);
 }

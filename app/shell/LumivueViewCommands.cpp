@@ -1,11 +1,12 @@
-// The view's drawing-tool, selection, label, undo, zoom, clipboard and region-mode commands and
-// their menu and tool-bar state. The canvas does the work; the view picks the canvas and first
-// ends what the canvas was doing.
+// The view's drawing-tool, selection, label, drawing-settings, undo, zoom, clipboard and
+// region-mode commands and their menu and tool-bar state. The canvas does the work; the view
+// picks the canvas, first ends what the canvas was doing and runs the settings dialogs.
 #include "CLumivueView.h"
 
 #include "CCameraDevice.h"
 #include "CMainFrame.h"
 #include "ViewCommandState.h"
+#include "ViewDialogs.h"
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
@@ -145,6 +146,110 @@ void CLumivueView::OnUnitSwitch()
         Invalidate();
     }
     Invalidate();
+}
+
+// --- Drawing settings ---
+
+CImageCanvas* CLumivueView::SettingsCanvas()
+{
+    CImageCanvas* pCanvas = GetActiveCanvas();
+    return pCanvas && pCanvas->window ? pCanvas : nullptr;
+}
+
+// The colour dialog opens on the canvas's colour; OK gives the chosen one to the canvas.
+void CLumivueView::ChooseCanvasColor(COLORREF CImageCanvas::*pColor,
+                                     void (CImageCanvas::*pSetColor)(COLORREF))
+{
+    CImageCanvas* pCanvas = SettingsCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->EndTracking();
+    COLORREF crColor = pCanvas->*pColor;
+    if (shell::GetViewDialogs().AskColor(pCanvas->*pColor, &crColor))
+        (pCanvas->*pSetColor)(crColor);
+}
+
+void CLumivueView::OnDrawColor()
+{
+    ChooseCanvasColor(&CImageCanvas::drawColor, &CImageCanvas::SetDrawColor);
+}
+
+void CLumivueView::OnSelectColor()
+{
+    ChooseCanvasColor(&CImageCanvas::selectColor, &CImageCanvas::SetSelectColor);
+}
+
+void CLumivueView::OnLabelBackColor()
+{
+    ChooseCanvasColor(&CImageCanvas::labelBackColor, &CImageCanvas::SetLabelBackColor);
+}
+
+void CLumivueView::OnDrawFont()
+{
+    CImageCanvas* pCanvas = SettingsCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->EndTracking();
+    LOGFONTW font = pCanvas->font;
+    if (shell::GetViewDialogs().AskFont(&font))
+        pCanvas->SetDrawFont(font);
+}
+
+// The dialog always opens at width 1, whatever the current width.
+void CLumivueView::OnLineWidth()
+{
+    CImageCanvas* pCanvas = SettingsCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->EndTracking();
+    int nWidth = 1;
+    if (shell::GetViewDialogs().AskLineWidth(&nWidth))
+        pCanvas->SetLineWidth(nWidth);
+}
+
+// A number of decimals outside 0..5 is stored as 0.
+void CLumivueView::OnPrecision()
+{
+    CImageCanvas* pCanvas = GetActiveCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->EndTracking();
+    int nDecimals = pCanvas->precision;
+    if (!shell::GetViewDialogs().AskPrecision(&nDecimals))
+        return;
+    pCanvas->precision = nDecimals >= 0 && nDecimals <= 5 ? nDecimals : 0;
+    pCanvas->Redraw(FALSE);
+    pCanvas->SaveSettings();
+    Invalidate();
+}
+
+void CLumivueView::OnCounterSettings()
+{
+    CImageCanvas* pCanvas = SettingsCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->CancelTool();
+    shell::GetViewDialogs().RunCounterDialog(pCanvas);
+}
+
+// The scale-bar tool is armed only after the dialog ends with OK; the previous tool is
+// cancelled before it opens.
+void CLumivueView::OnScaleBar()
+{
+    CImageCanvas* pCanvas = SettingsCanvas();
+    if (!pCanvas)
+        return;
+    pCanvas->CancelTool();
+    shell::ScaleBarChoice choice;
+    choice.crColor = pCanvas->drawColor;
+    if (!shell::GetViewDialogs().AskScaleBar(pCanvas->drawColor, &choice))
+        return;
+    pCanvas->barThickness = choice.nThickness;
+    pCanvas->barLength = choice.fLength;
+    pCanvas->barUnit = choice.strUnit;
+    pCanvas->barBackground = choice.bBackground;
+    pCanvas->barColor = choice.crColor;
+    pCanvas->SetTool(CL_BIAOCHI);
 }
 
 // --- Zoom ---

@@ -7,7 +7,8 @@
 #include "CDeviceTree.h"
 #include "CLumivueView.h"
 #include "CameraFactoryDouble.h"
-#include "NeighbourDoubles.h"
+
+#include "core/StringConv.h"
 
 #include <algorithm>
 
@@ -17,7 +18,6 @@ namespace {
 using testdoubles::CameraFactoryLog;
 using testdoubles::FactoryScript;
 using testdoubles::LiveCameras;
-using testdoubles::NeighbourCalls;
 
 CameraDeviceEntry Entry(const wchar_t* pszName, int nBackendId, int nIndex)
 {
@@ -34,7 +34,7 @@ struct ChoiceCase {
     bool bGigE;      // "SoftType.ini" turns GigE on
     bool devices[6]; // the kind has devices (the script below)
     std::vector<std::string> enumerated;
-    std::vector<std::string> added;
+    std::vector<std::string> listed; // "kind:item" under each root, roots in kind order
     std::string created;
     bool bSelected; // DirectShow: SelectDevice with the entry's index
     int nParamFileKind;
@@ -56,6 +56,27 @@ void ScriptDevices(const bool (&devices)[6])
         script.devices[CAMERA_KIND_UVC] = {Entry(L"Uvc", 0, 5)};
 }
 
+std::string Utf8(const CString& text)
+{
+    return platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
+}
+
+// The camera items of the tree window as "kind:text", roots in their order.
+std::vector<std::string> Listed(const CDeviceTree& tree)
+{
+    std::vector<std::string> items;
+    for (HTREEITEM hRoot = tree.GetRootItem(); hRoot; hRoot = tree.GetNextSiblingItem(hRoot)) {
+        int nKind = CAMERA_KIND_DSHOW;
+        while (nKind <= CAMERA_KIND_UVC &&
+               tree.GetRootCaption(static_cast<CameraKind>(nKind)) != tree.GetItemText(hRoot))
+            ++nKind;
+        for (HTREEITEM hItem = tree.GetChildItem(hRoot); hItem;
+             hItem = tree.GetNextSiblingItem(hItem))
+            items.push_back(std::to_string(nKind) + ":" + Utf8(tree.GetItemText(hItem)));
+    }
+    return items;
+}
+
 class CameraChoiceTest : public ViewFixture, public testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(CameraChoiceTest, TreeListsPresentKindsAndTheDefaultEntryPicksTheCamera)
@@ -66,13 +87,14 @@ TEST_P(CameraChoiceTest, TreeListsPresentKindsAndTheDefaultEntryPicksTheCamera)
     view.ReplaceCamera(shell::CameraChoice());
     CCameraDevice* pInitial = view.m_pCamera;
     CameraFactoryLog().clear();
-    NeighbourCalls().clear();
 
+    ASSERT_NE(NewFrame(RUNTIME_CLASS(CRecordingView)), nullptr);
     CDeviceTree tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 300), Frame(), 2));
     view.ListCameras(&tree, c.loaded, c.bGigE);
     std::vector<std::string> enumerated = CameraFactoryLog();
     EXPECT_EQ(enumerated, c.enumerated);
-    EXPECT_EQ(NeighbourCalls(), c.added);
+    EXPECT_EQ(Listed(tree), c.listed);
     // Every temporary object is gone; the view's camera lived on throughout.
     EXPECT_EQ(LiveCameras(), std::vector<testdoubles::FakeCameraDevice*>{
                                  static_cast<testdoubles::FakeCameraDevice*>(pInitial)});
@@ -106,9 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {0, 1, 1, 1, 1, 1},
                    {"Enumerate(1)", "Enumerate(3)", "Enumerate(2)", "Enumerate(4)", "Enumerate(5)"},
-                   {"CDeviceTree::AddDevice(Webcam,1,0)", "CDeviceTree::AddDevice(Ccd,3,0)",
-                    "CDeviceTree::AddDevice(Usb,2,0)", "CDeviceTree::AddDevice(UsbCcd,3,1)",
-                    "CDeviceTree::AddDevice(GigE,4,0)", "CDeviceTree::AddDevice(Uvc,5,0)"},
+                   {"1:1. Webcam", "2:1. Usb", "3:1. Ccd", "3:2. UsbCcd", "4:1. GigE", "5:1. Uvc"},
                    "Create(1,4)",
                    true,
                    -1},
@@ -126,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 1, 1, 0, 0},
                    {"Enumerate(1)", "Enumerate(3)", "Enumerate(2)"},
-                   {"CDeviceTree::AddDevice(Ccd,3,0)", "CDeviceTree::AddDevice(Usb,2,0)",
-                    "CDeviceTree::AddDevice(UsbCcd,3,1)"},
+                   {"2:1. Usb", "3:1. Ccd", "3:2. UsbCcd"},
                    "Create(2,1)",
                    false,
                    0},
@@ -136,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 0, 1, 0, 0},
                    {"Enumerate(1)", "Enumerate(3)"},
-                   {"CDeviceTree::AddDevice(Ccd,3,0)"},
+                   {"3:1. Ccd"},
                    "Create(3,2)",
                    false,
                    1},
@@ -145,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 1, 0, 0, 0},
                    {"Enumerate(1)", "Enumerate(2)"},
-                   {"CDeviceTree::AddDevice(Usb,2,0)", "CDeviceTree::AddDevice(UsbCcd,3,1)"},
+                   {"2:1. Usb", "3:1. UsbCcd"},
                    "Create(2,1)",
                    false,
                    0},
@@ -163,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {0, 0, 0, 0, 1, 0},
                    {"Enumerate(1)", "Enumerate(4)"},
-                   {"CDeviceTree::AddDevice(GigE,4,0)"},
+                   {"4:1. GigE"},
                    "Create(4,3)",
                    false,
                    2},
@@ -172,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {0, 0, 0, 0, 0, 1},
                    {"Enumerate(1)", "Enumerate(5)"},
-                   {"CDeviceTree::AddDevice(Uvc,5,0)"},
+                   {"5:1. Uvc"},
                    "Create(5,5)",
                    false,
                    3}),

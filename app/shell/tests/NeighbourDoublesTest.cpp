@@ -1,12 +1,11 @@
-// The test doubles of the camera front end and the analysis features record what their callers
+// The test doubles of the camera objects and the analysis features record what their callers
 // do and answer as scripted, through the interfaces the shell and the workspace compile against.
 #include "NeighbourDoubles.h"
 #include "CCameraDevice.h"
-#include "CCrosshairPainter.h"
 #include "CDxfOverlay.h"
+#include "CExportFileList.h"
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
-#include "CameraBackendLoaders.h"
 #include "FakeCameraDevice.h"
 #include "IniSettings.h"
 
@@ -79,12 +78,6 @@ protected:
 
 TEST_F(NeighbourDoubles, AnswerFromTheScriptAndRecordWhatCallersSet)
 {
-    testdoubles::Script().backendLoaded[CAMERA_KIND_CMOS] = 1;
-    EXPECT_TRUE(CPixlynxLoader::IsLoaded());
-    EXPECT_FALSE(CChargelynxLoader::IsLoaded());
-    EXPECT_FALSE(CNetlynxLoader::IsLoaded());
-    EXPECT_FALSE(CClasslynxLoader::IsLoaded());
-
     CPictureProcessor processor;
     CxImage* picture = reinterpret_cast<CxImage*>(&processor);
     EXPECT_TRUE(processor.Blur(picture));
@@ -104,18 +97,14 @@ TEST_F(NeighbourDoubles, AnswerFromTheScriptAndRecordWhatCallersSet)
     overlay.m_strCalibrationUnit = L"cm";
     overlay.Draw(nullptr, 2.0f, 5, 6, RGB(255, 0, 0));
 
-    FakeCameraDevice camera;
-    CCrosshairPainter painter;
-    painter.SetCamera(&camera);
-    painter.Draw(nullptr, 0.5f, 0, 0);
-    EXPECT_EQ(testdoubles::Script().lastPainterCamera, &camera);
+    CExportFileList files;
+    files.Rescan();
 
     EXPECT_THAT(testdoubles::NeighbourCalls(),
                 ElementsAre("CPictureProcessor::Blur()", "CPictureProcessor::Rotate()",
                             "COfficeExporter::ExportToWord(/x/20240305070809.doc,/x/pic_T.bmp,0,"
                             "-100,1,0)",
-                            "CDxfOverlay::Draw(2,5,6,255,0.25,cm)",
-                            "CCrosshairPainter::Draw(0.5,0,0)"));
+                            "CDxfOverlay::Draw(2,5,6,255,0.25,cm)", "CExportFileList::Rescan()"));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The single instance: a second Lumivue process hands its command line to the first, whose
-// view takes a measurement file once and ignores other paths; records whose size does not
+// view opens a measurement file once and ignores other paths; records whose size does not
 // match their text are ignored.
 #include "CLumivueView.h"
 #include "CommandLineHandOver.h"
+#include "MeasurementFileSupport.h"
 #include "StartupFixture.h"
 
 #include "core/Paths.h"
@@ -51,27 +52,32 @@ protected:
         ASSERT_NE(View(), nullptr);
     }
 
-    std::string MeasurementFile(const char* pszName)
+    // A file of that name; a real measurement file when bMeasurement.
+    std::string MeasurementFile(const char* pszName, bool bMeasurement = false)
     {
         const std::filesystem::path path = m_dir.Path() / "with blank" / pszName;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << "x";
+        if (bMeasurement)
+            WriteMeasurementFile(path.wstring(), 8, 6, RGB(10, 20, 30));
+        else
+            std::ofstream(path) << "x";
         return path.string();
     }
 };
 
 TEST_F(SingleInstanceTest, SecondProcessHandsAMeasurementFileToTheFirstOnce)
 {
-    const std::string file = MeasurementFile("cells 2.qmmk");
+    const std::string file = MeasurementFile("cells 2.qmmk", true);
     EXPECT_EQ(RunSecondInstance(file), 0);
     const std::vector<CString> expected{CString(platform::core::Utf8ToWide(file).c_str())};
-    EXPECT_EQ(View()->GetMeasurementFiles(), expected);
+    EXPECT_EQ(OpenMeasurementFiles(*View()), expected);
 
     // Other files and an empty command line open nothing; the second process still ends.
     EXPECT_EQ(RunSecondInstance(MeasurementFile("picture.bmp")), 0);
     EXPECT_EQ(RunSecondInstance(MeasurementFile("notes.qmmk.txt")), 0);
     EXPECT_EQ(RunSecondInstance(""), 0);
-    EXPECT_EQ(View()->GetMeasurementFiles(), expected);
+    EXPECT_EQ(OpenMeasurementFiles(*View()), expected);
+    EXPECT_EQ(ShownMessageBoxCount(), 0u) << "no other file was tried";
     EXPECT_TRUE(::IsWindow(MainFrame()->m_hWnd)) << "the first instance runs on";
 }
 
@@ -94,10 +100,9 @@ TEST_P(CopyDataRecordTest, ViewTakesOnlyARecordWhoseSizeMatchesItsText)
     COPYDATASTRUCT record{
         0, static_cast<DWORD>(static_cast<long>(c.units.size() * 2) + c.nSizeAdjust), bytes.data()};
     MainFrame()->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-    std::vector<CString> expected;
-    if (c.bTaken)
-        expected.emplace_back(L"/data/a b.qmmk");
-    EXPECT_EQ(View()->GetMeasurementFiles(), expected) << c.pszName;
+    // The path names no file: a record the view takes ends in the reported failure to read it.
+    EXPECT_EQ(ShownMessageBoxCount(), c.bTaken ? 1u : 0u) << c.pszName;
+    EXPECT_TRUE(View()->m_canvases.empty()) << c.pszName;
 }
 
 INSTANTIATE_TEST_SUITE_P(

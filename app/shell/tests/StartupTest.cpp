@@ -3,6 +3,7 @@
 #include "CLumivueView.h"
 #include "CMessageDlg.h"
 #include "GigEStartup.h"
+#include "MeasurementFileSupport.h"
 #include "ShellOpen.h"
 #include "StartupFixture.h"
 
@@ -181,7 +182,8 @@ class StartupCommandLineTest : public StartupFixture,
 TEST_P(StartupCommandLineTest, OnlyAMeasurementFileReachesTheView)
 {
     const std::filesystem::path file = m_dir.Path() / "sample data" / GetParam().pszFile;
-    WriteFile(file, "contents the document does not read");
+    std::filesystem::create_directories(file.parent_path());
+    WriteMeasurementFile(file.wstring(), 8, 6, RGB(10, 20, 30));
     const std::wstring path = file.wstring();
     ASSERT_TRUE(Start(GetParam().bQuoted ? L"\"" + path + L"\"" : path));
     ASSERT_NE(View(), nullptr);
@@ -190,7 +192,7 @@ TEST_P(StartupCommandLineTest, OnlyAMeasurementFileReachesTheView)
     std::vector<CString> expected;
     if (GetParam().bReachesView)
         expected.emplace_back(path.c_str());
-    EXPECT_EQ(View()->GetMeasurementFiles(), expected);
+    EXPECT_EQ(OpenMeasurementFiles(*View()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StartupCommandLineTest,

@@ -1,8 +1,10 @@
 // The tool-bar combo boxes of the main frame: the calibration combo over "scale.ini" (refill,
 // selection by value and by name, the record sent when the user picks an entry), the
 // parameter-file combo over a kind's "Params" folder and the resolution combo's report.
+#include "CLumivueView.h"
 #include "CMainFrame.h"
 #include "CMessageDlg.h"
+#include "FakeCameraDevice.h"
 #include "StartupFixture.h"
 
 #include "LumivueMessages.h"
@@ -251,6 +253,42 @@ TEST_F(ToolBarComboTest, ParamFileComboListsTheKindsFolderWithoutExtensions)
     combo.SetCameraKind(CParamFileCombo::KIND_GIGE);
     combo.Refill();
     EXPECT_EQ(combo.GetCount(), 0) << "no GIGE folder";
+
+    // The UVC kind has no family folder; it is not the CMOS microscope letter '3'.
+    combo.SetCameraKind(3);
+    combo.Refill();
+    EXPECT_EQ(combo.GetNames(), std::vector<CString>{CString(L"top")});
+}
+
+// The view reads a chosen set from the folder of its camera's kind, and only a plain name.
+TEST_F(ToolBarComboTest, ParamFileLoadingReadsPlainNamesFromTheCamerasFolder)
+{
+    CLumivueView* pView = View();
+    ASSERT_NE(pView, nullptr);
+    auto* pCamera = static_cast<testdoubles::FakeCameraDevice*>(pView->m_pCamera);
+    ASSERT_NE(pCamera, nullptr);
+    const std::string params = ProgramDir().string() + "/Params/";
+    const struct {
+        CameraKind nKind;
+        std::string folder;
+    } kinds[] = {{CAMERA_KIND_CMOS, params + "CMOSE/"},
+                 {CAMERA_KIND_CCD, params + "CCD/"},
+                 {CAMERA_KIND_GIGE, params + "GIGE/"},
+                 {CAMERA_KIND_UVC, params},
+                 {CAMERA_KIND_DSHOW, params}};
+    for (const auto& k : kinds) {
+        pCamera->kind = k.nKind;
+        pCamera->calls.clear();
+        pView->LoadParamFile(L"Stage 1");
+        EXPECT_EQ(pCamera->calls,
+                  (std::vector<std::string>{"LoadParamFile(" + k.folder + "Stage 1.ini)",
+                                            "AdoptParamFile(Stage 1)"}))
+            << k.nKind;
+    }
+    pCamera->calls.clear();
+    for (const wchar_t* pszName : {L"../Stage 1", L"a/b", L"a\\b", L""})
+        pView->LoadParamFile(pszName);
+    EXPECT_TRUE(pCamera->calls.empty());
 }
 
 TEST_F(ToolBarComboTest, ResolutionComboReportsOnlyAChangedChoice)

@@ -1,103 +1,26 @@
 // The view's input routing and its drawing, edit, zoom and undo commands, driven through the
 // view's window messages against a real canvas opened in the view; the region band over live
 // video; and the enabling and check rules of these commands.
-#include "ViewTestSupport.h"
+#include "ViewInputSupport.h"
 
-#include "CLumivueView.h"
-#include "FakeCameraDevice.h"
 #include "ViewCommandState.h"
 
 #include "CCLLine.h"
-#include "canvas/CImageCanvas.h"
-#include "mfc/CCmdUI.h"
 #include "user/TestInput.h"
 
 namespace shelltest {
 namespace {
 
-using testdoubles::FakeCameraDevice;
-
-// Records what an update handler sets.
-class RecordingCmdUI : public CCmdUI {
-public:
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        enabled = bOn != 0;
-    }
-    void SetCheck(int nCheck) override { checked = nCheck; }
-
-    std::optional<bool> enabled;
-    std::optional<int> checked;
-};
-
-class ViewInputTest : public ViewFixture {
-protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        m_pView = static_cast<CLumivueView*>(NewFrame(RUNTIME_CLASS(CLumivueView)));
-        ASSERT_NE(m_pView, nullptr);
-    }
-    FakeCameraDevice* Camera() const { return static_cast<FakeCameraDevice*>(m_pView->m_pCamera); }
-
-    // A white 100 x 80 picture opened in a canvas of the view, made current.
-    CImageCanvas* OpenPicture()
-    {
-        const std::wstring path = WritePicture("input.bmp", 100, 80, RGB(255, 255, 255));
-        CImageCanvas* pCanvas = OpenCanvasInView(m_pView, path, 910);
-        pCanvas->Redraw(TRUE);
-        return pCanvas;
-    }
-    // The view's client point of picture point (px, py).
-    CPoint ToView(float px, float py) const
-    {
-        const CImageCanvas& c = *m_pView->m_pCanvas;
-        return CPoint(static_cast<int>(px * c.zoom) + c.centerX - c.scrollX,
-                      static_cast<int>(py * c.zoom) + c.centerY - c.scrollY);
-    }
-    void Mouse(UINT message, CPoint pt, UINT nFlags = 0)
-    {
-        m_pView->SendMessage(message, nFlags, MAKELPARAM(pt.x, pt.y));
-    }
-    void Click(float px, float py)
-    {
-        const CPoint pt = ToView(px, py);
-        Mouse(WM_MOUSEMOVE, pt);
-        Mouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
-        Mouse(WM_LBUTTONUP, pt);
-    }
-    void Key(UINT nChar)
-    {
-        m_pView->SendMessage(WM_KEYDOWN, nChar, 1);
-        m_pView->SendMessage(WM_KEYUP, nChar, 0xC0000001);
-    }
-    void Command(UINT nID) { m_pView->SendMessage(WM_COMMAND, nID); }
-    CCLLine* DrawLine(float x0, float y0, float x1, float y1)
-    {
-        Command(32782);
-        Click(x0, y0);
-        Click(x1, y1);
-        CObList* pList = m_pView->m_pCanvas->GetObjectList();
-        return pList->IsEmpty() ? nullptr : static_cast<CCLLine*>(pList->GetTail());
-    }
-    size_t Steps() { return m_pView->m_pCanvas->GetHistorySteps().size(); }
-    RecordingCmdUI Update(UINT nID)
-    {
-        RecordingCmdUI ui;
-        ui.m_nID = nID;
-        ui.DoUpdate(m_pView, FALSE);
-        return ui;
-    }
-
-    CLumivueView* m_pView = nullptr;
-};
+CCLLine* AsLine(CCLObject* pObject)
+{
+    return static_cast<CCLLine*>(pObject);
+}
 
 TEST_F(ViewInputTest, LineToolDrawsALineWithOneHistoryStep)
 {
     CImageCanvas* pCanvas = OpenPicture();
     const size_t nSteps = Steps();
-    CCLLine* pLine = DrawLine(10, 10, 50, 10);
+    CCLLine* pLine = AsLine(DrawLine(10, 10, 50, 10));
     EXPECT_EQ(pCanvas->tool, CL_LINE);
     ASSERT_EQ(pCanvas->GetObjectList()->GetCount(), 1);
     ASSERT_NE(pLine, nullptr);
@@ -112,7 +35,7 @@ TEST_F(ViewInputTest, LineToolDrawsALineWithOneHistoryStep)
 TEST_F(ViewInputTest, ClickSelectsKeysMoveDeleteRemovesAndUndoRedoWalkTheHistory)
 {
     CImageCanvas* pCanvas = OpenPicture();
-    CCLLine* pA = DrawLine(10, 20, 90, 20);
+    CCLLine* pA = AsLine(DrawLine(10, 20, 90, 20));
     DrawLine(10, 50, 90, 50);
     const size_t nDrawn = Steps();
 
@@ -156,7 +79,7 @@ TEST_F(ViewInputTest, ClickSelectsKeysMoveDeleteRemovesAndUndoRedoWalkTheHistory
 TEST_F(ViewInputTest, CtrlKeyPressActsOnce)
 {
     CImageCanvas* pCanvas = OpenPicture();
-    CCLLine* pA = DrawLine(10, 20, 90, 20);
+    CCLLine* pA = AsLine(DrawLine(10, 20, 90, 20));
     Command(32783);
     Click(50, 20);
     ::SetFocus(m_pView->m_hWnd);

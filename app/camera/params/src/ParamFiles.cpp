@@ -34,12 +34,17 @@ CString ParamSection(WCHAR chKind)
     }
 }
 
+CString ParamRootFolder()
+{
+    return theApp.GetAppFolder() + L"Params/";
+}
+
 CString ParamFolder(WCHAR chKind)
 {
     const CString strSection = ParamSection(chKind);
     if (strSection.IsEmpty())
         return CString();
-    return theApp.GetAppFolder() + L"Params/" + strSection + L"/";
+    return ParamRootFolder() + strSection + L"/";
 }
 
 bool IsValidParamName(const CString& strName)

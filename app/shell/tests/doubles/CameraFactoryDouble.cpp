@@ -1,12 +1,7 @@
-// Stand-ins for the camera factory, the camera tree and the exported-file list.
+// The stand-in of the camera factory: fake camera objects of the kind asked for.
 #include "CameraFactoryDouble.h"
 
 #include "CCameraFactory.h"
-#include "CDeviceTree.h"
-#include "CExportFileList.h"
-#include "NeighbourDoubles.h"
-
-#include "core/StringConv.h"
 
 #include <algorithm>
 
@@ -28,11 +23,6 @@ public:
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
     }
 };
-
-std::string Utf8(const CString& text)
-{
-    return platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
-}
 
 } // namespace
 
@@ -81,73 +71,4 @@ CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView*
     FactoryCamera* pCamera = new FactoryCamera(nKind);
     pCamera->selectedDevice = nDevice;
     return pCamera;
-}
-
-// --- CDeviceTree ---
-
-CDeviceTree::CDeviceTree() = default;
-
-CDeviceTree::~CDeviceTree() = default;
-
-BOOL CDeviceTree::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CTreeCtrl::Create(dwStyle, rect, pParentWnd, nID);
-}
-
-void CDeviceTree::AddDevice(const CameraDeviceEntry& entry, CameraKind nKind, int nNumber)
-{
-    NeighbourCalls().push_back("CDeviceTree::AddDevice(" + Utf8(entry.friendlyName) + "," +
-                               std::to_string(nKind) + "," + std::to_string(nNumber) + ")");
-    if (nKind >= CAMERA_KIND_DSHOW && nKind <= CAMERA_KIND_UVC)
-        m_devices[nKind].push_back(entry);
-}
-
-void CDeviceTree::SelectDefaultDevice()
-{
-    static constexpr CameraKind kOrder[] = {CAMERA_KIND_DSHOW, CAMERA_KIND_CMOS, CAMERA_KIND_CCD,
-                                            CAMERA_KIND_GIGE, CAMERA_KIND_UVC};
-    for (CameraKind nKind : kOrder) {
-        if (!m_devices[nKind].empty()) {
-            m_nSelectedKind = nKind;
-            m_nSelected = 0;
-            return;
-        }
-    }
-}
-
-CameraKind CDeviceTree::GetSelectedKind() const
-{
-    return m_nSelected < 0 ? CAMERA_KIND_NONE : m_nSelectedKind;
-}
-
-CameraDeviceEntry CDeviceTree::GetSelectedDevice() const
-{
-    if (m_nSelected < 0)
-        return CameraDeviceEntry();
-    return m_devices[m_nSelectedKind][static_cast<size_t>(m_nSelected)];
-}
-
-// --- CExportFileList ---
-
-CExportFileList::CExportFileList() = default;
-
-CExportFileList::~CExportFileList() = default;
-
-BOOL CExportFileList::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CListCtrl::Create(dwStyle | LVS_ICON, rect, pParentWnd, nID);
-}
-
-void CExportFileList::Rescan()
-{
-    NeighbourCalls().push_back("CExportFileList::Rescan()");
-    m_paths = FactoryScript().exportFiles;
-    if (m_hWnd)
-        DeleteAllItems();
-}
-
-void CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
-{
-    NeighbourCalls().push_back("CExportFileList::AddFile(" + Utf8(strPath) + "," +
-                               std::to_string(nPosition) + "," + Utf8(strCaption) + ")");
 }

@@ -1,12 +1,9 @@
-// The test double of the camera factory and of the two lists the composite bar hosts for its
-// neighbours (CDeviceTree, CExportFileList).
+// The test double of the camera factory, until the camera classes of every kind exist.
 //
 // CCameraFactory builds FakeCameraDevice objects of the kind asked for, each with the devices
 // the script lists for its kind; every object built is recorded in CameraFactoryLog() as
 // "Enumerate(kind)" or "Create(kind,device)" and kept in LiveCameras() until deleted (so a test
-// sees which objects exist). The device tree really keeps its entries per kind and records
-// AddDevice calls in NeighbourCalls(); the export list keeps the paths the script gives.
-// ResetCameraFactory() clears the script and the logs.
+// sees which objects exist). ResetCameraFactory() clears the script and the log.
 // Thread context: bound to the test's thread.
 #pragma once
 
@@ -24,8 +21,6 @@ namespace testdoubles {
 struct CameraFactoryScript {
     // The devices each kind's objects list, indexed by CameraKind.
     std::vector<CameraDeviceEntry> devices[6];
-    // What CExportFileList::Rescan finds in the export folder.
-    std::vector<CString> exportFiles;
 };
 
 CameraFactoryScript& FactoryScript();

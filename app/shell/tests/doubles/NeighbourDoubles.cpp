@@ -1,11 +1,10 @@
-// Recording stand-ins for the members of the neighbouring subsystems' concrete classes.
+// Recording stand-ins for the members of the analysis and export features' concrete classes.
 #include "NeighbourDoubles.h"
 
-#include "CCrosshairPainter.h"
 #include "CDxfOverlay.h"
+#include "CExportFileList.h"
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
-#include "CameraBackendLoaders.h"
 
 #include "core/StringConv.h"
 
@@ -23,11 +22,6 @@ std::string Utf8(const CString& text)
 void Append(std::ostringstream& out, const CString& text)
 {
     out << Utf8(text);
-}
-
-void Append(std::ostringstream& out, const WCHAR* text)
-{
-    out << Utf8(CString(text));
 }
 
 template <typename T>
@@ -80,45 +74,6 @@ void ResetNeighbours()
 
 using testdoubles::Record;
 using testdoubles::Script;
-
-// The loaders: each answers from the script entry of its camera kind.
-#define LUMIVUE_DEFINE_BACKEND_LOADER(ClassName, Kind)                                             \
-    HINSTANCE ClassName::m_hInstance = nullptr;                                                    \
-    ClassName::ClassName(LPCWSTR lpszFileName)                                                     \
-    {                                                                                              \
-        Record(#ClassName "::" #ClassName, lpszFileName);                                          \
-    }                                                                                              \
-    ClassName::~ClassName()                                                                        \
-    {                                                                                              \
-        Record(#ClassName "::~" #ClassName);                                                       \
-    }                                                                                              \
-    int ClassName::Load(LPCWSTR lpszFileName)                                                      \
-    {                                                                                              \
-        Record(#ClassName "::Load", lpszFileName);                                                 \
-        return Script().backendLoaded[Kind];                                                       \
-    }                                                                                              \
-    int ClassName::BindEntryPoints()                                                               \
-    {                                                                                              \
-        Record(#ClassName "::BindEntryPoints");                                                    \
-        return Script().backendLoaded[Kind];                                                       \
-    }                                                                                              \
-    int ClassName::IsLoaded()                                                                      \
-    {                                                                                              \
-        return Script().backendLoaded[Kind];                                                       \
-    }
-
-LUMIVUE_DEFINE_BACKEND_LOADER(CChargelynxLoader, CAMERA_KIND_CCD)
-LUMIVUE_DEFINE_BACKEND_LOADER(CPixlynxLoader, CAMERA_KIND_CMOS)
-LUMIVUE_DEFINE_BACKEND_LOADER(CNetlynxLoader, CAMERA_KIND_GIGE)
-LUMIVUE_DEFINE_BACKEND_LOADER(CClasslynxLoader, CAMERA_KIND_UVC)
-
-#undef LUMIVUE_DEFINE_BACKEND_LOADER
-
-void CCrosshairPainter::Draw(CDC* /*pDC*/, float fZoom, int nScrollX, int nScrollY)
-{
-    Record("CCrosshairPainter::Draw", fZoom, nScrollX, nScrollY);
-    Script().lastPainterCamera = m_pCamera;
-}
 
 bool CPictureProcessor::Blur(CxImage* pImage)
 {
@@ -247,4 +202,27 @@ void CDxfOverlay::SetFilePath(CString strPath)
 {
     Record("CDxfOverlay::SetFilePath", strPath);
     m_strFilePath = strPath;
+}
+
+// The export list keeps the paths the script gives.
+CExportFileList::CExportFileList() = default;
+
+CExportFileList::~CExportFileList() = default;
+
+BOOL CExportFileList::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CListCtrl::Create(dwStyle | LVS_ICON, rect, pParentWnd, nID);
+}
+
+void CExportFileList::Rescan()
+{
+    Record("CExportFileList::Rescan");
+    m_paths = Script().exportFiles;
+    if (m_hWnd)
+        DeleteAllItems();
+}
+
+void CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
+{
+    Record("CExportFileList::AddFile", strPath, nPosition, strCaption);
 }

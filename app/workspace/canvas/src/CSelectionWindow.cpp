@@ -128,7 +128,7 @@ void CSelectionWindow::DrawFrame(CDC* pDC, const CRect& client)
 {
     const int w = client.Width();
     const int h = client.Height();
-    CBrush* pOldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+    CGdiObject* pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
     for (const auto& [nStyle, crColor] : {std::pair{PS_SOLID, kFrameWhite}, {PS_DOT, kFrameDots}}) {
         CPen pen(nStyle, 1, crColor);
         CPen* pOld = pDC->SelectObject(&pen);

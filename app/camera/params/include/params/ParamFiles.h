@@ -19,6 +19,8 @@
 
 namespace params {
 
+// The program folder + "Params/", which holds the family folders.
+CString ParamRootFolder();
 // "CMOSE", "CCD" or "GIGE"; empty for any other letter.
 CString ParamSection(WCHAR chKind);
 // The program folder + "Params/" + the section + "/"; empty for any other letter.

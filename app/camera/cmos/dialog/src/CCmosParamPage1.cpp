@@ -1,0 +1,466 @@
+// The "参数调节" page of the CMOS parameter dialog: sliders with their edits, applied at once.
+#include "cmos/CCmosParamPage1.h"
+
+#include "CCameraDevice.h"
+#include "CmosPageRanges.h"
+#include "PageControls.h"
+#include "PixlynxCalls.h"
+
+#include "mfc/CControls.h"
+
+#include <algorithm>
+#include <cwchar>
+
+using namespace lumivue::cmosdlg;
+
+BEGIN_MESSAGE_MAP(CCmosParamPage1, CDialog)
+ON_WM_HSCROLL()
+ON_EN_CHANGE(CCmosParamPage1::IDC_EXPOSURE, &CCmosParamPage1::OnExposureEdit)
+ON_CONTROL_RANGE(EN_CHANGE, CCmosParamPage1::IDC_CONTRAST, CCmosParamPage1::IDC_SATURATION,
+                 &CCmosParamPage1::OnValueEdit)
+ON_BN_CLICKED(CCmosParamPage1::IDC_CROSSLINE, &CCmosParamPage1::OnCrossLine)
+ON_BN_CLICKED(CCmosParamPage1::IDC_CROSS_CENTERED, &CCmosParamPage1::OnCrossCentered)
+ON_BN_CLICKED(CCmosParamPage1::IDC_OFF_CENTER, &CCmosParamPage1::OnOffCenter)
+ON_BN_CLICKED(CCmosParamPage1::IDC_AE_LIVING, &CCmosParamPage1::OnAeLiving)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Device type 19 keeps its global gain in two gain bytes: 7 bits, then the rest.
+constexpr int kSplitGainType = 19;
+
+int GainOfRecord(const CapInfo& info, int nDeviceType)
+{
+    if (nDeviceType == kSplitGainType)
+        return info.Gain[1] * 128 + info.Gain[0];
+    return info.Gain[0];
+}
+
+void PutGain(CapInfo* pInfo, int nGain, int nDeviceType)
+{
+    if (nDeviceType == kSplitGainType) {
+        pInfo->Gain[0] = static_cast<BYTE>(nGain & 0x7F);
+        pInfo->Gain[1] = static_cast<BYTE>((nGain >> 7) & 0xFF);
+    } else {
+        pInfo->Gain[0] = static_cast<BYTE>(nGain & 0xFF);
+    }
+}
+
+} // namespace
+
+CCmosParamPage1::CCmosParamPage1() : CDialog(IDD) {}
+
+CCmosParamPage1::~CCmosParamPage1() = default;
+
+void CCmosParamPage1::SetInput(const CmosDialogInput& input)
+{
+    m_input = input;
+}
+
+bool CCmosParamPage1::IsMicroscope() const
+{
+    return IsMicroscopeType(m_input.nDeviceType);
+}
+
+BOOL CCmosParamPage1::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (m_input.hCamera == nullptr || m_input.pCapInfo == nullptr) {
+        DestroyWindow();
+        return FALSE;
+    }
+    m_bFilling = true;
+    m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
+    SetUpRanges();
+    for (int i = 0; i < kSlotCount; ++i)
+        m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
+    ReadInitialValues();
+    AdaptToType();
+    ShowAll();
+    m_bFilling = false;
+    return TRUE;
+}
+
+void CCmosParamPage1::SetUpRanges()
+{
+    const int nType = m_input.nDeviceType;
+    const PageGeometry geometry{m_input.nMaxWidth, m_input.nMaxHeight, m_input.nWidth,
+                                m_input.nHeight};
+    const auto put = [this](Slot slot, int nSlider, int nEdit, const SliderRange& range) {
+        m_slots[slot] = {nSlider,        nEdit, range.nSliderMin, range.nSliderMax, range.nEditMin,
+                         range.nEditMax, 0};
+    };
+    put(kContrast, IDC_CONTRAST_SLIDER, IDC_CONTRAST, ContrastRange(nType));
+    put(kGamma, IDC_GAMMA_SLIDER, IDC_GAMMA, GammaRange(nType));
+    put(kGain, IDC_GAIN_SLIDER, IDC_GAIN, GlobalGainRange(nType));
+    put(kGainR, IDC_GAIN_R_SLIDER, IDC_GAIN_R, ColorGainRange(nType));
+    put(kGainG, IDC_GAIN_G_SLIDER, IDC_GAIN_G, GreenGainRange(nType));
+    put(kGainB, IDC_GAIN_B_SLIDER, IDC_GAIN_B, ColorGainRange(nType));
+    put(kSaturation, IDC_SATURATION_SLIDER, IDC_SATURATION, SaturationRange(nType));
+    put(kSharpness, IDC_SHARPNESS_SLIDER, IDC_SHARPNESS, SharpnessRange(nType));
+    put(kOffsetX, IDC_OFFSET_X_SLIDER, IDC_OFFSET_X, OffsetXRange(nType, geometry));
+    put(kOffsetY, IDC_OFFSET_Y_SLIDER, IDC_OFFSET_Y, OffsetYRange(geometry));
+    put(kVLine, IDC_VLINE_SLIDER, IDC_VLINE, {0, m_input.nWidth, 0, m_input.nWidth});
+    put(kHLine, IDC_HLINE_SLIDER, IDC_HLINE, {0, m_input.nHeight, 0, m_input.nHeight});
+
+    CCameraDevice* pCamera = m_input.pCamera;
+    const int* pRange = pCamera != nullptr && pCamera->SupportsExposureUnit() != 0
+                            ? static_cast<const int*>(pCamera->GetModelParams())
+                            : nullptr;
+    if (pRange != nullptr && pCamera->GetExposureUnit() != 0)
+        m_exposure = CmosExposureScale::Time(pRange[0], pRange[1]);
+    else
+        m_exposure = CmosExposureScale::Lines(nType);
+}
+
+void CCmosParamPage1::ReadInitialValues()
+{
+    const HANDLE h = m_input.hCamera;
+    const int nType = m_input.nDeviceType;
+    const bool bMicro = IsMicroscope();
+    m_work = *m_input.pCapInfo;
+    m_dwExposure = m_work.Exposure;
+    IntControl* s = m_slots;
+    s[kContrast].nValue = ReadPixlynx(PixlynxApi.QM_GetContrastValue, h, 16);
+    s[kGamma].nValue = bMicro ? ReadPixlynx(PixlynxApi.QM_GetAELight, h, 0)
+                              : ReadPixlynx(PixlynxApi.QM_GetGamma, h, 16);
+    s[kGain].nValue =
+        bMicro ? ReadPixlynx(PixlynxApi.QM_GetGainAll, h, 0) : GainOfRecord(m_work, nType);
+    s[kGainR].nValue = m_input.nGainR;
+    // The microscope cameras keep green at 128.
+    s[kGainG].nValue = bMicro ? 128 : m_input.nGainG;
+    s[kGainB].nValue = m_input.nGainB;
+    s[kSaturation].nValue = ReadPixlynx(PixlynxApi.QM_GetSaturation, h, 8);
+    s[kSharpness].nValue = ReadPixlynx(PixlynxApi.QM_GetSharpness, h, 1);
+    s[kOffsetX].nValue = static_cast<int>(m_work.HOff);
+    s[kOffsetY].nValue = static_cast<int>(m_work.VOff);
+    m_bOffCenter = ReadPixlynx(PixlynxApi.QM_GetOffCenter, h, 0) != 0 ? 1 : 0;
+    if (CCameraDevice* pCamera = m_input.pCamera) {
+        pCamera->GetCrossLineStatus(&m_bCrossLine, &m_nCrossX, &m_nCrossY);
+        m_bCrossCentered = pCamera->IsCrossLineCentered();
+        m_bAeLiving = pCamera->IsAELiving();
+    }
+    s[kVLine].nValue = m_nCrossX;
+    s[kHLine].nValue = m_nCrossY;
+
+    m_open.capInfo = m_work;
+    for (int i = 0; i < kSlotCount; ++i)
+        m_open.nControls[i] = s[i].nValue;
+    m_open.bCrossLine = m_bCrossLine;
+    m_open.nCrossX = m_nCrossX;
+    m_open.nCrossY = m_nCrossY;
+    m_open.bCrossCentered = m_bCrossCentered;
+    m_open.bOffCenter = m_bOffCenter;
+    m_open.bAeLiving = m_bAeLiving;
+}
+
+void CCmosParamPage1::AdaptToType()
+{
+    const bool bMicro = IsMicroscope();
+    const int nType = m_input.nDeviceType;
+    if (bMicro) {
+        CString strText;
+        if (strText.LoadString(IDS_BEST_BRIGHTNESS))
+            SetDlgItemText(IDC_GAMMA_LABEL, strText);
+        if (strText.LoadString(IDS_HDR_VALUE))
+            SetDlgItemText(IDC_SHARPNESS_LABEL, strText);
+        EnableDlgControl(*this, IDC_GAIN_G_SLIDER, false);
+        EnableDlgControl(*this, IDC_GAIN_G, false);
+        ShowDlgControl(*this, IDC_AE_LIVING, false);
+    }
+    const bool bOffsets = !bMicro && m_input.bOffsetsEnabled != 0;
+    for (int nId :
+         {IDC_OFFSET_X_SLIDER, IDC_OFFSET_X, IDC_OFFSET_Y_SLIDER, IDC_OFFSET_Y, IDC_OFF_CENTER})
+        EnableDlgControl(*this, nId, bOffsets);
+    if (nType == 22) {
+        SetDlgItemText(IDC_OFFSET_X_LABEL, L"AD");
+        for (int nId : {IDC_OFFSET_Y_LABEL, IDC_OFFSET_Y_SLIDER, IDC_OFFSET_Y, IDC_OFF_CENTER})
+            ShowDlgControl(*this, nId, false);
+    }
+    if (m_input.bMonochrome != 0) {
+        for (int nId : {IDC_GAIN_R_SLIDER, IDC_GAIN_G_SLIDER, IDC_GAIN_B_SLIDER, IDC_GAIN_R,
+                        IDC_GAIN_G, IDC_GAIN_B, IDC_SATURATION_SLIDER, IDC_SATURATION})
+            EnableDlgControl(*this, nId, false);
+    }
+    ShowDlgControl(*this, IDC_EXPOSURE_UNIT, m_exposure.IsTime());
+}
+
+void CCmosParamPage1::ShowAll()
+{
+    m_exposureSlider.SetRange(1, m_exposure.SliderMax());
+    ShowExposure(m_dwExposure, true);
+    for (int i = 0; i < kSlotCount; ++i) {
+        m_sliders[i].SetRange(m_slots[i].nSliderMin, m_slots[i].nSliderMax);
+        ShowInt(static_cast<Slot>(i));
+    }
+    SetChecked(*this, IDC_CROSSLINE, m_bCrossLine);
+    SetChecked(*this, IDC_CROSS_CENTERED, m_bCrossCentered);
+    SetChecked(*this, IDC_OFF_CENTER, m_bOffCenter);
+    SetChecked(*this, IDC_AE_LIVING, m_bAeLiving);
+}
+
+void CCmosParamPage1::ShowInt(Slot slot)
+{
+    const bool bWasFilling = m_bFilling;
+    m_bFilling = true;
+    CString strText;
+    strText.Format(L"%d", m_slots[slot].nValue);
+    SetDlgItemText(m_slots[slot].nEditId, strText);
+    m_sliders[slot].SetPos(m_slots[slot].nValue);
+    m_bFilling = bWasFilling;
+}
+
+void CCmosParamPage1::ShowExposure(DWORD dwExposure, bool bMoveSlider)
+{
+    const bool bWasFilling = m_bFilling;
+    m_bFilling = true;
+    CmosExposureScale::Unit unit = CmosExposureScale::Unit::Lines;
+    const double dShown = m_exposure.DisplayOf(dwExposure, &unit);
+    SetDlgItemText(IDC_EXPOSURE, CmosExposureScale::FormatValue(dShown, unit).c_str());
+    SetDlgItemText(IDC_EXPOSURE_UNIT, CmosExposureScale::UnitText(unit));
+    if (bMoveSlider)
+        m_exposureSlider.SetPos(m_exposure.PositionOf(dwExposure));
+    m_bFilling = bWasFilling;
+}
+
+void CCmosParamPage1::ApplyCapInfo()
+{
+    m_work = *m_input.pCapInfo;
+    m_work.Exposure = m_dwExposure;
+    PutGain(&m_work, m_slots[kGain].nValue, m_input.nDeviceType);
+    m_work.HOff = static_cast<DWORD>(m_slots[kOffsetX].nValue);
+    m_work.VOff = static_cast<DWORD>(m_slots[kOffsetY].nValue);
+    CallPixlynx(PixlynxApi.QM_SetCapInfo, m_input.hCamera, &m_work);
+}
+
+void CCmosParamPage1::ApplyCrossLine()
+{
+    m_nCrossX = m_slots[kVLine].nValue;
+    m_nCrossY = m_slots[kHLine].nValue;
+    if (m_input.pCamera != nullptr)
+        m_input.pCamera->EnableCrossLine(m_bCrossLine, m_nCrossX, m_nCrossY);
+}
+
+void CCmosParamPage1::ApplySlot(Slot slot)
+{
+    const HANDLE h = m_input.hCamera;
+    const int nValue = m_slots[slot].nValue;
+    const bool bMicro = IsMicroscope();
+    switch (slot) {
+    case kContrast:
+        CallPixlynx(PixlynxApi.QM_SetContrastValue, h, nValue);
+        break;
+    case kGamma:
+        CallPixlynx(bMicro ? PixlynxApi.QM_SetAELight : PixlynxApi.QM_SetGamma, h, nValue);
+        break;
+    case kGain:
+        if (bMicro)
+            CallPixlynx(PixlynxApi.QM_SetGainAll, h, nValue);
+        else
+            ApplyCapInfo();
+        break;
+    case kGainR:
+        CallPixlynx(PixlynxApi.QM_SetGainR, h, nValue);
+        break;
+    case kGainG:
+        CallPixlynx(PixlynxApi.QM_SetGainG, h, nValue);
+        break;
+    case kGainB:
+        CallPixlynx(PixlynxApi.QM_SetGainB, h, nValue);
+        break;
+    case kSaturation:
+        CallPixlynx(PixlynxApi.QM_SetSaturation, h, nValue);
+        break;
+    case kSharpness:
+        CallPixlynx(bMicro ? PixlynxApi.QM_SetHDRValue : PixlynxApi.QM_SetSharpness, h, nValue);
+        break;
+    case kOffsetX:
+    case kOffsetY:
+        ApplyCapInfo();
+        break;
+    case kVLine:
+    case kHLine:
+        ApplyCrossLine();
+        break;
+    case kSlotCount:
+        break;
+    }
+}
+
+CCmosParamPage1::Slot CCmosParamPage1::SlotOf(int IntControl::*pId, int nId) const
+{
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (m_slots[i].*pId == nId)
+            return static_cast<Slot>(i);
+    }
+    return kSlotCount;
+}
+
+void CCmosParamPage1::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
+    if (m_bFilling || pScrollBar == nullptr)
+        return;
+    const int nId = pScrollBar->GetDlgCtrlID();
+    if (nId == IDC_EXPOSURE_SLIDER) {
+        m_dwExposure = m_exposure.ExposureOf(m_exposureSlider.GetPos());
+        ApplyCapInfo();
+        CallPixlynx(PixlynxApi.QM_GetCapInfo, m_input.hCamera, &m_work);
+        ShowExposure(m_work.Exposure, false);
+        return;
+    }
+    const Slot slot = SlotOf(&IntControl::nSliderId, nId);
+    if (slot == kSlotCount)
+        return;
+    m_slots[slot].nValue = m_sliders[slot].GetPos();
+    ShowInt(slot);
+    ApplySlot(slot);
+}
+
+void CCmosParamPage1::OnExposureEdit()
+{
+    if (m_bFilling)
+        return;
+    CString strText;
+    GetDlgItemText(IDC_EXPOSURE, strText);
+    CString strUnit;
+    GetDlgItemText(IDC_EXPOSURE_UNIT, strUnit);
+    const auto shown = !m_exposure.IsTime()        ? CmosExposureScale::Unit::Lines
+                       : strUnit == CString(L"ms") ? CmosExposureScale::Unit::Milli
+                                                   : CmosExposureScale::Unit::Micro;
+    const double dTyped = std::wcstod(static_cast<LPCTSTR>(strText), nullptr);
+    CmosExposureScale::Unit unit = shown;
+    m_dwExposure = m_exposure.ExposureOfTyped(dTyped, shown, &unit);
+    // The text stays as typed while it is within the limits, so the user can go on typing.
+    CmosExposureScale::Unit displayUnit = shown;
+    const double dShown = m_exposure.DisplayOf(m_dwExposure, &displayUnit);
+    if (displayUnit != shown || dShown != dTyped)
+        ShowExposure(m_dwExposure, true);
+    else
+        m_exposureSlider.SetPos(m_exposure.PositionOf(m_dwExposure));
+    ApplyCapInfo();
+}
+
+void CCmosParamPage1::OnValueEdit(UINT nId)
+{
+    const Slot slot = SlotOf(&IntControl::nEditId, static_cast<int>(nId));
+    if (m_bFilling || slot == kSlotCount)
+        return;
+    BOOL bNumber = FALSE;
+    const int nTyped = static_cast<int>(GetDlgItemInt(static_cast<int>(nId), &bNumber, TRUE));
+    IntControl& control = m_slots[slot];
+    control.nValue = std::min(std::max(bNumber ? nTyped : 0, control.nEditMin), control.nEditMax);
+    if (!bNumber || control.nValue != nTyped) {
+        ShowInt(slot);
+    } else {
+        const bool bWasFilling = m_bFilling;
+        m_bFilling = true;
+        m_sliders[slot].SetPos(control.nValue);
+        m_bFilling = bWasFilling;
+    }
+    ApplySlot(slot);
+}
+
+void CCmosParamPage1::OnCrossLine()
+{
+    m_bCrossLine = IsChecked(*this, IDC_CROSSLINE);
+    ApplyCrossLine();
+}
+
+void CCmosParamPage1::OnCrossCentered()
+{
+    m_bCrossCentered = IsChecked(*this, IDC_CROSS_CENTERED);
+    ApplyCrossLine();
+    if (m_input.pCamera != nullptr)
+        m_input.pCamera->SetCrossLineCentered(m_bCrossCentered);
+}
+
+void CCmosParamPage1::OnOffCenter()
+{
+    m_bOffCenter = IsChecked(*this, IDC_OFF_CENTER);
+    CallPixlynx(PixlynxApi.QM_SetOffCenter, m_input.hCamera, m_bOffCenter);
+    if (m_bOffCenter == 0)
+        ApplyCapInfo();
+}
+
+void CCmosParamPage1::OnAeLiving()
+{
+    m_bAeLiving = IsChecked(*this, IDC_AE_LIVING);
+    if (m_input.pCamera != nullptr)
+        m_input.pCamera->SetAEParam(m_bAeLiving);
+}
+
+void CCmosParamPage1::EnableGlobalGain(bool bEnable)
+{
+    EnableDlgControl(*this, IDC_GAIN_SLIDER, bEnable);
+    EnableDlgControl(*this, IDC_GAIN, bEnable);
+}
+
+void CCmosParamPage1::SaveCapInfo()
+{
+    if (m_input.pCapInfo != nullptr)
+        CallPixlynx(PixlynxApi.QM_GetCapInfo, m_input.hCamera, m_input.pCapInfo);
+}
+
+void CCmosParamPage1::RestoreValues()
+{
+    const HANDLE h = m_input.hCamera;
+    if (h == nullptr || m_input.pCapInfo == nullptr)
+        return;
+    const int* v = m_open.nControls;
+    CallPixlynx(PixlynxApi.QM_SetOffCenter, h, m_open.bOffCenter);
+    CallPixlynx(PixlynxApi.QM_SetCapInfo, h, m_input.pCapInfo);
+    CallPixlynx(PixlynxApi.QM_SetGainAll, h, v[kGain]);
+    CallPixlynx(PixlynxApi.QM_SetContrastValue, h, v[kContrast]);
+    CallPixlynx(PixlynxApi.QM_SetGainR, h, v[kGainR]);
+    CallPixlynx(PixlynxApi.QM_SetGainG, h, v[kGainG]);
+    CallPixlynx(PixlynxApi.QM_SetGainB, h, v[kGainB]);
+    if (IsMicroscope()) {
+        CallPixlynx(PixlynxApi.QM_SetAELight, h, v[kGamma]);
+        CallPixlynx(PixlynxApi.QM_SetHDRValue, h, v[kSharpness]);
+    } else {
+        CallPixlynx(PixlynxApi.QM_SetGamma, h, v[kGamma]);
+        CallPixlynx(PixlynxApi.QM_SetSharpness, h, v[kSharpness]);
+    }
+    CallPixlynx(PixlynxApi.QM_SetSaturation, h, v[kSaturation]);
+    if (CCameraDevice* pCamera = m_input.pCamera) {
+        pCamera->EnableCrossLine(m_open.bCrossLine, m_open.nCrossX, m_open.nCrossY);
+        pCamera->SetCrossLineCentered(m_open.bCrossCentered);
+        pCamera->SetAEParam(m_open.bAeLiving);
+    }
+    for (int i = 0; i < kSlotCount; ++i)
+        m_slots[i].nValue = v[i];
+    m_dwExposure = m_open.capInfo.Exposure;
+}
+
+void CCmosParamPage1::GetValues(CmosDialogValues* pValues) const
+{
+    pValues->nContrast = m_slots[kContrast].nValue;
+    pValues->nGamma = m_slots[kGamma].nValue;
+    pValues->nSaturation = m_slots[kSaturation].nValue;
+    pValues->nSharpness = m_slots[kSharpness].nValue;
+    pValues->nGlobalGain = m_slots[kGain].nValue;
+    pValues->nGainR = m_slots[kGainR].nValue;
+    pValues->nGainG = m_slots[kGainG].nValue;
+    pValues->nGainB = m_slots[kGainB].nValue;
+}
+
+void CCmosParamPage1::GetOpenValues(CmosDialogValues* pValues) const
+{
+    const int* v = m_open.nControls;
+    pValues->nContrast = v[kContrast];
+    pValues->nGamma = v[kGamma];
+    pValues->nSaturation = v[kSaturation];
+    pValues->nSharpness = v[kSharpness];
+    pValues->nGlobalGain = v[kGain];
+    pValues->nGainR = v[kGainR];
+    pValues->nGainG = v[kGainG];
+    pValues->nGainB = v[kGainB];
+}
+
+BOOL CCmosParamPage1::PreTranslateMessage(MSG* pMsg)
+{
+    if (IsEnterKeyDown(pMsg))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
