@@ -93,8 +93,9 @@ struct FixedYccTables {
 
 const FixedYccTables& FixedYcc()
 {
-    static const auto* tables = new FixedYccTables();
-    return *tables;
+    // Trivially destructible, so the tables live in the library's own storage and go with it.
+    static const FixedYccTables tables;
+    return tables;
 }
 
 // Luma/chroma back to blue, green, red: red from (Y, Cr), blue from (Y, Cb), the green partial P
@@ -124,8 +125,8 @@ struct YccToRgbTables {
 
 const YccToRgbTables& YccToRgbTable()
 {
-    static const auto* tables = new YccToRgbTables();
-    return *tables;
+    static const YccToRgbTables tables;
+    return tables;
 }
 
 } // namespace

@@ -25,8 +25,9 @@ ToneMap::ToneMap()
 
 const ToneMap& ToneMap::Instance()
 {
-    static const ToneMap* map = new ToneMap();
-    return *map;
+    // Trivially destructible, so the table lives in the library's own storage and goes with it.
+    static const ToneMap map;
+    return map;
 }
 
 void ToneMapRaw(const BYTE* raw, BYTE* destination, int width, int height)
