@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +16,15 @@
 namespace bench {
 
 using Run = benchmark::BenchmarkReporter::Run;
+
+// The CPU time the process used so far, user and system, in seconds.
+inline double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // One figure per benchmark name, kept from the runs as they are reported.
 using Figures = std::map<std::string, double>;

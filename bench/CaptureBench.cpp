@@ -6,22 +6,18 @@
 // The camera is paced a quarter faster than the pipeline alone runs, as a camera that is not
 // the bottleneck: one that sent frames as fast as the host reads them would spend a core on
 // copying frames that are overwritten before anyone looks at them.
+#include "BenchCamera.h"
 #include "BenchSupport.h"
 #include "DefaultPipeline.h"
 
 #include "pixlynx/Pixlynx.h"
-#include "usb/CameraTypes.h"
 #include "usb/SimBus.h"
-#include "wdm/KernelHost.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,18 +35,10 @@ constexpr double kCameraSpeedUp = 1.25;
 // The frame pipeline alone, in seconds per frame (0 until it ran): it paces the camera.
 double g_pipelineSeconds = 0;
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // The wall time and process CPU time of one benchmark run.
 class Usage {
 public:
-    Usage() : m_wall(Clock::now()), m_cpu(CpuSeconds()) {}
+    Usage() : m_wall(Clock::now()), m_cpu(bench::ProcessCpuSeconds()) {}
 
     // Frames per second and share of one core, as counters of the run.
     void Report(benchmark::State& state, int64_t frames) const
@@ -60,7 +48,7 @@ public:
             return;
         }
         state.counters["fps"] = static_cast<double>(frames) / wall;
-        state.counters["cores"] = (CpuSeconds() - m_cpu) / wall;
+        state.counters["cores"] = (bench::ProcessCpuSeconds() - m_cpu) / wall;
     }
 
 private:
@@ -73,15 +61,8 @@ class Session {
 public:
     Session()
     {
-        setenv("LUMIVUE_USB_CAMERAS", "", 1);
-        platform::wdm::EnsureKernelStarted();
-        platform::usb::SimCameraConfig config;
-        config.vendorId = platform::usb::kMakerVendorId;
-        config.productId = kColourProductId;
-        config.serial = L"BENCH";
-        config.pacing = platform::usb::FramePacing::Interval;
-        config.frameInterval = std::chrono::milliseconds(10);
-        m_camera = platform::usb::SimBus::Instance().Plug(config);
+        m_camera =
+            bench::PlugPacedCamera(kColourProductId, L"BENCH", std::chrono::milliseconds(10));
         CapInfo info;
         info.Width = kWidth;
         info.Height = kHeight;
