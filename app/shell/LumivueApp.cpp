@@ -89,6 +89,8 @@ CString CLumivueApp::GetConfigPath()
 void CLumivueApp::SetAppFolderForTesting(const CString& folder)
 {
     TestAppFolder() = folder;
+    // The settings follow the folder, so that a test never reads or writes the build's own file.
+    m_settings.path = GetConfigPath();
 }
 
 CString CLumivueApp::SettleFolder(LPCTSTR lpszKey, LPCTSTR lpszFallbackName, CString* pCache)

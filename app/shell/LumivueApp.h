@@ -43,7 +43,8 @@ public:
     CString GetFileVersion();
 
     // For tests: makes GetAppFolder return folder (with its trailing '/') instead of the program
-    // file's folder; an empty folder goes back to the program file's.
+    // file's folder, and points the settings at that folder's "Config.ini"; an empty folder goes
+    // back to the program file's.
     void SetAppFolderForTesting(const CString& folder);
 
     afx_msg void OnAppAbout();

@@ -208,7 +208,7 @@ TEST_F(AcceleratorTest, LanguageModuleTableTranslatesKeysToCommands)
     ASSERT_NE(english.Get(), nullptr);
     HACCEL table = LoadAcceleratorsW(english.Get(), MAKEINTRESOURCEW(128));
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 5);
+    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 7);
     EXPECT_EQ(Press(table, 'O', true), 1);
     EXPECT_EQ(Press(table, 'O', false), 0) << "O without Ctrl is no accelerator";
     EXPECT_EQ(Press(table, VK_F1, false), 1);

@@ -154,13 +154,19 @@ TEST_P(ResourceLanguageTest, AcceleratorTable)
 {
     AcceleratorTable table;
     ASSERT_TRUE(LoadAcceleratorTable(Module(), MAKEINTRESOURCEW(128), &table));
-    ASSERT_EQ(table.entries.size(), 5u);
+    ASSERT_EQ(table.entries.size(), 7u);
     EXPECT_EQ(table.entries[0].fVirt, kAccelVirtKey | kAccelControl);
     EXPECT_EQ(table.entries[0].key, 'O');
     EXPECT_EQ(table.entries[0].cmd, 37010);
     EXPECT_EQ(table.entries[4].fVirt, kAccelVirtKey);
     EXPECT_EQ(table.entries[4].key, 0x70); // VK_F1
     EXPECT_EQ(table.entries[4].cmd, 57670);
+    // The video commands: Ctrl+Q opens live video, Ctrl+W closes it.
+    EXPECT_EQ(table.entries[5].fVirt, kAccelVirtKey | kAccelControl);
+    EXPECT_EQ(table.entries[5].key, 'Q');
+    EXPECT_EQ(table.entries[5].cmd, 35000);
+    EXPECT_EQ(table.entries[6].key, 'W');
+    EXPECT_EQ(table.entries[6].cmd, 35001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ResourceLanguageTest, ::testing::ValuesIn(kLanguages),

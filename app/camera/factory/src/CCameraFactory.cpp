@@ -1,0 +1,33 @@
+// The camera factory of the program: one camera class per kind, built as CCameraFactory.h's
+// table says. The USB CMOS kind is built; the DirectShow, CCD, GigE and UVC kinds have no
+// camera class in this program yet and give no object, so the view treats them as absent.
+#include "CCameraFactory.h"
+
+#include "cmos/CCmosCameraDevice.h"
+
+namespace {
+
+// The device number the CMOS enumeration object opens briefly to read the name and type.
+constexpr int kEnumerationDevice = 1;
+
+} // namespace
+
+CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScrollView* pView)
+{
+    switch (nKind) {
+    case CAMERA_KIND_CMOS:
+        return new CCmosCameraDevice(pView, kEnumerationDevice);
+    default:
+        return nullptr;
+    }
+}
+
+CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView* pView, int nDevice)
+{
+    switch (nKind) {
+    case CAMERA_KIND_CMOS:
+        return new CCmosCameraDevice(pView, nDevice);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,194 @@
+// Lumivue started on the simulated USB camera, and the test's hands on its windows.
+#include "LumivueE2eFixture.h"
+
+#include "CLumivueView.h"
+#include "CMainFrame.h"
+#include "LumivueApp.h"
+#include "LumivueMessages.h"
+#include "PixlynxApi.h"
+
+#include "canvas/CImageCanvas.h"
+#include "core/StringConv.h"
+#include "cximage/CxImage.h"
+#include "usb/SimBus.h"
+#include "user/WindowImage.h"
+#include "wdm/KernelHost.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2etest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The settings plug in the default camera, whatever the environment of the test run says;
+// the kernel reads them when Lumivue first lists the cameras.
+constexpr wchar_t kDefaultCamera[] = L"5343:0030";
+const bool kDefaultCameraOnly = [] {
+    setenv("LUMIVUE_USB_CAMERAS", platform::core::WideToUtf8(kDefaultCamera).c_str(), 1);
+    return true;
+}();
+
+} // namespace
+
+void LumivueE2eFixture::SetUp()
+{
+    StartupFixture::SetUp();
+    // The kernel plugs in the cameras of the settings as it starts; a test that pulled the
+    // camera out of an earlier start of the program plugs it in again.
+    platform::wdm::EnsureKernelStarted();
+    if (m_bWithCamera && !PluggedCamera())
+        PlugDefaultCamera();
+    while (!m_bWithCamera && PluggedCamera())
+        Unplug(PluggedCamera());
+    // The folders an installed program folder holds for pictures, movies and parameter sets.
+    for (const char* folder : {"Photos", "Video Capture", "Params/CMOSE"})
+        std::filesystem::create_directories(ProgramDir() / folder);
+    ASSERT_TRUE(Start(L""));
+    m_pView = View();
+    ASSERT_NE(m_pView, nullptr);
+}
+
+void LumivueE2eFixture::TearDown()
+{
+    StartupFixture::TearDown();
+}
+
+CMainFrame* LumivueE2eFixture::Frame() const
+{
+    return DYNAMIC_DOWNCAST(CMainFrame, MainFrame());
+}
+
+CCmosCameraDevice* LumivueE2eFixture::Camera() const
+{
+    return m_pView ? dynamic_cast<CCmosCameraDevice*>(m_pView->m_pCamera) : nullptr;
+}
+
+void LumivueE2eFixture::Command(UINT nID)
+{
+    Frame()->SendMessage(WM_COMMAND, nID, 0);
+    shelltest::PumpPending();
+}
+
+void LumivueE2eFixture::Tick(UINT_PTR nTimer)
+{
+    m_pView->SendMessage(WM_TIMER, nTimer, 0);
+    shelltest::PumpPending();
+}
+
+std::wstring LumivueE2eFixture::PaneText(int nPane) const
+{
+    return std::wstring(Frame()->m_wndStatusBar.GetPaneText(nPane).GetString());
+}
+
+void LumivueE2eFixture::StartLiveAtOwnSize()
+{
+    Command(35000);
+    ASSERT_NE(Camera(), nullptr);
+    ASSERT_EQ(Camera()->IsPreviewing(), 1);
+    if (Camera()->IsStretched())
+        Command(35010);
+    ASSERT_EQ(Camera()->IsStretched(), 0);
+    ASSERT_TRUE(shelltest::PumpUntil([&] { return Camera()->GetFrameRate() > 0.0f; }));
+}
+
+QImage LumivueE2eFixture::ViewImage() const
+{
+    return platform::user::CaptureWindowImage(m_pView->GetSafeHwnd());
+}
+
+QImage LumivueE2eFixture::VideoImage() const
+{
+    const CPoint origin = Camera()->GetVideoOrigin();
+    const CSize size = Camera()->GetVideoSize();
+    const QImage view = ViewImage();
+    return view.copy(QRect(origin.x, origin.y, size.cx, size.cy).intersected(view.rect()));
+}
+
+bool LumivueE2eFixture::ChooseResolution(const std::wstring& text)
+{
+    CResolutionCombo* pCombo = Frame()->GetResolutionCombo();
+    const int nIndex = pCombo->FindStringExact(-1, text.c_str());
+    if (nIndex < 0)
+        return false;
+    pCombo->SetCurSel(nIndex);
+    m_pView->SendMessage(WM_RESOLUTIONCHOSEN, 0, 0);
+    shelltest::PumpPending();
+    return true;
+}
+
+CapInfo LumivueE2eFixture::CameraCapInfo() const
+{
+    CapInfo info;
+    if (PixlynxApi.QM_GetCapInfo)
+        PixlynxApi.QM_GetCapInfo(Camera()->GetHandle(), &info);
+    return info;
+}
+
+std::shared_ptr<platform::usb::SimCamera> LumivueE2eFixture::PluggedCamera()
+{
+    for (const auto& camera : platform::usb::SimBus::Instance().Cameras())
+        if (camera->Plugged())
+            return camera;
+    return nullptr;
+}
+
+void LumivueE2eFixture::Unplug(const std::shared_ptr<platform::usb::SimCamera>& camera)
+{
+    platform::usb::SimBus::Instance().Unplug(camera);
+    EXPECT_TRUE(platform::wdm::WaitForDeviceState(camera->Device(),
+                                                  platform::wdm::DeviceState::Removed, 5s));
+}
+
+void LumivueE2eFixture::PlugDefaultCamera()
+{
+    const auto configs = platform::usb::SimBus::ParseCameraList(kDefaultCamera);
+    ASSERT_EQ(configs.size(), 1u);
+    ASSERT_NE(platform::usb::SimBus::Instance().Plug(configs[0]), nullptr);
+}
+
+std::vector<std::wstring> LumivueE2eFixture::FilesIn(const CString& strFolder,
+                                                     const wchar_t* pszExtension)
+{
+    std::vector<std::wstring> files;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(strFolder.GetString()), error))
+        if (entry.path().extension() == pszExtension)
+            files.push_back(entry.path().wstring());
+    return files;
+}
+
+COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y)
+{
+    if (!canvas.picture)
+        return CLR_INVALID;
+    const long nRow = static_cast<long>(canvas.picture->GetHeight()) - 1 - y;
+    const RGBQUAD quad = canvas.picture->GetPixelColor(x, nRow);
+    return RGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
+}
+
+bool ShowsFramePattern(const std::function<QRgb(int, int)>& at, int w, int h)
+{
+    int nSame = 0;
+    int nRising = 0;
+    int nFalling = 0;
+    int nChecked = 0;
+    for (int y = 8; y + 8 < h; y += 37) {
+        for (int x = 8; x + 16 < w; x += 41) {
+            const QRgb here = at(x, y);
+            const int nStep = qGray(at(x + 8, y)) - qGray(here);
+            ++nChecked;
+            nSame += here == at(x + 2, y - 2) ? 1 : 0;
+            nRising += nStep > 0 ? 1 : 0;
+            nFalling += nStep < 0 ? 1 : 0;
+        }
+    }
+    // The wrap-around of the pattern every 256 steps of x + y spoils a few of the samples, and
+    // its darkest and brightest parts show as flat black and white.
+    return nChecked > 0 && nSame * 10 >= nChecked * 9 && nRising > 4 * nFalling &&
+           nRising * 2 >= nChecked;
+}
+
+} // namespace e2etest

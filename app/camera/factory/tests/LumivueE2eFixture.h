@@ -1,0 +1,72 @@
+// Lumivue started as the program starts, on the simulated USB camera of the settings (the
+// default camera, vendor 0x5343 product 0x0030), with the real camera factory and the real
+// Pixlynx. Commands reach the view through the main frame, as from a menu; the view's timers
+// are driven by sending their ticks; every wait is on a condition with a deadline.
+// Thread context: bound to the test's thread.
+#pragma once
+
+#include "StartupFixture.h"
+
+#include "cmos/CCmosCameraDevice.h"
+
+#include "usb/SimCamera.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CImageCanvas;
+class CMainFrame;
+
+namespace e2etest {
+
+class LumivueE2eFixture : public shelltest::StartupFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CMainFrame* Frame() const;
+    // The view's camera object; null when the factory built none.
+    CCmosCameraDevice* Camera() const;
+    // Runs a command as a menu item does.
+    void Command(UINT nID);
+    // One tick of the view's timer.
+    void Tick(UINT_PTR nTimer);
+    std::wstring PaneText(int nPane) const;
+    // Live video at the frame's own size, with a frame drawn.
+    void StartLiveAtOwnSize();
+    // The picture the view shows, and the part of it the video covers (as far as it is shown).
+    QImage ViewImage() const;
+    QImage VideoImage() const;
+    // Chooses the resolution-combo entry labelled text, as the tool bar does.
+    bool ChooseResolution(const std::wstring& text);
+    // The capture record Pixlynx holds for the camera now.
+    CapInfo CameraCapInfo() const;
+    // The simulated camera on the bus; null when none is plugged in.
+    static std::shared_ptr<platform::usb::SimCamera> PluggedCamera();
+    static void Unplug(const std::shared_ptr<platform::usb::SimCamera>& camera);
+    // Plugs the default camera in again.
+    static void PlugDefaultCamera();
+    // The files of folder strFolder with the extension (".avi").
+    static std::vector<std::wstring> FilesIn(const CString& strFolder, const wchar_t* pszExtension);
+
+    CLumivueView* m_pView = nullptr;
+    // Cleared by a test that starts Lumivue with no camera on the bus.
+    bool m_bWithCamera = true;
+
+private:
+};
+
+// The colour of picture pixel (x, y) of a canvas (rows from the top).
+COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y);
+
+// True when the picture shows the simulated camera's frame pattern: its bytes depend on x + y
+// only (the raw mosaic has the same colour phase at (x, y) and (x + 2, y - 2)), so the picture
+// repeats along those diagonals away from the pattern's wrap-around and the frame's edges, and
+// it brightens along x + y. at(x, y) gives a pixel of a w x h picture (rows from the top).
+bool ShowsFramePattern(const std::function<QRgb(int, int)>& at, int w, int h);
+
+} // namespace e2etest
