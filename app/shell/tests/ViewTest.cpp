@@ -88,6 +88,21 @@ TEST_F(ViewTest, EmptyViewIsGreyAndAnOpenCanvasDrawsItsPicture)
     EXPECT_FLOAT_EQ(params.zoomX, pCanvas->zoom);
 }
 
+// Opening a second canvas in one test used to delete the first, which the view's list still
+// held and deleted again with the view.
+TEST_F(ViewTest, OpeningASecondCanvasKeepsTheFirstInTheViewsList)
+{
+    const std::wstring first = WritePicture("first.bmp", 40, 30, RGB(10, 20, 30));
+    const std::wstring second = WritePicture("second.bmp", 50, 40, RGB(40, 50, 60));
+    CImageCanvas* pFirst = OpenCanvasInView(m_pView, first, 901);
+    CImageCanvas* pSecond = OpenCanvasInView(m_pView, second, 902);
+    EXPECT_EQ(m_pView->m_pCanvas, pSecond);
+    ASSERT_EQ(m_pView->m_canvases.size(), 2u);
+    EXPECT_EQ(m_pView->m_canvases[0], pFirst);
+    EXPECT_EQ(pFirst->picturePath, CString(first.c_str()));
+    EXPECT_EQ(pFirst->documentNumber % 1000, 901);
+}
+
 TEST_F(ViewTest, CommandsHaveNoCanvasWhileTheCameraIsActive)
 {
     EXPECT_EQ(m_pView->GetActiveCanvas(), m_pView->m_pCanvas);

@@ -11,6 +11,7 @@
 #include "cximage/CxImage.h"
 #include "user/Application.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace shelltest {
@@ -88,8 +89,13 @@ CImageCanvas* ViewFixture::OpenCanvasInView(CLumivueView* pView, const std::wstr
     pCanvas->history.SetDocument(pCanvas->documentNumber);
     pCanvas->imageType = 1;
     pCanvas->Reset();
+    // The view owns its current canvas itself only while the canvas is not one of its list
+    // (the empty canvas); a listed one stays for the view to delete.
+    CImageCanvas* pCurrent = pView->m_pCanvas;
+    const auto& listed = pView->m_canvases;
+    if (std::find(listed.begin(), listed.end(), pCurrent) == listed.end())
+        delete pCurrent;
     pView->m_canvases.push_back(pCanvas);
-    delete pView->m_pCanvas;
     pView->m_pCanvas = pCanvas;
     return pCanvas;
 }

@@ -12,44 +12,24 @@
 #include <unistd.h>
 
 namespace backend_tests {
-#define LUMIVUE_TEST_ENTRY_STATE(table, space, name)                                               \
-    states.push_back({#name, table.name != nullptr, !std::is_same_v<space::name, FARPROC>});
+// One state lister per table: every name of its list, in order. An entry is typed unless the
+// table keeps it as an untyped address.
+#define LUMIVUE_TEST_ENTRY_STATE(name)                                                             \
+    states.push_back(                                                                              \
+        {#name, table.name != nullptr, !std::is_same_v<decltype(table.name), FARPROC>});
+#define LUMIVUE_DEFINE_ENTRY_STATES(FunctionName, Table, ENTRIES)                                  \
+    std::vector<EntryState> FunctionName()                                                         \
+    {                                                                                              \
+        const auto& table = Table;                                                                 \
+        std::vector<EntryState> states;                                                            \
+        ENTRIES(LUMIVUE_TEST_ENTRY_STATE)                                                          \
+        return states;                                                                             \
+    }
 
-std::vector<EntryState> ChargelynxEntries()
-{
-    std::vector<EntryState> states;
-#define STATE(name) LUMIVUE_TEST_ENTRY_STATE(ChargelynxApi, chargelynx_api, name)
-    LUMIVUE_CHARGELYNX_ENTRIES(STATE)
-#undef STATE
-    return states;
-}
-
-std::vector<EntryState> ClasslynxEntries()
-{
-    std::vector<EntryState> states;
-#define STATE(name) LUMIVUE_TEST_ENTRY_STATE(ClasslynxApi, classlynx_api, name)
-    LUMIVUE_CLASSLYNX_ENTRIES(STATE)
-#undef STATE
-    return states;
-}
-
-std::vector<EntryState> PixlynxEntries()
-{
-    std::vector<EntryState> states;
-#define STATE(name) states.push_back({#name, PixlynxApi.name != nullptr, true});
-    LUMIVUE_PIXLYNX_ENTRIES(STATE)
-#undef STATE
-    return states;
-}
-
-std::vector<EntryState> NetlynxEntries()
-{
-    std::vector<EntryState> states;
-#define STATE(name) states.push_back({#name, NetlynxApi.name != nullptr, true});
-    LUMIVUE_NETLYNX_ENTRIES(STATE)
-#undef STATE
-    return states;
-}
+LUMIVUE_DEFINE_ENTRY_STATES(ChargelynxEntries, ChargelynxApi, LUMIVUE_CHARGELYNX_ENTRIES)
+LUMIVUE_DEFINE_ENTRY_STATES(ClasslynxEntries, ClasslynxApi, LUMIVUE_CLASSLYNX_ENTRIES)
+LUMIVUE_DEFINE_ENTRY_STATES(PixlynxEntries, PixlynxApi, LUMIVUE_PIXLYNX_ENTRIES)
+LUMIVUE_DEFINE_ENTRY_STATES(NetlynxEntries, NetlynxApi, LUMIVUE_NETLYNX_ENTRIES)
 
 std::string ProgramFolder()
 {

@@ -1,44 +1,28 @@
 // The recording camera object of the tests.
 #include "FakeCameraDevice.h"
 
+#include "CallRecord.h"
 #include "IniSettings.h"
-#include "core/StringConv.h"
-
-#include <sstream>
 
 namespace testdoubles {
-
-namespace {
-
-void Append(std::ostringstream& out, const CString& text)
-{
-    out << platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
-}
-
-void Append(std::ostringstream& out, const CRect& rect)
-{
-    out << rect.left << ',' << rect.top << ',' << rect.right << ',' << rect.bottom;
-}
-
-template <typename T>
-void Append(std::ostringstream& out, const T& value)
-{
-    out << value;
-}
-
-} // namespace
 
 template <typename... Args>
 void FakeCameraDevice::Record(const char* name, const Args&... args)
 {
-    std::ostringstream out;
-    out << name << '(';
-    if constexpr (sizeof...(args) > 0) {
-        const char* separator = "";
-        ((out << separator, Append(out, args), separator = ","), ...);
-    }
-    out << ')';
-    calls.push_back(out.str());
+    calls.push_back(FormatCall(name, args...));
+}
+
+template <typename T>
+void FakeCameraDevice::RecordSet(const char* name, T& field, const T& value)
+{
+    Record(name, value);
+    field = value;
+}
+
+int FakeCameraDevice::RecordSwitch(const char* name, int& field, int bOn)
+{
+    RecordSet(name, field, bOn);
+    return statusResult;
 }
 
 FakeCameraDevice::FakeCameraDevice(CameraKind nKind) : kind(nKind) {}
@@ -98,8 +82,7 @@ void FakeCameraDevice::SetSnapshotResolution(int nIndex, int nWidth, int nHeight
 
 void FakeCameraDevice::SetCrossLineCentered(int bCentered)
 {
-    Record("SetCrossLineCentered", bCentered);
-    crossLineCentered = bCentered;
+    RecordSet("SetCrossLineCentered", crossLineCentered, bCentered);
 }
 
 void FakeCameraDevice::DoAutoWhiteBalanceInRegion(CRect rcRegion)
@@ -114,44 +97,37 @@ void FakeCameraDevice::DoAutoExposureInRegion(CRect rcRegion)
 
 void FakeCameraDevice::SetImageType(int nType)
 {
-    Record("SetImageType", nType);
-    imageType = nType;
+    RecordSet("SetImageType", imageType, nType);
 }
 
 void FakeCameraDevice::SetNameType(int nType)
 {
-    Record("SetNameType", nType);
-    nameType = nType;
+    RecordSet("SetNameType", nameType, nType);
 }
 
 void FakeCameraDevice::SetSnapshotFileName(CString strName)
 {
-    Record("SetSnapshotFileName", strName);
-    snapshotFileName = strName;
+    RecordSet("SetSnapshotFileName", snapshotFileName, strName);
 }
 
 void FakeCameraDevice::SetPictureFolder(CString strFolder)
 {
-    Record("SetPictureFolder", strFolder);
-    pictureFolder = strFolder;
+    RecordSet("SetPictureFolder", pictureFolder, strFolder);
 }
 
 void FakeCameraDevice::SetVideoFolder(CString strFolder)
 {
-    Record("SetVideoFolder", strFolder);
-    videoFolder = strFolder;
+    RecordSet("SetVideoFolder", videoFolder, strFolder);
 }
 
 void FakeCameraDevice::SetCompressorName(CString strName)
 {
-    Record("SetCompressorName", strName);
-    compressorName = strName;
+    RecordSet("SetCompressorName", compressorName, strName);
 }
 
 void FakeCameraDevice::SetFullScreen(int bFullScreen)
 {
-    Record("SetFullScreen", bFullScreen);
-    fullScreen = bFullScreen;
+    RecordSet("SetFullScreen", fullScreen, bFullScreen);
 }
 
 void FakeCameraDevice::StartRecording(CScrollView* pView)
@@ -184,8 +160,7 @@ void FakeCameraDevice::ShowFormatDialog()
 
 void FakeCameraDevice::SelectDevice(int nIndex)
 {
-    Record("SelectDevice", nIndex);
-    selectedDevice = nIndex;
+    RecordSet("SelectDevice", selectedDevice, nIndex);
 }
 
 int FakeCameraDevice::EnumerateDevices()
@@ -196,8 +171,7 @@ int FakeCameraDevice::EnumerateDevices()
 
 void FakeCameraDevice::SetStretch(int bStretch)
 {
-    Record("SetStretch", bStretch);
-    stretched = bStretch;
+    RecordSet("SetStretch", stretched, bStretch);
 }
 
 void FakeCameraDevice::TakeSnapshot()
@@ -246,30 +220,22 @@ void FakeCameraDevice::SetBadPixelFix(int bOn)
 
 int FakeCameraDevice::SetVideoZoom(int bOn)
 {
-    Record("SetVideoZoom", bOn);
-    videoZoom = bOn;
-    return statusResult;
+    return RecordSwitch("SetVideoZoom", videoZoom, bOn);
 }
 
 int FakeCameraDevice::SetClearView(int bOn)
 {
-    Record("SetClearView", bOn);
-    clearView = bOn;
-    return statusResult;
+    return RecordSwitch("SetClearView", clearView, bOn);
 }
 
 int FakeCameraDevice::SetLightAverage(int bOn)
 {
-    Record("SetLightAverage", bOn);
-    lightAverage = bOn;
-    return statusResult;
+    return RecordSwitch("SetLightAverage", lightAverage, bOn);
 }
 
 int FakeCameraDevice::SetBlackWhite(int bOn)
 {
-    Record("SetBlackWhite", bOn);
-    blackWhite = bOn;
-    return statusResult;
+    return RecordSwitch("SetBlackWhite", blackWhite, bOn);
 }
 
 void FakeCameraDevice::EnableCrossLine(int bOn, int x, int y)
@@ -383,8 +349,7 @@ int FakeCameraDevice::SetAEMode(int nMode)
 
 void FakeCameraDevice::SetParamFileIndex(int nIndex)
 {
-    Record("SetParamFileIndex", nIndex);
-    paramFileIndex = nIndex;
+    RecordSet("SetParamFileIndex", paramFileIndex, nIndex);
 }
 
 void FakeCameraDevice::LoadParamFile(CIniSettings settings)

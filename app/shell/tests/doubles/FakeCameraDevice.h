@@ -171,6 +171,11 @@ public:
 private:
     template <typename... Args>
     void Record(const char* name, const Args&... args);
+    // Records name(value) and stores value in field.
+    template <typename T>
+    void RecordSet(const char* name, T& field, const T& value);
+    // A switch setter: records name(bOn), stores bOn in field and answers statusResult.
+    int RecordSwitch(const char* name, int& field, int bOn);
 
     std::vector<std::wstring> m_labels; // the texts the resolution labels point into
     std::vector<ResolutionEntry> m_resolutions;

@@ -5,42 +5,16 @@
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
-
-#include "core/StringConv.h"
-
-#include <sstream>
+#include "CallRecord.h"
 
 namespace testdoubles {
 
 namespace {
 
-std::string Utf8(const CString& text)
-{
-    return platform::core::WideToUtf8(std::wstring_view(text.GetString(), text.GetLength()));
-}
-
-void Append(std::ostringstream& out, const CString& text)
-{
-    out << Utf8(text);
-}
-
-template <typename T>
-void Append(std::ostringstream& out, const T& value)
-{
-    out << value;
-}
-
 template <typename... Args>
 void Record(const char* name, const Args&... args)
 {
-    std::ostringstream out;
-    out << name << '(';
-    if constexpr (sizeof...(args) > 0) {
-        const char* separator = "";
-        ((out << separator, Append(out, args), separator = ","), ...);
-    }
-    out << ')';
-    NeighbourCalls().push_back(out.str());
+    NeighbourCalls().push_back(FormatCall(name, args...));
 }
 
 bool PictureOperation(const char* name, CxImage* pImage)
