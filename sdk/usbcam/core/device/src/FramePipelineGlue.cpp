@@ -81,9 +81,11 @@ void CBaseDevice::FillFrameState(pipeline::FrameSettings& settings, pipeline::Fr
     tables.stripes = &m_Stripes;
 }
 
-void CBaseDevice::RunDisplayPipeline(BYTE* raw, int width, int height)
+template <class Step>
+void CBaseDevice::RunFramePipeline(std::unique_ptr<pipeline::FramePipeline>& framePipeline,
+                                   Step step)
 {
-    if (!EnsurePipeline(m_DisplayPipeline)) {
+    if (!EnsurePipeline(framePipeline)) {
         return;
     }
     pipeline::FrameSettings settings;
@@ -92,46 +94,42 @@ void CBaseDevice::RunDisplayPipeline(BYTE* raw, int width, int height)
     FillFrameState(settings, tables, gains);
     pipeline::FrameHooks hooks;
     FillFrameHooks(hooks);
-    const pipeline::FrameBuffers buffers = FrameBuffersOf(raw, width, height, m_DisplayRgb);
-    const pipeline::FrameResult result =
-        m_DisplayPipeline->Run(settings, tables, hooks, buffers, width, height);
-    if (result.clearAwbRunning) {
-        m_bAWBRunning = 0;
-    }
-    if (result.clearAwbDone) {
-        ClearHardwareWBDone();
-    }
-    ApplyDefectActions(result.defects);
+    step(*framePipeline, settings, tables, hooks);
+}
+
+void CBaseDevice::RunDisplayPipeline(BYTE* raw, int width, int height)
+{
+    RunFramePipeline(
+        m_DisplayPipeline, [&](auto& framePipeline, auto& settings, auto& tables, auto& hooks) {
+            const pipeline::FrameBuffers buffers = FrameBuffersOf(raw, width, height, m_DisplayRgb);
+            const pipeline::FrameResult result =
+                framePipeline.Run(settings, tables, hooks, buffers, width, height);
+            if (result.clearAwbRunning) {
+                m_bAWBRunning = 0;
+            }
+            if (result.clearAwbDone) {
+                ClearHardwareWBDone();
+            }
+            ApplyDefectActions(result.defects);
+        });
 }
 
 void CBaseDevice::ConvertFetchedFrame(BYTE* raw, int width, int height, bool wantRgb)
 {
-    if (!EnsurePipeline(m_FetchPipeline)) {
-        return;
-    }
-    pipeline::FrameSettings settings;
-    pipeline::FrameTables tables;
-    pipeline::BayerGainTables gains;
-    FillFrameState(settings, tables, gains);
-    pipeline::FrameHooks hooks;
-    FillFrameHooks(hooks);
-    const pipeline::FrameBuffers buffers = FrameBuffersOf(raw, width, height, m_OutputRgb);
-    const pipeline::FrameResult result =
-        m_FetchPipeline->GetFrameConvert(settings, tables, hooks, buffers, width, height, wantRgb);
-    ApplyDefectActions(result.defects);
+    RunFramePipeline(m_FetchPipeline, [&](auto& framePipeline, auto& settings, auto& tables,
+                                          auto& hooks) {
+        const pipeline::FrameBuffers buffers = FrameBuffersOf(raw, width, height, m_OutputRgb);
+        const pipeline::FrameResult result =
+            framePipeline.GetFrameConvert(settings, tables, hooks, buffers, width, height, wantRgb);
+        ApplyDefectActions(result.defects);
+    });
 }
 
 void CBaseDevice::FinishFetchedFrame(int width, int height)
 {
-    if (!EnsurePipeline(m_FetchPipeline)) {
-        return;
-    }
-    pipeline::FrameSettings settings;
-    pipeline::FrameTables tables;
-    pipeline::BayerGainTables gains;
-    FillFrameState(settings, tables, gains);
-    pipeline::FrameHooks hooks;
-    FillFrameHooks(hooks);
-    m_FetchPipeline->GetFrameFinish(settings, tables, hooks, m_OutputRgb.Data(), m_OutputRgb.Size(),
-                                    width, height);
+    RunFramePipeline(m_FetchPipeline,
+                     [&](auto& framePipeline, auto& settings, auto& tables, auto& hooks) {
+                         framePipeline.GetFrameFinish(settings, tables, hooks, m_OutputRgb.Data(),
+                                                      m_OutputRgb.Size(), width, height);
+                     });
 }

@@ -521,6 +521,10 @@ protected:
                         pixlynx::pipeline::BayerGainTables& gains);
     // The frame pipeline object of a thread, created for the sensor size on first use.
     bool EnsurePipeline(std::unique_ptr<pixlynx::pipeline::FramePipeline>& pipeline);
+    // step(pipeline, settings, tables, hooks) on a thread's pipeline with the frame's state from
+    // the device's fields; nothing when the pipeline cannot be made.
+    template <class Step>
+    void RunFramePipeline(std::unique_ptr<pixlynx::pipeline::FramePipeline>& pipeline, Step step);
     // GetFrame's steps before and after the frame goes back to the driver.
     void ConvertFetchedFrame(BYTE* raw, int width, int height, bool wantRgb);
     void FinishFetchedFrame(int width, int height);
