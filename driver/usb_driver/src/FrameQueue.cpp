@@ -96,13 +96,17 @@ NTSTATUS PixusbReleaseFrame(PixusbDeviceExtension* Extension, PIRP Irp)
     return PixusbCompleteRequest(Irp, STATUS_SUCCESS, sizeof(PixusbFrameAddress));
 }
 
-void PixusbCompleteOneWaiter(PixusbDeviceExtension* Extension, ULONGLONG Address)
+void PixusbCompleteOneWaiter(PixusbDeviceExtension* Extension)
 {
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
     KeAcquireSpinLockAtDpcLevel(&Extension->WaitQueueLock);
+    // The waiter gets the frame at the read index as it is now, under the queue locks: between
+    // the publication and this call a get-frame that did not wait may already have taken the
+    // published frame, and a waiter queued after it must then go on waiting.
     PIRP irp = nullptr;
-    if (!IsListEmpty(&Extension->WaitQueue)) {
+    ULONGLONG address = 0;
+    if (!IsListEmpty(&Extension->WaitQueue) && ReadyFrame(Extension, &address)) {
         PLIST_ENTRY entry = RemoveHeadList(&Extension->WaitQueue);
         Extension->WaitQueueCount--;
         irp = CONTAINING_RECORD(entry, IRP, Tail.Overlay.ListEntry);
@@ -111,7 +115,7 @@ void PixusbCompleteOneWaiter(PixusbDeviceExtension* Extension, ULONGLONG Address
     KeReleaseSpinLockFromDpcLevel(&Extension->WaitQueueLock);
     IoReleaseCancelSpinLock(irql);
     if (irp != nullptr) {
-        WriteAddress(irp, Address);
+        WriteAddress(irp, address);
         PixusbCompleteRequest(irp, STATUS_SUCCESS, sizeof(PixusbFrameAddress));
     }
 }

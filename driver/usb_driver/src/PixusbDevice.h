@@ -174,7 +174,7 @@ void PixusbStopStreamLocked(PixusbDeviceExtension* Extension);
 // Waiting get-frame requests (FrameQueue.cpp).
 NTSTATUS PixusbGetFrame(PixusbDeviceExtension* Extension, PIRP Irp);
 NTSTATUS PixusbReleaseFrame(PixusbDeviceExtension* Extension, PIRP Irp);
-// Completes the oldest waiting request with the address of a published frame.
-void PixusbCompleteOneWaiter(PixusbDeviceExtension* Extension, ULONGLONG Address);
+// Completes the oldest waiting request with the frame at the read index, when one is published.
+void PixusbCompleteOneWaiter(PixusbDeviceExtension* Extension);
 // Completes with STATUS_CANCELLED every waiting request (of FileObject only, when not null).
 void PixusbCancelWaiters(PixusbDeviceExtension* Extension, PFILE_OBJECT FileObject);

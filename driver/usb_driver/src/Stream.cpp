@@ -204,9 +204,8 @@ void PlaceBlock(PixusbDeviceExtension* Extension, PixusbReadSlot* Slot, PUCHAR B
     }
 }
 
-// The end of a frame in the slot at the write index. True when it was published; *Address is
-// then the frame to hand to a waiting request. Lock held.
-bool FinishFrame(PixusbDeviceExtension* Extension, ULONGLONG* Address)
+// The end of a frame in the slot at the write index. True when it was published. Lock held.
+bool FinishFrame(PixusbDeviceExtension* Extension)
 {
     Extension->CompletionBlock = 0;
     PixusbRingSlot& written = Extension->RingSlots[Extension->WriteIndex];
@@ -215,7 +214,6 @@ bool FinishFrame(PixusbDeviceExtension* Extension, ULONGLONG* Address)
         return false;
     }
     Extension->WriteIndex = (Extension->WriteIndex + 1) % Extension->SlotCount;
-    *Address = Extension->RingSlots[Extension->ReadIndex].UserAddress;
     return true;
 }
 
@@ -228,7 +226,6 @@ NTSTATUS ReadComplete(PDEVICE_OBJECT DeviceObject, PIRP Irp, PVOID Context)
     KIRQL irql;
     KeAcquireSpinLock(&extension->StreamLock, &irql);
     bool publish = false;
-    ULONGLONG address = 0;
     if (PixusbRead(&extension->Streaming) == 1) {
         PURB urb = slot->Urb;
         if (!NT_SUCCESS(Irp->IoStatus.Status) || USBD_ERROR(urb->UrbHeader.Status)) {
@@ -243,7 +240,7 @@ NTSTATUS ReadComplete(PDEVICE_OBJECT DeviceObject, PIRP Irp, PVOID Context)
             } else if (n < PIXUSB_BLOCK_BYTES && block == extension->WholeBlocks &&
                        n == extension->Remainder) {
                 PlaceBlock(extension, slot, base, block, n);
-                publish = FinishFrame(extension, &address) && PixusbRead(&extension->WaitMode) == 1;
+                publish = FinishFrame(extension) && PixusbRead(&extension->WaitMode) == 1;
             } else {
                 OnBrokenFrame(extension);
             }
@@ -251,7 +248,7 @@ NTSTATUS ReadComplete(PDEVICE_OBJECT DeviceObject, PIRP Irp, PVOID Context)
     }
     if (publish) {
         KeReleaseSpinLock(&extension->StreamLock, irql);
-        PixusbCompleteOneWaiter(extension, address);
+        PixusbCompleteOneWaiter(extension);
         KeAcquireSpinLock(&extension->StreamLock, &irql);
     }
     extension->InFlightCount--;
