@@ -3,6 +3,7 @@
 #include "usb/SimBus.h"
 
 #include "core/StringConv.h"
+#include "core/TextFields.h"
 #include "win32/file.h"
 #include "win32/profile.h"
 
@@ -15,29 +16,8 @@
 namespace platform::usb {
 namespace {
 
-std::wstring Trim(std::wstring_view text)
-{
-    size_t begin = text.find_first_not_of(L" \t\r\n");
-    if (begin == std::wstring_view::npos) {
-        return {};
-    }
-    size_t end = text.find_last_not_of(L" \t\r\n");
-    return std::wstring(text.substr(begin, end - begin + 1));
-}
-
-std::vector<std::wstring> Split(std::wstring_view text, wchar_t separator)
-{
-    std::vector<std::wstring> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        parts.push_back(Trim(text.substr(start, at == std::wstring_view::npos ? at : at - start)));
-        if (at == std::wstring_view::npos) {
-            return parts;
-        }
-        start = at + 1;
-    }
-}
+using platform::core::SplitTrimmed;
+using platform::core::TrimBlanks;
 
 std::optional<unsigned long> ParseNumber(const std::wstring& text, int base)
 {
@@ -105,8 +85,8 @@ bool ApplyOption(const std::wstring& key, const std::wstring& value, SimCameraCo
 // index numbers the cameras of one list, for the serials of those that do not name one.
 std::optional<SimCameraConfig> ParseCamera(const std::wstring& entry, size_t index)
 {
-    std::vector<std::wstring> fields = Split(entry, L',');
-    std::vector<std::wstring> ids = Split(fields[0], L':');
+    std::vector<std::wstring> fields = SplitTrimmed(entry, L',');
+    std::vector<std::wstring> ids = SplitTrimmed(fields[0], L':');
     if (ids.size() != 2) {
         return std::nullopt;
     }
@@ -124,8 +104,8 @@ std::optional<SimCameraConfig> ParseCamera(const std::wstring& entry, size_t ind
     for (size_t i = 1; i < fields.size(); ++i) {
         size_t equals = fields[i].find(L'=');
         if (equals == std::wstring::npos ||
-            !ApplyOption(Trim(fields[i].substr(0, equals)), Trim(fields[i].substr(equals + 1)),
-                         &config)) {
+            !ApplyOption(TrimBlanks(fields[i].substr(0, equals)),
+                         TrimBlanks(fields[i].substr(equals + 1)), &config)) {
             return std::nullopt;
         }
     }
@@ -136,7 +116,7 @@ std::wstring ReadKey(const std::wstring& file, const std::wstring& section, cons
 {
     wchar_t buffer[256];
     GetPrivateProfileStringW(section.c_str(), key, L"", buffer, 256, file.c_str());
-    return Trim(buffer);
+    return TrimBlanks(buffer);
 }
 
 // One camera per section [Camera1], [Camera2], ... with the keys of the list format.
@@ -173,7 +153,7 @@ std::vector<SimCameraConfig> ReadSettingsFile(const std::wstring& file)
 std::vector<SimCameraConfig> SimBus::ParseCameraList(std::wstring_view text)
 {
     std::vector<SimCameraConfig> cameras;
-    for (const std::wstring& entry : Split(text, L';')) {
+    for (const std::wstring& entry : SplitTrimmed(text, L';')) {
         if (entry.empty()) {
             continue;
         }

@@ -2,6 +2,7 @@
 #include "simcam/CameraModel.h"
 
 #include "core/StringConv.h"
+#include "core/TextFields.h"
 #include "win32/file.h"
 #include "win32/module.h"
 #include "win32/profile.h"
@@ -14,27 +15,8 @@
 namespace outside::simcam {
 namespace {
 
-std::wstring Trim(std::wstring_view text)
-{
-    size_t begin = text.find_first_not_of(L" \t\r\n");
-    if (begin == std::wstring_view::npos)
-        return {};
-    size_t end = text.find_last_not_of(L" \t\r\n");
-    return std::wstring(text.substr(begin, end - begin + 1));
-}
-
-std::vector<std::wstring> Split(std::wstring_view text, wchar_t separator)
-{
-    std::vector<std::wstring> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(separator, start);
-        parts.push_back(Trim(text.substr(start, at == std::wstring_view::npos ? at : at - start)));
-        if (at == std::wstring_view::npos)
-            return parts;
-        start = at + 1;
-    }
-}
+using platform::core::SplitTrimmed;
+using platform::core::TrimBlanks;
 
 // A whole number in [low, high], decimal or 0x-hex.
 std::optional<int> ParseInt(const std::wstring& text, long low, long high)
@@ -84,11 +66,11 @@ bool ApplyKey(const std::wstring& key, const std::wstring& value, CameraModel* m
 
 std::optional<CameraModel> ParseCamera(const std::wstring& entry, const PlugSource& source)
 {
-    std::vector<std::wstring> fields = Split(entry, L',');
+    std::vector<std::wstring> fields = SplitTrimmed(entry, L',');
     int type = source.defaultType;
     for (const std::wstring& field : fields) {
         if (field.rfind(L"type=", 0) == 0) {
-            auto value = ParseInt(Trim(field.substr(5)), 0, 0xFFFF);
+            auto value = ParseInt(TrimBlanks(field.substr(5)), 0, 0xFFFF);
             if (!value)
                 return std::nullopt;
             type = *value;
@@ -100,8 +82,8 @@ std::optional<CameraModel> ParseCamera(const std::wstring& entry, const PlugSour
         size_t equals = field.find(L'=');
         if (equals == std::wstring::npos)
             return std::nullopt;
-        std::wstring key = Trim(field.substr(0, equals));
-        if (key != L"type" && !ApplyKey(key, Trim(field.substr(equals + 1)), &model))
+        std::wstring key = TrimBlanks(field.substr(0, equals));
+        if (key != L"type" && !ApplyKey(key, TrimBlanks(field.substr(equals + 1)), &model))
             return std::nullopt;
     }
     return model;
@@ -111,7 +93,7 @@ std::wstring ReadKey(const std::wstring& file, const std::wstring& section, cons
 {
     wchar_t buffer[kMaxNameChars + 2];
     GetPrivateProfileStringW(section.c_str(), key, L"", buffer, kMaxNameChars + 2, file.c_str());
-    return Trim(buffer);
+    return TrimBlanks(buffer);
 }
 
 std::vector<CameraModel> ReadSettingsFile(const std::wstring& file, const PlugSource& source)
@@ -141,7 +123,7 @@ std::vector<CameraModel> ReadSettingsFile(const std::wstring& file, const PlugSo
 std::vector<CameraModel> ParseCameraList(std::wstring_view text, const PlugSource& source)
 {
     std::vector<CameraModel> cameras;
-    for (const std::wstring& entry : Split(text, L';')) {
+    for (const std::wstring& entry : SplitTrimmed(text, L';')) {
         if (entry.empty())
             continue;
         if (cameras.size() == kMaxCameras) {
