@@ -1,7 +1,7 @@
 // Reads dialog templates: the dialog line, its style, caption and font, the controls, and the
 // check that image references of controls name images of the script.
-#include "ResourceFormat.h"
 #include "ScriptParser.h"
+#include "user/ResourceFormat.h"
 
 namespace rc {
 

@@ -1,7 +1,7 @@
 // Reading the image files a script names.
 #include "ImageFiles.h"
 
-#include "ResourceFormat.h"
+#include "user/ResourceFormat.h"
 
 #include <array>
 #include <cstring>

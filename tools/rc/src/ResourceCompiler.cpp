@@ -2,10 +2,10 @@
 #include "ResourceCompiler.h"
 
 #include "ImageFiles.h"
-#include "ResourceFormat.h"
 #include "ScriptLexer.h"
 #include "ScriptParser.h"
 #include "TableWriter.h"
+#include "user/ResourceFormat.h"
 
 #include <cstdio>
 

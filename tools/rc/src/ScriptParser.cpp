@@ -3,8 +3,8 @@
 #include "ScriptParser.h"
 
 #include "ImageFiles.h"
-#include "ResourceFormat.h"
 #include "VirtualKeys.h"
+#include "user/ResourceFormat.h"
 
 #include <set>
 

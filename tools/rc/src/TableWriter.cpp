@@ -1,7 +1,7 @@
 // Lays out the resources of a checked script as one resource table.
 #include "TableWriter.h"
 
-#include "ResourceFormat.h"
+#include "user/ResourceFormat.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 // A script using every kind of resource, compiled and read back through the loader's parsers.
 #include "ResourceCompiler.h"
-#include "ResourceFormat.h"
 #include "ResourceTable.h"
+#include "user/ResourceFormat.h"
 #include "win32/error.h"
 #include "win32/resource.h"
 

@@ -1,7 +1,7 @@
 // Accelerator tables and tool bars.
 #include "ByteReader.h"
-#include "ResourceFormat.h"
 #include "TemplateLoad.h"
+#include "user/ResourceFormat.h"
 
 namespace platform::user {
 

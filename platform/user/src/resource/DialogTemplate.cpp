@@ -1,7 +1,7 @@
 // Dialog templates: the header, caption and font, then the controls.
 #include "ByteReader.h"
-#include "ResourceFormat.h"
 #include "TemplateLoad.h"
+#include "user/ResourceFormat.h"
 
 namespace platform::user {
 

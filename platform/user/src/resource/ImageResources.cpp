@@ -1,7 +1,7 @@
 // Bitmap and icon resources, and LoadBitmapW.
 #include "ByteReader.h"
-#include "ResourceFormat.h"
 #include "TemplateLoad.h"
+#include "user/ResourceFormat.h"
 
 #include "gdi/Dib.h"
 #include "win32/gdi_bitmap.h"

@@ -1,7 +1,7 @@
 // Menu templates: a tree of items, each popup's items following it depth first.
 #include "ByteReader.h"
-#include "ResourceFormat.h"
 #include "TemplateLoad.h"
+#include "user/ResourceFormat.h"
 
 namespace platform::user {
 

@@ -1,7 +1,7 @@
 // The resource table of a loaded module: locating, checking and searching it.
 #include "ResourceTable.h"
 
-#include "ResourceFormat.h"
+#include "user/ResourceFormat.h"
 #include "win32/error.h"
 #include "win32/module.h"
 

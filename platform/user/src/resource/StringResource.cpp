@@ -1,7 +1,7 @@
 // LoadStringW: strings come in blocks of sixteen, block id / 16 + 1 holding string id.
 #include "ByteReader.h"
-#include "ResourceFormat.h"
 #include "ResourceTable.h"
+#include "user/ResourceFormat.h"
 #include "win32/error.h"
 
 #include <cstring>

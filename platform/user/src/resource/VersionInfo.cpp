@@ -1,8 +1,8 @@
 // The version resource of a module file: GetFileVersionInfoSizeW, GetFileVersionInfoW and
 // VerQueryValueW for the fixed file information.
-#include "ResourceFormat.h"
 #include "ResourceTable.h"
 #include "core/StringConv.h"
+#include "user/ResourceFormat.h"
 #include "win32/error.h"
 #include "win32/module.h"
 

@@ -1,6 +1,6 @@
 // Byte layout of a compiled resource table, shared by the resource compiler (writer) and the
 // loader (reader). The header is self-contained so that the compiler can use it without the
-// rest of the window layer.
+// rest of the window layer (target platform_user_resource_format).
 //
 // Conventions for the whole table:
 // - Integers are little-endian. Every offset counts from the first byte of the table.
