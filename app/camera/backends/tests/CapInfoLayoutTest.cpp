@@ -1,7 +1,7 @@
 // The stand-in CCD library's capture record has the layout of the record Lumivue passes:
 // checked when the test program is compiled.
 #include "chargelynx/Chargelynx.h"
-#include "device/CapInfo.h"
+#include "pixlynx/CapInfo.h"
 
 #include <cstddef>
 

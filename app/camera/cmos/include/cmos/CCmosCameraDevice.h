@@ -26,7 +26,7 @@
 #include "cmos/CmosDeviceTables.h"
 #include "cmos/CmosParamDialog.h"
 
-#include "device/CapInfo.h"
+#include "pixlynx/CapInfo.h"
 
 #include <atomic>
 #include <memory>

@@ -6,7 +6,7 @@
 // fixed at 128, and the colour mode is the Pixlynx format 1 ("YUV") or 4 ("Bayer").
 #pragma once
 
-#include "device/CapInfo.h"
+#include "pixlynx/CapInfo.h"
 #include "win32/types.h"
 
 class CCameraDevice;

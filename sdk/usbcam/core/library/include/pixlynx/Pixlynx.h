@@ -11,7 +11,7 @@
 // Names are wide strings of 256 characters (PIXLYNX_NAME_CHARS) including the terminator.
 #pragma once
 
-#include "device/CapInfo.h"
+#include "pixlynx/CapInfo.h"
 
 #include "win32/types.h"
 
