@@ -16,7 +16,7 @@
 #include "BenchSupport.h"
 
 #include "CameraBackendLoaders.h"
-#include "LumivueApp.h"
+#include "CameraTestSupport.h"
 #include "PixlynxApi.h"
 #include "cmos/CCmosCameraDevice.h"
 
@@ -48,9 +48,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -163,32 +163,6 @@ public:
     void OnDraw(CDC* /*pDC*/) override {}
 };
 
-// A private program folder ("Config.ini", the picture and video folders) for the camera
-// object, removed at the end.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dispbench.XXXXXX");
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~PrivateFolder()
-    {
-        std::error_code error;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, error);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    bool Made() const { return !m_path.empty(); }
-    CString Folder() const { return CString((m_path.wstring() + L"/").c_str()); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // The camera on the bus, the camera object in live video in the host view, and the stand-ins,
 // set up once for every run on the user-interface thread.
 class Session {
@@ -207,7 +181,9 @@ private:
     bool OpenWindows();
     bool OpenCamera();
 
-    PrivateFolder m_folder;
+    // A private program folder ("Config.ini", the picture and video folders) for the camera
+    // object, removed at the end.
+    std::optional<cameratest::ScopedAppFolder> m_folder;
     CFrameWnd* m_pFrame = nullptr; // deletes itself with its window
     CHostView* m_pView = nullptr;  // deleted with its window
     HWND m_hFrame = nullptr;
@@ -224,7 +200,7 @@ bool Session::Start()
     static const CPixlynxLoader* const s_pLoader = new CPixlynxLoader(L"Pixlynx.dll");
     (void)s_pLoader;
     if (!CPixlynxLoader::IsLoaded() || PixlynxApi.QM_SetFrameCallBack == nullptr ||
-        RealDrawDibDraw() == nullptr || !m_folder.Made())
+        RealDrawDibDraw() == nullptr)
         return false;
     // Lumivue's table has no entry for it; the module stays loaded with the loader's reference.
     HINSTANCE hPixlynx = ::LoadLibraryW((platform::core::ProgramFolder() + L"Pixlynx.dll").c_str());
@@ -235,8 +211,7 @@ bool Session::Start()
     g_realSetFrameCallBack = PixlynxApi.QM_SetFrameCallBack;
     PixlynxApi.QM_SetFrameCallBack = &SetCountingFrameCallBack;
     platform::user::EnsureApplication();
-    theApp.SetAppFolderForTesting(m_folder.Folder());
-    theApp.m_settings.path = m_folder.Folder() + L"Config.ini";
+    m_folder.emplace();
     // The English language library as the resource module, kept to the end of the process.
     const std::wstring language = platform::core::ProgramFolder() + L"Lan_0.dll";
     m_hLanguage = ::LoadLibraryW(language.c_str());
@@ -274,8 +249,8 @@ bool Session::OpenWindows()
 bool Session::OpenCamera()
 {
     m_camera = std::make_unique<CCmosCameraDevice>(m_pView, 1);
-    m_camera->SetPictureFolder(m_folder.Folder());
-    m_camera->SetVideoFolder(m_folder.Folder());
+    m_camera->SetPictureFolder(m_folder->Folder());
+    m_camera->SetVideoFolder(m_folder->Folder());
     if (m_camera->GetHandle() == nullptr || m_camera->GetDeviceType() != kDeviceType)
         return false;
     m_camera->SetResolution(0);
@@ -306,7 +281,7 @@ Session::~Session()
         PixlynxApi.QM_SetFrameCallBack = g_realSetFrameCallBack;
     if (camera)
         platform::usb::SimBus::Instance().Unplug(camera);
-    theApp.SetAppFolderForTesting(CString());
+    m_folder.reset();
 }
 
 std::unique_ptr<Session> g_session;

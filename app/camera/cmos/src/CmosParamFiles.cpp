@@ -302,7 +302,7 @@ void CCmosCameraDevice::LoadParamFile(CIniSettings settings)
     CallPixlynx(PixlynxApi.QM_SetParamFlip, m_handle, m_dialogFlip);
     if (m_previewing)
         LayoutVideo(0);
-    if (CFrameWnd* pFrame = shell::GetMainFrameWnd())
+    if (CFrameWnd* pFrame = appcore::GetMainFrameWnd())
         pFrame->SendMessage(WM_RESOLUTIONCHANGED, static_cast<WPARAM>(m_streamWidth),
                             static_cast<LPARAM>(m_streamHeight));
 }

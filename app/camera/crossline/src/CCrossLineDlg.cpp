@@ -267,6 +267,6 @@ CSize CCrossLineDlg::StreamSize() const
 
 void CCrossLineDlg::InvalidateView()
 {
-    if (CView* pView = shell::GetMainActiveView())
+    if (CView* pView = appcore::GetMainActiveView())
         pView->Invalidate(TRUE);
 }

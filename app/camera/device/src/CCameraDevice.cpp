@@ -1,13 +1,14 @@
 // CCameraDevice: construction, the common accessors and the crossline list operations.
 #include "CCameraDevice.h"
 
-#include "LumivueApp.h"
+#include "ProgramFolders.h"
 
+// m_settings is declared before the folders and starts at "Config.ini", so the folders read
+// their keys from it.
 CCameraDevice::CCameraDevice()
-    : m_pictureFolder(theApp.GetPictureFolder()), m_videoFolder(theApp.GetVideoFolder())
-{
-    m_settings.path = theApp.GetConfigPath();
-}
+    : m_pictureFolder(appcore::PictureFolder(m_settings)),
+      m_videoFolder(appcore::VideoFolder(m_settings))
+{}
 
 CCameraDevice::~CCameraDevice()
 {

@@ -58,7 +58,7 @@ CString CCameraDevice::BuildMoviePath()
 
 void CCameraDevice::ReportSnapshotSaved()
 {
-    CFrameWnd* pFrame = shell::GetMainFrameWnd();
+    CFrameWnd* pFrame = appcore::GetMainFrameWnd();
     if (pFrame == nullptr)
         return;
     // The handler may start the next snapshot, which replaces m_lastSnapshotPath.
@@ -68,13 +68,13 @@ void CCameraDevice::ReportSnapshotSaved()
 
 void CCameraDevice::StartFrameRateTimer()
 {
-    if (CView* pView = shell::GetMainActiveView())
+    if (CView* pView = appcore::GetMainActiveView())
         pView->SetTimer(kFrameRateTimer, kFrameRatePeriodMs, nullptr);
 }
 
 void CCameraDevice::StopFrameRateTimer()
 {
-    if (CView* pView = shell::GetMainActiveView())
+    if (CView* pView = appcore::GetMainActiveView())
         pView->KillTimer(kFrameRateTimer);
 }
 
@@ -84,7 +84,7 @@ int CCameraDevice::SetTimedSnapshot(int bOn, float fSeconds)
         m_timedSnapshotOn = 0;
         return 0;
     }
-    CView* pView = shell::GetMainActiveView();
+    CView* pView = appcore::GetMainActiveView();
     if (bOn) {
         if (pView != nullptr)
             pView->SetTimer(kTimedSnapshotTimer, static_cast<UINT>(fSeconds * 1000.0f), nullptr);

@@ -1,7 +1,7 @@
 // Where the parameter sets of each camera family live, and which names they may have.
 #include "params/ParamFiles.h"
 
-#include "LumivueApp.h"
+#include "ProgramFolders.h"
 
 #include "win32/file.h"
 
@@ -36,7 +36,7 @@ CString ParamSection(WCHAR chKind)
 
 CString ParamRootFolder()
 {
-    return theApp.GetAppFolder() + L"Params/";
+    return appcore::ProgramFolder() + L"Params/";
 }
 
 CString ParamFolder(WCHAR chKind)

@@ -4,8 +4,8 @@
 
 #include "CanvasInternal.h"
 #include "LengthUnit.h"
-#include "LumivueApp.h"
 #include "MeasureStrings.h"
+#include "ProgramFolders.h"
 
 #include "tallykit/CIMGCount.h"
 
@@ -42,7 +42,7 @@ CImageCanvas::CImageCanvas(CString strPicturePath, HWND hWindow)
 
 void CImageCanvas::Construct()
 {
-    settings.path = theApp.GetAppFolder() + L"Config.ini";
+    settings.path = appcore::ProgramFolder() + L"Config.ini";
     unit = canvas::DefaultUnit();
     barUnit = unit;
     displayUnit = LengthUnit::GetText(0);

@@ -4,7 +4,7 @@
 
 #include "CanvasInternal.h"
 #include "LengthUnit.h"
-#include "LumivueApp.h"
+#include "ProgramFolders.h"
 
 #include "cximage/CxImage.h"
 #include "mfc/CWindowDCs.h"
@@ -65,7 +65,7 @@ float GridCell(float fSize)
 
 void CImageCanvas::LoadGridPlate()
 {
-    const CString strPath = theApp.GetAppFolder() + L"scale.ini";
+    const CString strPath = appcore::ProgramFolder() + L"scale.ini";
     CString strSection;
     strSection.Format(L"scl_%d", calibrationIndex);
     float fGridW = ReadScaleValue(strPath, strSection, L"GridW", 10.0f);

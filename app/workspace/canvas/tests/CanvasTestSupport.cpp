@@ -2,8 +2,8 @@
 // application that fonts, printing and the window peers need, on the offscreen platform).
 #include "CanvasTestSupport.h"
 
-#include "LumivueApp.h"
 #include "NeighbourDoubles.h"
+#include "ProgramFolders.h"
 
 #include "store/MeasurementFile.h"
 
@@ -57,7 +57,7 @@ int CanvasTest::s_nextDocument = static_cast<int>(::getpid() % 100000) * 1000;
 void CanvasTest::SetUp()
 {
     testdoubles::ResetNeighbours();
-    theApp.SetAppFolderForTesting(CString(m_dir.WideFolder().c_str()));
+    appcore::SetProgramFolderForTesting(CString(m_dir.WideFolder().c_str()));
     m_hWnd = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, kClientWidth, kClientHeight,
                              nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m_hWnd, nullptr);
@@ -66,7 +66,7 @@ void CanvasTest::SetUp()
 void CanvasTest::TearDown()
 {
     DestroyWindow(m_hWnd);
-    theApp.SetAppFolderForTesting(CString());
+    appcore::SetProgramFolderForTesting(CString());
 }
 
 std::wstring CanvasTest::WritePicture(const std::string& name, int w, int h, COLORREF fill,

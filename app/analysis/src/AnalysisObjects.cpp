@@ -1,0 +1,34 @@
+// The construction and the plain reads of the analysis features' objects, the same in the
+// program's build and in the tests' doubles (testsupport/ compiles this file too).
+#include "CDxfOverlay.h"
+#include "CExportFileList.h"
+#include "COfficeExporter.h"
+
+COfficeExporter::COfficeExporter()
+    : m_pObjectList(nullptr), m_pCounterKinds(nullptr), m_nInsertPosition(14), m_nPictureWidth(0),
+      m_nPictureHeight(0), m_pPicturePaths(nullptr), m_nPictureCount(0), m_nTemplateNumber(0),
+      m_bUseTemplate(0), m_fPictureScale(100.0f)
+{}
+
+COfficeExporter::~COfficeExporter()
+{
+    delete[] m_pPicturePaths;
+}
+
+CDxfOverlay::CDxfOverlay()
+    : m_pDocument(nullptr), m_pPainter(nullptr), m_dDimAltF(1.0), m_nUnitCode(4),
+      m_nEntityCount(0), m_dExtents{0.0, 0.0, 0.0, 0.0}, m_pEntities(nullptr), m_nOffsetX(0),
+      m_nOffsetY(0), m_nZoom(1), m_fCalibrationValue(1.0f), m_strCalibrationUnit(L"mm"),
+      m_dUnitFactor(1.0)
+{}
+
+CDxfOverlay::~CDxfOverlay() = default;
+
+CString CDxfOverlay::GetFilePath()
+{
+    return m_strFilePath;
+}
+
+CExportFileList::CExportFileList() = default;
+
+CExportFileList::~CExportFileList() = default;

@@ -1,0 +1,146 @@
+// The analysis features of this build refuse honestly: the picture operations leave the
+// picture as it was and say so, the overlay draws nothing, the export list lists nothing and
+// no export writes a file.
+#include "CDxfOverlay.h"
+#include "CExportFileList.h"
+#include "COfficeExporter.h"
+#include "CPictureProcessor.h"
+
+#include "cximage/CxImage.h"
+#include "testsupport/RecordingDC.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// A 6 x 4 24-bit picture whose every pixel differs from its neighbours.
+void MakePicture(CxImage* pImage)
+{
+    pImage->Create(6, 4, 24);
+    for (long y = 0; y < 4; ++y) {
+        for (long x = 0; x < 6; ++x)
+            pImage->SetPixelColor(x, y, RGB(40 * x, 60 * y, 10 * x + y));
+    }
+}
+
+std::vector<COLORREF> Pixels(const CxImage& image)
+{
+    std::vector<COLORREF> pixels;
+    for (long y = 0; y < static_cast<long>(image.GetHeight()); ++y) {
+        for (long x = 0; x < static_cast<long>(image.GetWidth()); ++x) {
+            const RGBQUAD c = image.GetPixelColor(x, y);
+            pixels.push_back(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
+        }
+    }
+    return pixels;
+}
+
+TEST(PictureProcessorRefusal, EveryOperationReturnsFalseAndLeavesThePicture)
+{
+    using Operation = bool (CPictureProcessor::*)(CxImage*);
+    const Operation operations[] = {
+        &CPictureProcessor::Blur,      &CPictureProcessor::Sharpen,
+        &CPictureProcessor::Emboss,    &CPictureProcessor::Mirror,
+        &CPictureProcessor::Invert,    &CPictureProcessor::DetectEdges,
+        &CPictureProcessor::Rotate,    &CPictureProcessor::AdjustLight,
+        &CPictureProcessor::AdjustRGB,
+    };
+    CPictureProcessor processor;
+    CxImage picture;
+    MakePicture(&picture);
+    const std::vector<COLORREF> before = Pixels(picture);
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE((processor.*operations[i])(&picture));
+        EXPECT_EQ(picture.GetWidth(), 6u);
+        EXPECT_EQ(picture.GetHeight(), 4u);
+        EXPECT_EQ(Pixels(picture), before);
+    }
+}
+
+TEST(DxfOverlayRefusal, DrawsNothing)
+{
+    CDxfOverlay overlay;
+    EXPECT_EQ(overlay.m_pDocument, nullptr);
+    EXPECT_EQ(overlay.m_nEntityCount, 0);
+    testsupport::RecordingDC dc(20, 20, RGB(1, 2, 3));
+    overlay.Draw(&dc, 2.0f, 5, 6, RGB(255, 0, 0));
+    EXPECT_TRUE(dc.Calls().empty()) << dc.Log();
+    for (int y = 0; y < 20; y += 5) {
+        for (int x = 0; x < 20; x += 5)
+            EXPECT_EQ(dc.Pixel(x, y), RGB(1, 2, 3));
+    }
+}
+
+TEST(DxfOverlay, UnitCodesByExactName)
+{
+    CDxfOverlay overlay;
+    const struct {
+        const wchar_t* name;
+        int code;
+    } cases[] = {{L"\u03bcm", 13}, {L"mm", 4}, {L"cm", 5}, {L"inch", 1}, {L"mil", 9},
+                 {L"uin", 8},      {L"MM", 0}, {L"m", 0},  {L"", 0},     {L"mm ", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(overlay.UnitCode(c.name), c.code) << static_cast<int>(wcslen(c.name));
+}
+
+TEST(DxfOverlay, UnitFactorConvertsTheCalibrationIntoDrawingUnits)
+{
+    const struct {
+        int drawingUnit;
+        const wchar_t* calibrationUnit;
+        float value;
+        double factor;
+    } cases[] = {
+        {4, L"mm", 0.5f, 0.5},        // same unit
+        {0, L"cm", 0.5f, 0.5},        // unitless drawing
+        {4, L"pixel", 0.5f, 0.5},     // unknown calibration unit
+        {4, L"\u03bcm", 2.0f, 0.002}, // μm per pixel over a millimetre drawing
+        {5, L"mm", 2.0f, 0.2},        // mm per pixel over a centimetre drawing
+        {1, L"mil", 100.0f, 0.1},     // mil per pixel over an inch drawing
+        {6, L"cm", 50.0f, 0.5},       // cm per pixel over a metre drawing
+        {2, L"mm", 3.0f, 1.0},        // feet: no length known, the factor stays
+    };
+    for (const auto& c : cases) {
+        CDxfOverlay overlay;
+        overlay.m_nUnitCode = c.drawingUnit;
+        overlay.m_strCalibrationUnit = c.calibrationUnit;
+        overlay.m_fCalibrationValue = c.value;
+        overlay.UpdateUnitFactor();
+        EXPECT_NEAR(overlay.m_dUnitFactor, c.factor, c.factor * 1e-6) << c.drawingUnit;
+    }
+}
+
+TEST(ExportFileListRefusal, ListsNoFile)
+{
+    testsupport::TempDir dir;
+    const std::wstring exported = dir.WriteFile("result.xls", "bytes");
+    CExportFileList list;
+    list.m_paths.push_back(L"/stale/entry.doc");
+    list.Rescan();
+    EXPECT_TRUE(list.m_paths.empty());
+    list.AddFile(exported.c_str(), 0, L"");
+    EXPECT_TRUE(list.m_paths.empty());
+}
+
+TEST(OfficeExporterRefusal, WritesNoFileAndFindsNoDriver)
+{
+    testsupport::TempDir dir;
+    COfficeExporter exporter;
+    const std::wstring workbook = dir.WidePath("out.xls");
+    const std::wstring document = dir.WidePath("out.doc");
+    exporter.ExportToExcel(workbook.c_str(), L"");
+    exporter.ExportToWord(document.c_str(), L"");
+    exporter.ExportPicturesToWordTemplate(document.c_str());
+    EXPECT_FALSE(std::filesystem::exists(workbook));
+    EXPECT_FALSE(std::filesystem::exists(document));
+    EXPECT_TRUE(exporter.FindExcelOdbcDriver().IsEmpty());
+    EXPECT_EQ(exporter.FormatValue(2, 3.14159f), CString(L"3.14"));
+    EXPECT_EQ(exporter.FormatValue(0, 2.6f), CString(L"3"));
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Recording stand-ins for the members of the analysis and export features' concrete classes.
+#include "NeighbourDoubles.h"
+
+#include "CDxfOverlay.h"
+#include "CExportFileList.h"
+#include "COfficeExporter.h"
+#include "CPictureProcessor.h"
+#include "testsupport/CallRecord.h"
+
+namespace testdoubles {
+
+namespace {
+
+template <typename... Args>
+void Record(const char* name, const Args&... args)
+{
+    NeighbourCalls().push_back(FormatCall(name, args...));
+}
+
+bool PictureOperation(const char* name, CxImage* pImage)
+{
+    Record(name);
+    Script().lastPicture = pImage;
+    return Script().pictureResult;
+}
+
+} // namespace
+
+NeighbourScript& Script()
+{
+    static NeighbourScript script;
+    return script;
+}
+
+std::vector<std::string>& NeighbourCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void ResetNeighbours()
+{
+    Script() = NeighbourScript();
+    NeighbourCalls().clear();
+}
+
+} // namespace testdoubles
+
+using testdoubles::Record;
+using testdoubles::Script;
+
+bool CPictureProcessor::Blur(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Blur", pImage);
+}
+
+bool CPictureProcessor::Sharpen(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Sharpen", pImage);
+}
+
+bool CPictureProcessor::Emboss(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Emboss", pImage);
+}
+
+bool CPictureProcessor::Mirror(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Mirror", pImage);
+}
+
+bool CPictureProcessor::Invert(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Invert", pImage);
+}
+
+bool CPictureProcessor::DetectEdges(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::DetectEdges", pImage);
+}
+
+bool CPictureProcessor::Rotate(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::Rotate", pImage);
+}
+
+bool CPictureProcessor::AdjustLight(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::AdjustLight", pImage);
+}
+
+bool CPictureProcessor::AdjustRGB(CxImage* pImage)
+{
+    return testdoubles::PictureOperation("CPictureProcessor::AdjustRGB", pImage);
+}
+
+// The exports record their arguments and what the caller set before them: whether each list
+// pointer is set, then (Word) the picture scale, the template number and the template flag.
+void COfficeExporter::ExportToExcel(CString strTarget, CString strPicture)
+{
+    Record("COfficeExporter::ExportToExcel", strTarget, strPicture, m_pObjectList != nullptr,
+           m_pCounterKinds != nullptr);
+}
+
+void COfficeExporter::ExportToWord(CString strTarget, CString strPicture)
+{
+    Record("COfficeExporter::ExportToWord", strTarget, strPicture, m_pObjectList != nullptr,
+           m_fPictureScale, m_nTemplateNumber, m_bUseTemplate);
+}
+
+void COfficeExporter::ExportPicturesToWordTemplate(CString strTarget)
+{
+    Record("COfficeExporter::ExportPicturesToWordTemplate", strTarget, m_nPictureCount,
+           m_nTemplateNumber);
+}
+
+CString COfficeExporter::FindExcelOdbcDriver()
+{
+    Record("COfficeExporter::FindExcelOdbcDriver");
+    return Script().excelOdbcDriver;
+}
+
+CString COfficeExporter::FormatValue(int nDecimals, float fValue)
+{
+    Record("COfficeExporter::FormatValue", nDecimals, fValue);
+    CString strFormat, strValue;
+    strFormat.Format(L"%%.%df", nDecimals);
+    strValue.Format(strFormat, static_cast<double>(fValue));
+    return strValue;
+}
+
+// Records the calibration the canvas set right before, after the drawing arguments.
+void CDxfOverlay::Draw(CDC* /*pDC*/, float fZoom, int nOriginX, int nOriginY, COLORREF crDefault)
+{
+    Record("CDxfOverlay::Draw", fZoom, nOriginX, nOriginY, crDefault, m_fCalibrationValue,
+           m_strCalibrationUnit);
+}
+
+int CDxfOverlay::UnitCode(const CString& strUnit)
+{
+    Record("CDxfOverlay::UnitCode", strUnit);
+    return Script().dxfUnitCode;
+}
+
+void CDxfOverlay::UpdateUnitFactor()
+{
+    Record("CDxfOverlay::UpdateUnitFactor");
+}
+
+void CDxfOverlay::SetFilePath(CString strPath)
+{
+    Record("CDxfOverlay::SetFilePath", strPath);
+    m_strFilePath = strPath;
+}
+
+// The export list keeps the paths the script gives.
+BOOL CExportFileList::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CListCtrl::Create(dwStyle | LVS_ICON, rect, pParentWnd, nID);
+}
+
+void CExportFileList::Rescan()
+{
+    Record("CExportFileList::Rescan");
+    m_paths = Script().exportFiles;
+    if (m_hWnd)
+        DeleteAllItems();
+}
+
+void CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
+{
+    Record("CExportFileList::AddFile", strPath, nPosition, strCaption);
+}

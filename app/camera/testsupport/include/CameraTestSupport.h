@@ -1,0 +1,66 @@
+// Private surroundings for the tests of the camera front end: a program folder of its own, and
+// a language library loaded as the resource module. A program that uses them also gets an
+// application object for the class library (a test of the camera front end links no shell, so
+// it has no theApp), which exists from static initialisation to the end of the process.
+// Thread context: bound to the test's thread.
+#pragma once
+
+#include "mfc/CString.h"
+
+#include "core/Paths.h"
+#include "testsupport/TempDir.h"
+#include "win32/module.h"
+#include "win32/resource.h"
+
+#include <string>
+
+namespace cameratest {
+
+// Points the program-folder lookups at a private program folder (its "Config.ini", picture and
+// video folders) for the life of the object, so that camera objects built meanwhile read and
+// write only there.
+class ScopedAppFolder {
+public:
+    ScopedAppFolder();
+    ~ScopedAppFolder();
+    ScopedAppFolder(const ScopedAppFolder&) = delete;
+    ScopedAppFolder& operator=(const ScopedAppFolder&) = delete;
+
+    // The program folder, with its trailing '/'.
+    CString Folder() const { return CString(m_dir.WideFolder().c_str()); }
+    const testsupport::TempDir& Dir() const { return m_dir; }
+
+private:
+    testsupport::TempDir m_dir;
+};
+
+// Loads the language library n of the build ("Lan_<n>.dll" beside the test program) as the
+// resource module, and restores the previous one when it ends.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(int nLanguage)
+    {
+        const std::wstring path =
+            platform::core::ProgramFolder() + L"Lan_" + std::to_wstring(nLanguage) + L".dll";
+        m_hModule = ::LoadLibraryW(path.c_str());
+        m_hPrevious = AfxGetResourceHandle();
+        if (m_hModule)
+            AfxSetResourceHandle(m_hModule);
+    }
+    ~ScopedLanguage()
+    {
+        if (!m_hModule)
+            return;
+        AfxSetResourceHandle(m_hPrevious);
+        ::FreeLibrary(m_hModule);
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+    bool Loaded() const { return m_hModule != nullptr; }
+
+private:
+    HINSTANCE m_hModule = nullptr;
+    HINSTANCE m_hPrevious = nullptr;
+};
+
+} // namespace cameratest
