@@ -1,0 +1,25 @@
+#!/bin/sh
+# Checks with nm -C that the program ($1) defines no symbol of the test doubles and test support
+# (the namespaces testdoubles and testsupport, and every namespace whose name ends in "test"),
+# and that nm reads its symbols at all (the application object's InitInstance is there). Exit 77
+# (a skip) when nm is missing.
+program="$1"
+if ! command -v nm >/dev/null 2>&1; then
+    echo "nm is not installed: the program's symbols not checked"
+    exit 77
+fi
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+nm -C --defined-only "$program" >"$work/symbols" || exit 1
+if ! grep -q 'CLumivueApp::InitInstance()' "$work/symbols"; then
+    echo "nm lists no CLumivueApp::InitInstance() in $program: its symbols cannot be read"
+    exit 1
+fi
+grep -E '(^|[^A-Za-z0-9_])(testdoubles|testsupport|[A-Za-z0-9_]*test)::' "$work/symbols" \
+    >"$work/test_symbols"
+if [ -s "$work/test_symbols" ]; then
+    echo "symbols of test code in $program:"
+    head -n 20 "$work/test_symbols"
+    exit 1
+fi
+echo "nm -C lists $(wc -l <"$work/symbols") symbols of $program, none of test code"

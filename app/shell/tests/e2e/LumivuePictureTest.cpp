@@ -1,0 +1,113 @@
+// Lumivue's own build with a picture open: redrawn over and over it keeps the process's memory
+// flat, and a picture operation that the analysis features refuse leaves the picture and its
+// history as they were.
+#include "LumivueE2eFixture.h"
+
+#include "CLumivueView.h"
+#include "CMainFrame.h"
+
+#include "canvas/CImageCanvas.h"
+#include "cximage/CxImage.h"
+
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps its own count (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <vector>
+
+namespace e2etest {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+// The bytes the process has allocated and not freed.
+size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+class LumivuePicture : public LumivueE2eFixture {
+protected:
+    LumivuePicture() { m_bWithCamera = false; }
+
+    // A picture of distinct pixels in the program folder, opened and shown from the picture
+    // list, as the user opens one; the view's shown canvas.
+    CImageCanvas* OpenPicture()
+    {
+        CxImage image(kWidth, kHeight, 24, CXIMAGE_FORMAT_BMP);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                image.SetPixelColor(x, y, RGB(2 * x, 3 * y, (x * y) & 0xFF));
+        }
+        const std::filesystem::path path = ProgramDir() / "Photos" / "picture.bmp";
+        if (!image.Save(path.wstring().c_str(), CXIMAGE_FORMAT_BMP))
+            return nullptr;
+        if (!m_pView->OpenFileInNewCanvas(CString(path.wstring().c_str())))
+            return nullptr;
+        Frame()->GetCompositeBar()->GetPictureList().OpenItem(0);
+        shelltest::PumpPending();
+        return m_pView->m_pCanvas;
+    }
+
+    static std::vector<COLORREF> Pixels(const CImageCanvas& canvas)
+    {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(PicturePixel(canvas, x, y));
+        }
+        return pixels;
+    }
+};
+
+TEST_F(LumivuePicture, RedrawingThePictureKeepsMemoryFlat)
+{
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    ASSERT_EQ(pCanvas->GetImageSize(), std::make_pair(kWidth, kHeight));
+    // The first redraws fill the caches of the drawing layers; only what follows is counted.
+    for (int i = 0; i < 20; ++i)
+        pCanvas->Redraw(TRUE);
+    shelltest::PumpPending();
+    const size_t before = AllocatedBytes();
+    constexpr int kRedraws = 600;
+    for (int i = 0; i < kRedraws; ++i) {
+        pCanvas->Redraw(TRUE);
+        if (i % 200 == 0)
+            shelltest::PumpPending();
+    }
+    shelltest::PumpPending();
+    const size_t after = AllocatedBytes();
+    // Anything kept per redraw (a recorded call, say) adds up to more than this over the run.
+    constexpr size_t kAllowedGrowth = 16 * 1024;
+    EXPECT_LE(after, before + kAllowedGrowth)
+        << (after - before) << " bytes more after " << kRedraws << " redraws";
+}
+
+TEST_F(LumivuePicture, ARefusedPictureOperationLeavesPictureAndHistory)
+{
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    const std::vector<COLORREF> before = Pixels(*pCanvas);
+    const size_t nSteps = pCanvas->GetHistorySteps().size();
+    const size_t nRedo = pCanvas->GetRedoSteps().size();
+
+    EXPECT_FALSE(pCanvas->Blur());
+    EXPECT_FALSE(pCanvas->Invert());
+    pCanvas->Rotate();
+
+    EXPECT_EQ(pCanvas->GetImageSize(), std::make_pair(kWidth, kHeight));
+    EXPECT_EQ(Pixels(*pCanvas), before);
+    EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps);
+    EXPECT_EQ(pCanvas->GetRedoSteps().size(), nRedo);
+}
+
+} // namespace
+} // namespace e2etest
