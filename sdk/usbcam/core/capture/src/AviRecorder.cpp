@@ -3,22 +3,9 @@
 
 #include "CaptureLog.h"
 
-#include <cwchar>
+#include "writers/MovieFileNames.h"
 
 namespace pixlynx::capture {
-
-std::wstring SplitPartName(const std::wstring& baseName, int number)
-{
-    wchar_t suffix[32];
-    std::swprintf(suffix, 32, L"(%d).avi", number);
-    const size_t folderEnd = baseName.find_last_of(L"/\\");
-    const size_t nameStart = folderEnd == std::wstring::npos ? 0 : folderEnd + 1;
-    const size_t dot = baseName.find_last_of(L'.');
-    if (dot == std::wstring::npos || dot < nameStart) {
-        return baseName + suffix;
-    }
-    return baseName.substr(0, dot) + suffix;
-}
 
 AviRecorder::~AviRecorder()
 {
@@ -89,7 +76,7 @@ void AviRecorder::SplitIfDue()
     }
     CloseWriter();
     ++m_splitNumber;
-    OpenWriter(SplitPartName(m_baseName, m_splitNumber));
+    OpenWriter(writers::SplitPartName(m_baseName, m_splitNumber));
 }
 
 RecordingStatus AviRecorder::Status(std::wstring* text) const

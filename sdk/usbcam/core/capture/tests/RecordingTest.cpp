@@ -1,5 +1,5 @@
 // Recording through the exports, read back by ffprobe and ffmpeg; the writer-failure status;
-// the movie split with an injected threshold; and the split names.
+// and the movie split with an injected threshold.
 #include "CaptureFixture.h"
 
 #include "capture/AviRecorder.h"
@@ -109,23 +109,6 @@ TEST_F(RecordingTest, ALongRecordingGoesOnInNumberedParts)
     ExpectReadableMovie((folder.Path() / "v1.2/clip.avi").string(), 4);
     ExpectReadableMovie((folder.Path() / "v1.2/clip(1).avi").string(), 4);
     ExpectReadableMovie((folder.Path() / "v1.2/clip(2).avi").string(), 2);
-}
-
-TEST(SplitPartNameTest, CutsAtTheLastDotOfTheFileName)
-{
-    struct Case {
-        const wchar_t* base;
-        int number;
-        const wchar_t* part;
-    };
-    for (const Case& c :
-         {Case{L"D:/clip.avi", 1, L"D:/clip(1).avi"}, Case{L"D:/clip.avi", 2, L"D:/clip(2).avi"},
-          Case{L"/data/v1.2/clip", 1, L"/data/v1.2/clip(1).avi"},
-          Case{L"/data/v1.2/clip.x.avi", 3, L"/data/v1.2/clip.x(3).avi"},
-          Case{L"C:\\a.b\\movie", 1, L"C:\\a.b\\movie(1).avi"},
-          Case{L"movie", 4, L"movie(4).avi"}}) {
-        EXPECT_EQ(SplitPartName(c.base, c.number), c.part);
-    }
 }
 
 } // namespace

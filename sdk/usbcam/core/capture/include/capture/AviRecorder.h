@@ -4,9 +4,9 @@
 // A recording starts with a writer (CAviWriter, 40 frames per second, the stored codec) that
 // creates its file with the first frame. The capture thread appends every processed frame;
 // when the writer's byte total passes the split threshold (0xF9999999 bytes) the movie is
-// closed and the recording goes on in the next part, named from the base name by SplitPartName.
-// A writer that fails stops writing, and the recording stays on (as the host started it)
-// with the status WriterFailed until it is stopped and started again.
+// closed and the recording goes on in the next part, named from the base name by
+// writers::SplitPartName. A writer that fails stops writing, and the recording stays on (as the
+// host started it) with the status WriterFailed until it is stopped and started again.
 //
 // Threads: Start, Stop, the codec and the status run on the host's thread; Append on the
 // capture thread. The writer lock serialises every append, split and the writer's deletion;
@@ -27,12 +27,6 @@ enum class RecordingStatus {
     Recording = 1,    // frames are being written
     WriterFailed = 2, // the writer failed: nothing more is written (kept after the stop)
 };
-
-// The name of part number (1, 2, ...) of a recording started as baseName: everything from the
-// last dot of the file name on is replaced by "(number).avi". A dot inside a folder name does
-// not count; a name without a dot gets "(number).avi" appended, so no part replaces another.
-// Both '/' and '\' end a folder name.
-std::wstring SplitPartName(const std::wstring& baseName, int number);
 
 class AviRecorder {
 public:
