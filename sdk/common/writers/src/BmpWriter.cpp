@@ -59,18 +59,6 @@ std::vector<uint8_t> BmpHeaders(int width, int height, int fileBits, size_t imag
     return out;
 }
 
-// One row of the file from one row of the frame: 32-bit pixels lose their fourth byte; the
-// padding stays 0.
-void FileRow(const BYTE* source, int width, int bits, uint8_t* row)
-{
-    if (bits != 32) {
-        std::memcpy(row, source, static_cast<size_t>(width) * (bits / 8));
-        return;
-    }
-    for (int x = 0; x < width; ++x)
-        std::memcpy(row + 3 * x, source + 4 * x, 3);
-}
-
 } // namespace
 
 BOOL WriteBmpFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int width, int height,

@@ -3,6 +3,8 @@
 
 #include "core/StringConv.h"
 
+#include <cstring>
+
 namespace writers {
 
 size_t PackedFrameBytes(int width, int height, int bits, int maxDimension)
@@ -18,6 +20,16 @@ bool CheckFrame(const void* image, size_t imageBytes, int width, int height, int
 {
     const size_t needed = PackedFrameBytes(width, height, bits, maxDimension);
     return image && needed != 0 && imageBytes >= needed;
+}
+
+void FileRow(const BYTE* source, int width, int bits, uint8_t* row)
+{
+    if (bits != 32) {
+        std::memcpy(row, source, static_cast<size_t>(width) * (bits / 8));
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        std::memcpy(row + 3 * x, source + 4 * x, 3);
 }
 
 FILE* OpenForWriting(LPCWSTR fileName)

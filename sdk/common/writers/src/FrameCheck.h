@@ -17,6 +17,10 @@ size_t PackedFrameBytes(int width, int height, int bits, int maxDimension = kMax
 bool CheckFrame(const void* image, size_t imageBytes, int width, int height, int bits,
                 int maxDimension = kMaxImageDimension);
 
+// One row of a file from one row of the frame: 32-bit pixels lose their fourth byte, every
+// other depth is copied.
+void FileRow(const BYTE* source, int width, int bits, uint8_t* row);
+
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };

@@ -10,14 +10,15 @@ namespace writers {
 
 namespace {
 
-// Channels and sample size of a bit count: 16-bit samples for multiples of 16, else 8-bit
-// ones; false for the counts that make no grey, RGB or RGBA picture.
+// Channels and sample size of a bit count: 16-bit samples for 16, 48 and 64 bits, else 8-bit
+// ones; 32-bit pixels make 24-bit colour (libpng drops the fourth byte). false for the counts
+// that make no grey, RGB or RGBA picture.
 bool PngSamples(int bits, int* channels, int* sampleBits)
 {
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 48 && bits != 64)
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 48 && bits != 64)
         return false;
-    *sampleBits = bits % 16 == 0 ? 16 : 8;
-    *channels = bits / *sampleBits;
+    *sampleBits = bits == 8 || bits == 24 || bits == 32 ? 8 : 16;
+    *channels = bits == 32 ? 3 : bits / *sampleBits;
     return true;
 }
 
@@ -28,6 +29,7 @@ struct PngJob {
     int height;
     int channels;
     int sampleBits;
+    bool filler; // a fourth byte after each pixel's three
 };
 
 // libpng leaves through its error jump; only plain data lives in this frame, so the jump
@@ -52,6 +54,8 @@ bool CompressToFile(const PngJob* job)
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
+    if (job->filler)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
     if (job->sampleBits == 16)
         png_set_swap(png);
     png_write_image(png, job->rows);
@@ -77,7 +81,7 @@ BOOL WritePngFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int wi
     FilePointer file(OpenForWriting(fileName));
     if (!file)
         return FALSE;
-    const PngJob job{file.get(), rows.data(), width, height, channels, sampleBits};
+    const PngJob job{file.get(), rows.data(), width, height, channels, sampleBits, bits == 32};
     const bool written = CompressToFile(&job);
     const bool closed = std::fclose(file.release()) == 0;
     return written && closed ? TRUE : FALSE;

@@ -16,14 +16,15 @@ struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-// Channels and sample size of a bit count: 16-bit samples for multiples of 16, else 8-bit
-// ones; false for the counts that make no grey or RGB picture.
+// Channels and sample size of a bit count: 16-bit samples for 16 and 48 bits, else 8-bit
+// ones; 32-bit pixels make 24-bit colour. false for the counts that make no grey or RGB
+// picture.
 bool TiffSamples(int bits, int* channels, int* sampleBits)
 {
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 48)
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 48)
         return false;
-    *sampleBits = bits % 16 == 0 ? 16 : 8;
-    *channels = bits / *sampleBits;
+    *sampleBits = bits == 16 || bits == 48 ? 16 : 8;
+    *channels = bits == 32 ? 3 : bits / *sampleBits;
     return true;
 }
 
@@ -56,10 +57,10 @@ BOOL WriteTiffFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int w
     if (!tiff || !SetTiffFields(tiff.get(), width, height, channels, sampleBits))
         return FALSE;
     const size_t rowBytes = static_cast<size_t>(width) * (bits / 8);
-    std::vector<uint8_t> row(rowBytes);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * channels * (sampleBits / 8));
     for (int y = 0; y < height; ++y) {
         // libtiff may change the row it is given, so it gets a copy.
-        std::memcpy(row.data(), image + rowBytes * static_cast<size_t>(height - 1 - y), rowBytes);
+        FileRow(image + rowBytes * static_cast<size_t>(height - 1 - y), width, bits, row.data());
         if (TIFFWriteScanline(tiff.get(), row.data(), static_cast<uint32_t>(y), 0) < 0)
             return FALSE;
     }

@@ -41,7 +41,7 @@ class PngTiffDepthTest : public testing::TestWithParam<DepthCase> {};
 
 // A 5 x 3 bottom-up frame with distinct bytes. PIL shows the top row first; it reads 16-bit
 // grey whole, and 16-bit colour samples by their high byte. PNG frames are blue-green-red,
-// TIFF frames hold their samples in file order.
+// TIFF frames hold their samples in file order; a 32-bit pixel's fourth byte is left out.
 TEST_P(PngTiffDepthTest, PictureReadsBackTopRowFirstWithItsSamples)
 {
     const DepthCase& c = GetParam();
@@ -62,8 +62,8 @@ TEST_P(PngTiffDepthTest, PictureReadsBackTopRowFirstWithItsSamples)
     EXPECT_EQ(picture.mode, c.mode);
     EXPECT_EQ(picture.width, kWidth);
     EXPECT_EQ(picture.height, kHeight);
-    const bool wide = c.bits % 16 == 0;
-    const int channels = wide ? c.bits / 16 : c.bits / 8;
+    const bool wide = c.bits == 16 || c.bits >= 48;
+    const int channels = c.bits == 32 ? 3 : wide ? c.bits / 16 : c.bits / 8;
     std::vector<int> expected;
     for (int y = 0; y < kHeight; ++y) {
         const BYTE* row = &frame[static_cast<size_t>(kHeight - 1 - y) * kWidth * bytesPerPixel];
@@ -90,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Depths, PngTiffDepthTest,
                          testing::Values(DepthCase{"Png8", Writer::Png, 8, "L"},
                                          DepthCase{"Png16", Writer::Png, 16, "I"},
                                          DepthCase{"Png24", Writer::Png, 24, "RGB"},
+                                         DepthCase{"Png32", Writer::Png, 32, "RGB"},
                                          DepthCase{"Png48", Writer::Png, 48, "RGB"},
                                          DepthCase{"Png64", Writer::Png, 64, "RGBA"},
                                          DepthCase{"Tiff8", Writer::Tiff, 8, "L"},
                                          DepthCase{"Tiff16", Writer::Tiff, 16, "I;16"},
                                          DepthCase{"Tiff24", Writer::Tiff, 24, "RGB"},
+                                         DepthCase{"Tiff32", Writer::Tiff, 32, "RGB"},
                                          DepthCase{"Tiff48", Writer::Tiff, 48, "RGB"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -126,14 +128,14 @@ TEST_P(PngTiffRefusalTest, BothWritersRefuseTheFrameAndWriteNothing)
     }
 }
 
-// 32 bits would be two 16-bit channels: neither a grey nor a colour picture.
 INSTANTIATE_TEST_SUITE_P(
     Frames, PngTiffRefusalTest,
-    testing::Values(RefusalCase{"ThirtyTwoBits", 2, 2, 32, 16},
-                    RefusalCase{"TwelveBits", 2, 2, 12, 16}, RefusalCase{"ZeroWidth", 0, 2, 8, 16},
+    testing::Values(RefusalCase{"FortyBits", 2, 2, 40, 20}, RefusalCase{"TwelveBits", 2, 2, 12, 16},
+                    RefusalCase{"ZeroWidth", 0, 2, 8, 16},
                     RefusalCase{"NegativeHeight", 2, -2, 8, 16},
                     RefusalCase{"TooWide", writers::kMaxImageDimension + 1, 1, 8, 20000},
-                    RefusalCase{"ShortBuffer", 4, 2, 24, 23}),
+                    RefusalCase{"ShortBuffer", 4, 2, 24, 23},
+                    RefusalCase{"ShortThirtyTwoBitBuffer", 4, 2, 32, 31}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(PngTiffWriterTest, WriteFailuresAreReported)

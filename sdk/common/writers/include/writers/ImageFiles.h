@@ -33,13 +33,14 @@ int WriteJpegFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int fl
 
 // An uncompressed TIFF file, top row first, from a bottom-up frame of 8 bits (grey), 16 bits
 // (16-bit grey), 24 bits or 48 bits (RGB samples in the buffer's order: the caller puts red
-// first). 1 on success, 0 otherwise (also when a row cannot be written).
+// first), or 32 bits (written as 24-bit RGB from each pixel's first three bytes, in the
+// buffer's order). 1 on success, 0 otherwise (also when a row cannot be written).
 BOOL WriteTiffFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int width, int height,
                    int bits);
 
 // A PNG file (compression level 9), top row first, from a bottom-up frame of 8 or 16 bits
-// (grey), 24 or 48 bits (blue-green-red) or 64 bits (blue-green-red-alpha, 16-bit samples).
-// 1 on success, 0 otherwise.
+// (grey), 24 or 48 bits (blue-green-red), 32 bits (blue-green-red and a fourth byte, written as
+// 24-bit RGB) or 64 bits (blue-green-red-alpha, 16-bit samples). 1 on success, 0 otherwise.
 BOOL WritePngFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int width, int height,
                   int bits);
 
