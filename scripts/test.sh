@@ -20,6 +20,6 @@ ctest --preset "$preset" --parallel "$jobs"
 if [ "$preset" = asan ]; then
   # The pixel kernels again with their fast paths forced off, so the scalar twins run under
   # the sanitizers too.
-  LUMIVUE_SCALAR_PIXELS=1 PIXLYNX_SCALAR_PIXELS=1 \
-    ctest --preset "$preset" --parallel "$jobs" -L 'platform_gdi|usbcam_pipeline'
+  LUMIVUE_SCALAR_PIXELS=1 PIXLYNX_SCALAR_PIXELS=1 NETLYNX_SCALAR_PIXELS=1 \
+    ctest --preset "$preset" --parallel "$jobs" -L 'platform_gdi|usbcam_pipeline|netlynx_pixels'
 fi
