@@ -39,6 +39,11 @@ bool HaveFfmpeg()
            RunTool("ffmpeg -version >/dev/null 2>&1").status == 0;
 }
 
+bool HaveProgram(const std::string& name)
+{
+    return RunTool("command -v " + Quoted(name) + " >/dev/null 2>&1").status == 0;
+}
+
 PilPicture ReadWithPil(const std::string& path)
 {
     const std::string script = "import sys\n"

@@ -8,6 +8,7 @@
 #include "IGigECamera.h"
 #include "NetlynxCodes.h"
 #include "NetlynxLibrary.h"
+#include "PictureFiles.h"
 
 using namespace netlynx;
 
@@ -76,21 +77,19 @@ NETLYNX_API int WINAPI QMGE_GetCameraCount(int* count)
     return kOk;
 }
 
-// The image writers are not part of this library yet: the arguments are checked, and a valid
-// request is answered as not possible.
+// A picture file from the caller's bottom-up buffer; the type and depth are judged before the
+// pointers and the size.
 NETLYNX_API int WINAPI QMGE_FrameToImage(LPCWSTR fileName, const unsigned char* image, int width,
                                          int height, int bitsPerPixel, int type)
 {
-    if (type < 0 || type > 3) {
-        return kOutOfRange;
-    }
-    if ((type == 0 || type == 1) && bitsPerPixel / 8 != 1 && bitsPerPixel / 8 != 3) {
-        return kNotSupported;
+    const int refused = CheckPictureRequest(bitsPerPixel, type);
+    if (refused != kOk) {
+        return refused;
     }
     if (fileName == nullptr || image == nullptr || width <= 0 || height <= 0) {
         return kNullPointer;
     }
-    return kNotSupported;
+    return SavePictureFile(fileName, image, width, height, bitsPerPixel, type);
 }
 
 NETLYNX_API int WINAPI QMGE_CaptureStart(int index, LPCWSTR fileName)

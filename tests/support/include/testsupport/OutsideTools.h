@@ -1,6 +1,7 @@
 // Runs the outside tools that judge the files our writers produce (Debian's Python with PIL for
-// pictures, ffprobe and ffmpeg for movies) and reads their output. A test whose tool is missing
-// skips with a message (SKIP_WITHOUT_PIL, SKIP_WITHOUT_FFMPEG), never passes.
+// pictures, libtiff's tiffinfo and pngcheck for their file fields, ffprobe and ffmpeg for
+// movies) and reads their output. A test whose tool is missing skips with a message
+// (SKIP_WITHOUT_PIL, SKIP_WITHOUT_TOOL, SKIP_WITHOUT_FFMPEG), never passes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ inline constexpr const char* kPython = "/usr/bin/python3";
 
 bool HavePil();
 bool HaveFfmpeg();
+// Whether a program of that name is on the PATH.
+bool HaveProgram(const std::string& name);
 
 // A picture as PIL reads it: its format, mode, size and every pixel's samples, row by row
 // from the top.
@@ -54,6 +57,12 @@ std::vector<std::string> DecodeFrames(const std::string& path, int width, int he
         if (!testsupport::HavePil())                                                               \
             GTEST_SKIP() << "/usr/bin/python3 with PIL not installed: the picture check is "       \
                             "skipped";                                                             \
+    } while (0)
+
+#define SKIP_WITHOUT_TOOL(program, package)                                                        \
+    do {                                                                                           \
+        if (!testsupport::HaveProgram(program))                                                    \
+            GTEST_SKIP() << program << " (" << package << ") not installed: the check is skipped"; \
     } while (0)
 
 #define SKIP_WITHOUT_FFMPEG()                                                                      \
