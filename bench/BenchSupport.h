@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,6 +74,18 @@ inline bool Ratio(const Figures& figures, const std::string& numerator,
     }
     *pRatio = top->second / bottom->second;
     return true;
+}
+
+// The floor of a frame step: each iteration copies bytes from source into a buffer of its own.
+inline void CopyEveryIteration(benchmark::State& state, const void* source, size_t bytes)
+{
+    std::vector<unsigned char> copy(bytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), source, bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 // The console table, with every reported run also handed to record.

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -69,13 +68,7 @@ void BM_FramePipelineScalar(benchmark::State& state)
 
 void BM_MemcpyFrame(benchmark::State& state)
 {
-    std::vector<BYTE> copy(kSamples);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), RawFrame().data(), kSamples);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kSamples);
+    bench::CopyEveryIteration(state, RawFrame().data(), kSamples);
 }
 
 BENCHMARK(BM_FramePipeline)->Unit(benchmark::kMillisecond);
