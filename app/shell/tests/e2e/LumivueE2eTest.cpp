@@ -130,9 +130,13 @@ TEST_F(LumivueLive, StartsOnTheSimulatedCameraAndShowsItsVideoAndFrameRate)
     EXPECT_NE(Camera()->GetHandle(), nullptr);
     EXPECT_EQ(Camera()->IsPreviewing(), 0) << "live video starts by its command";
     StartLiveAtOwnSize();
-    const QImage first = VideoImage();
-    ASSERT_FALSE(first.isNull());
-    EXPECT_TRUE(VideoShowsPattern(first));
+    // The frame rate counts converted frames; the first draw into the view can come a little
+    // later on a loaded machine, so the view is watched until it shows the camera's picture.
+    QImage first;
+    ASSERT_TRUE(PumpUntil([&] {
+        first = VideoImage();
+        return !first.isNull() && VideoShowsPattern(first);
+    })) << "the view never shows the camera's pattern";
     QImage next;
     ASSERT_TRUE(PumpUntil([&] {
         next = VideoImage();
