@@ -57,6 +57,8 @@ DWORD ErrorFromErrno(int err)
         return ERROR_SHARING_VIOLATION;
     case ENOTSUP:
         return ERROR_NOT_SUPPORTED;
+    case ENOEXEC:
+        return ERROR_BAD_EXE_FORMAT;
     default:
         return ERROR_GEN_FAILURE;
     }

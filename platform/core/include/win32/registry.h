@@ -10,6 +10,10 @@
 // reads at most cbData bytes and stops at the first null; RegQueryValueExW reports that size,
 // writes no more than *lpcbData bytes and always ends the text with a null.
 //
+// The 8-bit functions (...A) take key and value names and text data as UTF-8 and convert them
+// at the boundary. Their text sizes count UTF-8 bytes, terminating null included: a value
+// written as wide text is read back as its UTF-8 form, and the other way round.
+//
 // All functions are thread-safe and return the error codes of win32/error.h.
 #pragma once
 
@@ -52,6 +56,9 @@ LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass
                      REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
                      PHKEY phkResult, LPDWORD lpdwDisposition);
 LONG RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult);
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                     REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
+                     PHKEY phkResult, LPDWORD lpdwDisposition);
 // Opens an existing subkey; ERROR_FILE_NOT_FOUND when missing.
 LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                    PHKEY phkResult);
@@ -65,6 +72,12 @@ LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType
 // lpData NULL: *lpcbData receives the size. A buffer smaller than the data: ERROR_MORE_DATA,
 // *lpcbData the size needed, the buffer untouched. ERROR_FILE_NOT_FOUND for a missing value.
 LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                      LPBYTE lpData, LPDWORD lpcbData);
+// As the wide forms; text data (REG_SZ, REG_EXPAND_SZ) is UTF-8, read by RegSetValueExA up to
+// cbData bytes or its first null, and reported by RegQueryValueExA with its size in bytes.
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData);
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                       LPBYTE lpData, LPDWORD lpcbData);
 LONG RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 
@@ -86,7 +99,11 @@ LONG RegSetValueW(HKEY hKey, LPCWSTR lpSubKey, DWORD dwType, LPCWSTR lpData, DWO
 // The default value of a subkey as text; an unset default value reads as "".
 LONG RegQueryValueW(HKEY hKey, LPCWSTR lpSubKey, LPWSTR lpData, PLONG lpcbData);
 
-#ifndef WIN32_TCHAR_IS_CHAR
+#ifdef WIN32_TCHAR_IS_CHAR
+#define RegCreateKeyEx RegCreateKeyExA
+#define RegSetValueEx RegSetValueExA
+#define RegQueryValueEx RegQueryValueExA
+#else
 #define RegCreateKeyEx RegCreateKeyExW
 #define RegCreateKey RegCreateKeyW
 #define RegOpenKeyEx RegOpenKeyExW
