@@ -4,6 +4,8 @@
 
 #include "core/Paths.h"
 #include "core/StringConv.h"
+#include "win32/error.h"
+#include "win32/registry.h"
 
 #include <condition_variable>
 #include <deque>
@@ -64,12 +66,39 @@ std::string LibraryFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The module file a driver installer registered for the service (the value "ImagePath" of
+// HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\<service>); empty when none is.
+std::string RegisteredImagePath(const std::wstring& service)
+{
+    HKEY key = nullptr;
+    const std::wstring path = L"System\\CurrentControlSet\\Services\\" + service;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return {};
+    }
+    wchar_t image[4096] = {};
+    DWORD size = sizeof image - sizeof(wchar_t);
+    DWORD type = 0;
+    const LONG status =
+        RegQueryValueExW(key, L"ImagePath", nullptr, &type, reinterpret_cast<BYTE*>(image), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        return {};
+    }
+    return platform::core::WideToUtf8(image);
+}
+
+// lib<service>.so in the program folder (a program that carries its own driver uses it), then
+// the module a driver installer registered, then lib<service>.so beside this library and on the
+// loader's path.
 void* OpenDriverModule(const std::wstring& service)
 {
     std::string file = "lib" + platform::core::WideToUtf8(service) + ".so";
     std::vector<std::string> candidates = {
         platform::core::WideToUtf8(platform::core::ProgramFolder()) + file, LibraryFolder() + file,
         file};
+    if (std::string registered = RegisteredImagePath(service); !registered.empty()) {
+        candidates.insert(candidates.begin() + 1, registered);
+    }
     for (const std::string& candidate : candidates) {
         if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             return module;

@@ -182,7 +182,8 @@ NTSTATUS TestDevice::Dispatch(PIRP irp)
     }
 }
 
-TestDevice* AddTestDevice(const std::wstring& serial, const std::wstring& friendlyName)
+TestDevice* AddTestDevice(const std::wstring& serial, const std::wstring& friendlyName,
+                          const std::wstring& service)
 {
     platform::wdm::EnsureKernelStarted();
     if (g_bus == nullptr) {
@@ -203,6 +204,7 @@ TestDevice* AddTestDevice(const std::wstring& serial, const std::wstring& friend
     properties.instanceId = device->instanceId;
     properties.deviceDescription = L"Test device";
     properties.friendlyName = friendlyName;
+    properties.service = service;
     NTSTATUS start = STATUS_SUCCESS;
     device->node = platform::wdm::ReportPhysicalDevice(device->pdo, properties, &start);
     EXPECT_EQ(IoRegisterDeviceInterface(device->pdo, &kTestInterface, nullptr, &device->link),

@@ -62,9 +62,11 @@ private:
     std::deque<PIRP> m_pending;
 };
 
-// Creates raw devices on the test bus. The kernel's boot buses are left out, so only these
-// devices exist.
-TestDevice* AddTestDevice(const std::wstring& serial, const std::wstring& friendlyName = L"Test");
+// Creates devices on the test bus: raw ones, or, with a service, devices whose function driver
+// the Plug and Play manager loads by that name. The kernel's boot buses are left out, so only
+// these devices exist.
+TestDevice* AddTestDevice(const std::wstring& serial, const std::wstring& friendlyName = L"Test",
+                          const std::wstring& service = L"");
 // Unplugs (surprise removal); removal follows the last close.
 void RemoveTestDevice(TestDevice* device);
 void SetInterfaceEnabled(TestDevice* device, bool enabled);
