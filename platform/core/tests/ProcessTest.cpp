@@ -57,6 +57,32 @@ TEST(CommandLine, SplitsByTheWindowsRules)
     }
 }
 
+TEST(CommandLine, QuotedArgumentsComeBackWhole)
+{
+    const std::wstring arguments[] = {
+        L"plain",
+        L"",
+        L"with blank",
+        L"tab\there",
+        L"Driver\\Driver_x64\\Pixusb.inf",
+        L"/medium/App folder/Setup.exe",
+        L"a\"quote",
+        L"\"",
+        L"trailing\\",
+        L"two trailing\\\\",
+        L"back\\\"quote",
+        L"$(touch x) ; |",
+    };
+    for (const std::wstring& argument : arguments) {
+        SCOPED_TRACE(WideToUtf8(argument));
+        const std::wstring quoted = platform::core::QuoteArgument(argument);
+        EXPECT_EQ(SplitCommandLine(L"p " + quoted + L" next"),
+                  (std::vector<std::wstring>{L"p", argument, L"next"}));
+    }
+    EXPECT_EQ(platform::core::QuoteArgument(L"plain"), L"plain");
+    EXPECT_EQ(platform::core::QuoteArgument(L"a b"), L"\"a b\"");
+}
+
 class Process : public ::testing::Test {
 protected:
     std::string Child() const

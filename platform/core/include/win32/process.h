@@ -139,6 +139,10 @@ void GetSystemInfo(LPSYSTEM_INFO lpSystemInfo);
 namespace platform::core {
 // The arguments of a command line by the rules above.
 std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
+// An argument as a command line carries it whole: as it is when it has no blank, tab or quote,
+// else in quotes with its quotes and the backslashes before them escaped, so that
+// SplitCommandLine gives it back unchanged (as any argument but the first).
+std::wstring QuoteArgument(const std::wstring& argument);
 } // namespace platform::core
 
 #ifdef WIN32_TCHAR_IS_CHAR
