@@ -297,6 +297,22 @@ TEST_F(WindowLifecycleTest, TextIsKeptAndTruncatedLikeWindows)
     EXPECT_EQ(FindWindowW(nullptr, L"measurement"), nullptr); // titles compare exactly
 }
 
+TEST_F(WindowLifecycleTest, TheBigAndSmallIconAreKeptApart)
+{
+    HWND hwnd = Make(kLogClass, WS_POPUP, 0, 0, 10, 10, nullptr, 0, 0, L"Icons");
+    HICON big = LoadIconW(nullptr, IDI_APPLICATION);
+    HICON small = LoadIconW(nullptr, IDI_INFORMATION);
+    ASSERT_NE(big, small);
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)), small);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_SETICON, ICON_BIG, 0)), big)
+        << "setting returns the icon it replaces";
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+}
+
 TEST_F(WindowLifecycleTest, FocusAndCaptureChangesAreAnnouncedInOrder)
 {
     HWND top = Make(kLogClass, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);

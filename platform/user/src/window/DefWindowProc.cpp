@@ -36,6 +36,21 @@ LRESULT OnSetText(HWND hwnd, LPCWSTR text)
     return TRUE;
 }
 
+// WM_SETICON and WM_GETICON: the window keeps its big and small icon; setting one returns the
+// one it replaces.
+LRESULT OnIcon(HWND hwnd, UINT message, WPARAM which, LPARAM icon)
+{
+    auto window = LookupWindow(hwnd);
+    if (!window)
+        return 0;
+    auto lock = WindowTable::Instance().Lock();
+    HICON& slot = which == ICON_BIG ? window->bigIcon : window->smallIcon;
+    HICON previous = slot;
+    if (message == WM_SETICON)
+        slot = reinterpret_cast<HICON>(icon);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
 LRESULT OnGetText(HWND hwnd, WPARAM count, LPWSTR buffer)
 {
     auto window = LookupWindow(hwnd);
@@ -284,6 +299,9 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return OnGetText(hWnd, wParam, reinterpret_cast<LPWSTR>(lParam));
     case WM_GETTEXTLENGTH:
         return OnGetTextLength(hWnd);
+    case WM_SETICON:
+    case WM_GETICON:
+        return OnIcon(hWnd, Msg, wParam, lParam);
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;

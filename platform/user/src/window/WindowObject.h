@@ -100,6 +100,9 @@ struct WindowObject {
     unsigned peerDirty = 0;
     bool peerQueued = false;
     int flashCount = 0;
+
+    HICON bigIcon = nullptr; // WM_SETICON; the window does not own them
+    HICON smallIcon = nullptr;
 };
 
 } // namespace platform::user
