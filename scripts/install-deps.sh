@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # outside checks
-  tshark aravis-tools ffmpeg python3-pil poppler-utils libtiff-tools pngcheck
+  tshark aravis-tools ffmpeg python3-pil poppler-utils libtiff-tools pngcheck strace
   # windows and drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
   # codecs
