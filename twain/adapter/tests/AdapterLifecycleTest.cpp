@@ -376,29 +376,41 @@ TEST_F(AdapterLifecycle, AValueOutsideItsRangeTakesItsDefault)
         TwainParamId id;
         LONG expected; // GetParam's low word
     };
-    const Case cases[] = {
-        {"Exposure", 0, TwainParamId::Exposure, 100},
-        {"Exposure", 5001, TwainParamId::Exposure, 100},
-        {"Exposure", 4999, TwainParamId::Exposure, 4999},
-        {"U_R", 6001, TwainParamId::RedGain, 500},
-        {"U_R", 6000, TwainParamId::RedGain, 6000},
-        {"SensitiveMode", 3, TwainParamId::Sensitivity, 0},
-        {"GammaValue", 33, TwainParamId::Contrast, 16},
-        {"GammaValue", 0, TwainParamId::Contrast, 16},
-        {"Flip", 6, TwainParamId::Flip, 0},
-        {"ZoomMode", 2, TwainParamId::Stretch, 1},
-        {"RedGain", 256, TwainParamId::OverallGain, 32},
-        {"RedGain", 0xFFFFFFFF, TwainParamId::OverallGain, 32},
+    // Each round is stored at once and read by one adapter.
+    const std::vector<std::vector<Case>> rounds = {
+        {
+            {"Exposure", 0, TwainParamId::Exposure, 100},
+            {"U_R", 6001, TwainParamId::RedGain, 500},
+            {"SensitiveMode", 3, TwainParamId::Sensitivity, 0},
+            {"GammaValue", 33, TwainParamId::Contrast, 16},
+            {"Flip", 6, TwainParamId::Flip, 0},
+            {"ZoomMode", 2, TwainParamId::Stretch, 1},
+            {"RedGain", 256, TwainParamId::OverallGain, 32},
+        },
+        {
+            {"Exposure", 5001, TwainParamId::Exposure, 100},
+            {"GammaValue", 0, TwainParamId::Contrast, 16},
+            {"RedGain", 0xFFFFFFFF, TwainParamId::OverallGain, 32},
+            {"U_R", 6000, TwainParamId::RedGain, 6000},
+            {"Flip", 5, TwainParamId::Flip, 5},
+        },
+        {
+            {"Exposure", 4999, TwainParamId::Exposure, 4999},
+            {"GammaValue", 32, TwainParamId::Contrast, 32},
+            {"RedGain", 255, TwainParamId::OverallGain, 255},
+        },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
-        WriteValue(kKey130, c.name, c.stored);
+    for (const std::vector<Case>& round : rounds) {
+        for (const Case& c : round) {
+            WriteValue(kKey130, c.name, c.stored);
+        }
         CUSBDevice* device = Open();
         ASSERT_NE(device, nullptr);
-        EXPECT_EQ(LOWORD(Get(device, c.id)), c.expected);
+        for (const Case& c : round) {
+            EXPECT_EQ(LOWORD(Get(device, c.id)), c.expected) << c.name << " stored as " << c.stored;
+        }
         Close();
         library.Clear();
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\PixCam130\\CAPINFO");
     }
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,26 @@ TEST_F(AdapterParams, CustomWidthRestartsTheView)
     EXPECT_EQ(start.args, (std::vector<long long>{0x11CF0000, 0, 0, 800, 600, 0}));
     EXPECT_EQ(start.window, PreviewWindow());
     EXPECT_EQ(Reports().at(0).value, Packed(0, 0));
+}
+
+// A custom height leaves a trace entry only in the file the setting "TraceFile" names.
+TEST_F(AdapterParams, TheCustomHeightTraceGoesOnlyToTheConfiguredFile)
+{
+    const std::string trace = (m_dir.Path() / "trace.log").string();
+    CUSBDevice* device = OpenType(3);
+    ASSERT_NE(device, nullptr);
+    device->SetParam(TwainParamId::Height, 600);
+    Close();
+    EXPECT_FALSE(std::filesystem::exists(trace));
+
+    WriteText("Software\\PixCam130\\CAPINFO", "TraceFile", trace);
+    device = OpenType(3);
+    ASSERT_NE(device, nullptr);
+    device->SetParam(TwainParamId::Height, 600);
+    std::ifstream in(trace);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[TW_TEST]"), std::string::npos) << text;
+    EXPECT_NE(text.find("= 0x51 =KT_RES_Y--1"), std::string::npos) << text;
 }
 
 TEST_F(AdapterParams, ResolutionIndexOutsideTheListSelectsTheFirstEntry)
