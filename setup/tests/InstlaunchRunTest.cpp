@@ -184,6 +184,10 @@ TEST_F(InstlaunchRun, NoShellIsStarted)
     if (std::system("command -v strace >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "strace is not installed: the check for a shell is skipped";
     }
+    if (std::system("strace -f -qq -e trace=execve -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace may not trace here (ptrace refused): the check for a shell is "
+                        "skipped";
+    }
     PlaceInstallers(true);
     const fs::path trace = m_dir.Path() / "execve.trace";
     ASSERT_TRUE(Run("strace -f -qq -e trace=execve -o \"" + trace.string() + "\" " + Launcher()));
