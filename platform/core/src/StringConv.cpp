@@ -94,6 +94,19 @@ std::wstring Utf8ToWide(std::string_view text)
     return out;
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = i;
+        // A real U+FFFD in the text is valid; only a decoding failure returns it for more
+        // or fewer than its own three bytes.
+        if (DecodeUtf8(text, i) == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
 std::u16string WideToUtf16(std::wstring_view text)
 {
     std::u16string out;

@@ -32,8 +32,12 @@ TEST(StringConv, IllFormedInputBecomesReplacementCharacters)
         {"\xed\xa0\x80", L"\xfffd"}, // encoded surrogate
         {"a\xe6\xb5z", L"a\xfffdz"}, // resynchronises on the next byte
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToWide(c.utf8), c.wide) << c.utf8;
+        EXPECT_FALSE(IsValidUtf8(c.utf8)) << c.utf8;
+    }
+    for (const char* valid : {"", "abc", "\xce\xbcm", "\xef\xbf\xbd", "\xf0\x9f\x98\x80"})
+        EXPECT_TRUE(IsValidUtf8(valid)) << valid;
     EXPECT_EQ(Utf16ToWide(std::u16string{0xD800, u'x'}), L"\xfffdx");
     EXPECT_EQ(Utf16ToWide(std::u16string{0xDC00}), L"\xfffd");
     EXPECT_EQ(Utf16LeBytesToWide(std::string("A\0B", 3)), L"A"); // odd trailing byte ignored

@@ -443,8 +443,9 @@ CArchive& operator<<(CArchive& ar, const CStringA& str)
 CArchive& operator>>(CArchive& ar, CStringW& str)
 {
     const CArchive::RawString raw = ar.ReadRawString();
+    // 8-bit text comes from files written by programs in the system code page.
     const std::wstring text = raw.bWide ? platform::core::Utf16LeBytesToWide(raw.bytes)
-                                        : platform::core::Utf8ToWide(raw.bytes);
+                                        : platform::core::EightBitTextToWide(raw.bytes);
     str = CStringW(text.data(), static_cast<int>(text.size()));
     return ar;
 }

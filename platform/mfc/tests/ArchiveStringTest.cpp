@@ -106,17 +106,44 @@ TEST(ArchiveString, NonAsciiTextConvertsBetweenTheForms)
     Load(image, [&](CArchive& ar) { ar >> utf8; });
     EXPECT_TRUE(utf8 == "\xce\xbcm \xe6\xb5\x8b\xf0\x9f\x98\x80");
 
-    // An 8-bit archive read as wide text: UTF-8 decoded, ill-formed bytes become U+FFFD.
-    const Bytes eightBit = {0x05, 0xCE, 0xBC, 'm', 0xFF, 'x'};
+    // A lone surrogate in a wide archive becomes U+FFFD.
     CStringW decoded;
-    Load(eightBit, [&](CArchive& ar) { ar >> decoded; });
-    EXPECT_TRUE(decoded == L"\x03bcm\xfffdx");
-
-    // A lone surrogate in a wide archive also becomes U+FFFD.
     const Bytes loneSurrogate = {0xFF, 0xFE, 0xFF, 0x02, 0x00, 0xD8, 'a', 0x00};
     Load(loneSurrogate, [&](CArchive& ar) { ar >> decoded; });
     EXPECT_TRUE(decoded == L"\xfffd"
                            L"a");
+}
+
+// 8-bit text read as wide text: UTF-8 when it is valid UTF-8, else the Chinese code page
+// (GB18030) in which older files stored their labels.
+TEST(ArchiveString, EightBitTextIsUtf8OrTheChineseCodePage)
+{
+    struct Case {
+        Bytes text;
+        const wchar_t* expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0xCE, 0xBC, 'm'}, L"\x03bcm", "valid UTF-8"},
+        {{0xEF, 0xBF, 0xBD}, L"\xfffd", "a real replacement character in UTF-8"},
+        {{0xB2, 0xE2, 0xC1, 0xBF, 0xB1, 0xEA, 0xB1, 0xBE},
+         L"\x6d4b\x91cf\x6807\x672c",
+         "a label in the Chinese code page"},
+        {{'a', 0xB1, 0xEA, '1'},
+         L"a\x6807"
+         L"1",
+         "Chinese between ASCII"},
+        {{0x81, 0x30, 0x81, 0x30}, L"\x0080", "a four-byte sequence"},
+        {{0xB2, 0xE2, 0xFF, 'x'}, L"\x6d4b\xfffdx", "a byte that starts no character"},
+        {{'x', 0xB2}, L"x\xfffd", "a sequence cut at the end"},
+    };
+    for (const Case& c : cases) {
+        Bytes image = {static_cast<BYTE>(c.text.size())};
+        image.insert(image.end(), c.text.begin(), c.text.end());
+        CStringW decoded;
+        Load(image, [&](CArchive& ar) { ar >> decoded; });
+        EXPECT_TRUE(decoded == c.expected) << c.what;
+    }
 }
 
 TEST(ArchiveString, EveryCutOfARecordRaisesEndOfFile)

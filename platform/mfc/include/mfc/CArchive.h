@@ -78,8 +78,9 @@ public:
     CDocument* m_pDocument;
 
     // Strings in the archive's form. Either form loads into either string type: wide text into
-    // a CStringA becomes UTF-8, 8-bit text into a CStringW is read in the ANSI code page
-    // (UTF-8 here, ill-formed bytes becoming U+FFFD).
+    // a CStringA becomes UTF-8, 8-bit text into a CStringW is read as UTF-8 when it is valid
+    // UTF-8, else in the Chinese code page in which older files stored it (GB18030; bytes
+    // that are neither become U+FFFD).
     friend CArchive& operator<<(CArchive& ar, const CStringW& str);
     friend CArchive& operator<<(CArchive& ar, const CStringA& str);
     friend CArchive& operator>>(CArchive& ar, CStringW& str);
