@@ -44,6 +44,8 @@ DWORD ErrorFromErrno(int err)
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
     case ENOSPC:
+    case EDQUOT: // the user's quota
+    case EFBIG:  // the file-size limit of the process
         return ERROR_DISK_FULL;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;

@@ -1,5 +1,7 @@
-// How much a loading archive has left.
+// How much a loading archive has left, and its exceptions.
 #include "ArchiveLimits.h"
+
+#include "mfc/CFile.h"
 
 #include <climits>
 
@@ -21,9 +23,15 @@ unsigned long long RemainingBytes(CArchive& ar)
     }
 }
 
-void ThrowArchive(int nCause)
+CString ArchiveFileName(CArchive& ar)
 {
-    AfxThrowArchiveException(nCause);
+    CFile* pFile = ar.GetFile();
+    return pFile != nullptr ? CString(pFile->GetFilePath()) : CString();
+}
+
+void ThrowArchive(CArchive& ar, int nCause)
+{
+    AfxThrowArchiveException(nCause, ArchiveFileName(ar));
 }
 
 } // namespace storeimpl

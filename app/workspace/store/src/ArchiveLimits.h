@@ -1,5 +1,5 @@
 // Helpers of the store's readers: how much a loading archive has left, and the archive's own
-// exception.
+// exception, naming the archive's file.
 #pragma once
 
 #include "mfc/CArchive.h"
@@ -10,6 +10,10 @@ namespace storeimpl {
 // length. Gives the archive's buffered bytes back to the file first.
 unsigned long long RemainingBytes(CArchive& ar);
 
-[[noreturn]] void ThrowArchive(int nCause);
+// The full path of the archive's file, or an empty string for a file without one.
+CString ArchiveFileName(CArchive& ar);
+
+// Throws the class library's archive exception with the archive's file name.
+[[noreturn]] void ThrowArchive(CArchive& ar, int nCause);
 
 } // namespace storeimpl

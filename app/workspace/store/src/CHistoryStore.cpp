@@ -10,6 +10,7 @@
 #include "mfc/CArchive.h"
 #include "mfc/CFile.h"
 #include "tallykit/CIMGCount.h"
+#include "win32/error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,17 +70,6 @@ std::string Posix(const CString& path)
 
 const wchar_t* const kBaseFolderName = L"Lumivue_TempFiles/";
 
-// Opens a step file for the archive of TransferObjects and TransferCountState; throws the
-// class library's file exception when it cannot.
-void OpenStepFile(CFile& file, const CString& path, BOOL bStore)
-{
-    const UINT nFlags = bStore ? CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive
-                               : CFile::modeRead | CFile::shareExclusive;
-    CFileException error;
-    if (!file.Open(path, nFlags, &error))
-        AfxThrowFileException(error.m_cause, error.m_lOsError, path);
-}
-
 // The counting state's six ints, in the order "~TCounts" keeps them.
 struct CountState {
     int selected = 0;
@@ -119,8 +109,10 @@ CHistoryStore::CHistoryStore() : CHistoryStore(CString(platform::core::UserRunti
 CHistoryStore::CHistoryStore(const CString& runtimeFolder)
 {
     // Without a private folder there is no base folder: every step file then fails to open.
-    if (runtimeFolder.IsEmpty())
+    if (runtimeFolder.IsEmpty()) {
+        m_strRefusedFolder = platform::core::UserRuntimeFolderName().c_str();
         return;
+    }
     m_strBaseFolder = runtimeFolder;
     if (m_strBaseFolder[m_strBaseFolder.GetLength() - 1] != L'/')
         m_strBaseFolder += L'/';
@@ -128,8 +120,10 @@ CHistoryStore::CHistoryStore(const CString& runtimeFolder)
     bool bCreated = false;
     // The base folder is shared by every canvas and never removed, so it is not recorded.
     if (!storeimpl::MakePrivateFolder(Posix(m_strBaseFolder.Left(m_strBaseFolder.GetLength() - 1)),
-                                      bCreated))
+                                      bCreated)) {
+        m_strRefusedFolder = m_strBaseFolder;
         m_strBaseFolder.Empty();
+    }
 }
 
 CHistoryStore::~CHistoryStore() = default;
@@ -162,6 +156,18 @@ CString CHistoryStore::StepFile(int nStep, const wchar_t* name) const
 const HistoryStep* CHistoryStore::GetStep(int nStep) const
 {
     return nStep >= 0 && nStep < StepCount() ? m_steps[static_cast<size_t>(nStep)].get() : nullptr;
+}
+
+void CHistoryStore::OpenStepFile(CFile& file, const CString& path, BOOL bStore) const
+{
+    if (path.IsEmpty())
+        AfxThrowFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED,
+                              m_strRefusedFolder);
+    const UINT nFlags = bStore ? CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive
+                               : CFile::modeRead | CFile::shareExclusive;
+    CFileException error;
+    if (!file.Open(path, nFlags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, path);
 }
 
 bool CHistoryStore::MakeFolder(const CString& path)

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include <typeinfo>
 
 namespace measurementfile {
 
@@ -18,9 +19,28 @@ unsigned int PixelByteCount(unsigned int width, unsigned int height, unsigned in
 
 } // namespace measurementfile
 
+CObjectEntryException::CObjectEntryException(int cause, LPCWSTR lpszFileName, int nIndex,
+                                             int nCount)
+    : CArchiveException(cause, lpszFileName), m_nIndex(nIndex), m_nCount(nCount)
+{}
+
+BOOL CObjectEntryException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext)
+{
+    WCHAR szBase[512] = {};
+    CArchiveException::GetErrorMessage(szBase, 512);
+    CString strText(szBase);
+    // "… contained an unexpected object." becomes "… (object 3 of 5)."
+    if (strText.GetLength() > 0 && strText[strText.GetLength() - 1] == L'.')
+        strText = strText.Left(strText.GetLength() - 1);
+    CString strEntry;
+    strEntry.Format(L" (object %d of %d).", m_nIndex + 1, m_nCount);
+    return CopyErrorMessage(strText + strEntry, lpszError, nMaxError, pnHelpContext);
+}
+
 namespace {
 
 using namespace measurementfile;
+using storeimpl::ArchiveFileName;
 using storeimpl::RemainingBytes;
 using storeimpl::ThrowArchive;
 
@@ -46,21 +66,21 @@ bool IsEmptyPicture(const PictureHeader& h)
     return h.width == 0 && h.height == 0 && h.byteCount == 0 && h.bpp == 0;
 }
 
-void CheckPictureHeader(const PictureHeader& h, unsigned long long remaining)
+void CheckPictureHeader(CArchive& ar, const PictureHeader& h, unsigned long long remaining)
 {
     if (IsEmptyPicture(h))
         return;
     if (h.width <= 0 || h.height <= 0 || h.width > platform::cximage::kMaxPictureSide ||
         h.height > platform::cximage::kMaxPictureSide || (h.bpp != 8 && h.bpp != 24))
-        ThrowArchive(CArchiveException::badSchema);
+        ThrowArchive(ar, CArchiveException::badSchema);
     const unsigned long long expected =
         ((static_cast<unsigned long long>(h.bpp) * static_cast<unsigned>(h.width) + 31u) / 32u) *
         4u * static_cast<unsigned>(h.height);
     if (h.byteCount < 0 || static_cast<unsigned long long>(h.byteCount) != expected ||
         expected > platform::cximage::kMaxPictureBytes)
-        ThrowArchive(CArchiveException::badSchema);
+        ThrowArchive(ar, CArchiveException::badSchema);
     if (expected > remaining)
-        ThrowArchive(CArchiveException::endOfFile);
+        ThrowArchive(ar, CArchiveException::endOfFile);
 }
 
 void StorePicture(CArchive& ar, CxImage& picture, int imageType)
@@ -79,7 +99,7 @@ void StorePicture(CArchive& ar, CxImage& picture, int imageType)
 void LoadPicture(CArchive& ar, CxImage& picture, int& imageType)
 {
     const PictureHeader h = ReadPictureHeader(ar);
-    CheckPictureHeader(h, RemainingBytes(ar));
+    CheckPictureHeader(ar, h, RemainingBytes(ar));
     CxImage loaded(static_cast<DWORD>(h.type));
     if (!IsEmptyPicture(h)) {
         if (loaded.Create(static_cast<DWORD>(h.width), static_cast<DWORD>(h.height),
@@ -87,7 +107,7 @@ void LoadPicture(CArchive& ar, CxImage& picture, int& imageType)
             AfxThrowMemoryException();
         const UINT n = static_cast<UINT>(h.byteCount);
         if (ar.Read(loaded.GetBits(0), n) != n)
-            ThrowArchive(CArchiveException::endOfFile);
+            ThrowArchive(ar, CArchiveException::endOfFile);
     }
     picture = std::move(loaded);
     imageType = h.type;
@@ -102,9 +122,9 @@ int CheckedCount(CArchive& ar, int nMax, unsigned long long nEntryBytes)
     if (n <= 0)
         return 0;
     if (n > nMax)
-        ThrowArchive(CArchiveException::badSchema);
+        ThrowArchive(ar, CArchiveException::badSchema);
     if (static_cast<unsigned long long>(n) * nEntryBytes > RemainingBytes(ar))
-        ThrowArchive(CArchiveException::endOfFile);
+        ThrowArchive(ar, CArchiveException::endOfFile);
     return n;
 }
 
@@ -130,18 +150,53 @@ struct LoadedList {
     SerialCounters counters;
 };
 
+// Whether a record that carries type code nRecordType may stand in an entry of type code
+// nEntryType: the class that reads the entry must be the one that reads the record's code,
+// since a save writes the record's code in front of it.
+bool RecordFitsEntry(const CCLObject& object, int nRecordType)
+{
+    const std::unique_ptr<CCLObject> pReader(CreateCLObjectForList(nRecordType));
+    if (!pReader)
+        return false;
+    const CCLObject& reader = *pReader;
+    return typeid(reader) == typeid(object);
+}
+
+// Reads entry nIndex of nCount; every archive failure inside it names the entry.
+std::unique_ptr<CCLObject> ReadObject(CArchive& ar, int nIndex, int nCount)
+{
+    std::unique_ptr<CCLObject> pObject;
+    int nCause = CArchiveException::none;
+    CString strFile;
+    try {
+        int nType = 0;
+        ar >> nType;
+        pObject.reset(CreateCLObjectForList(nType));
+        if (!pObject)
+            ThrowArchive(ar, CArchiveException::badClass);
+        pObject->Serialize(ar);
+    } catch (CArchiveException* e) {
+        nCause = e->m_cause;
+        strFile = e->m_strFileName;
+        e->Delete();
+    }
+    if (nCause == CArchiveException::none && !RecordFitsEntry(*pObject, pObject->m_nType))
+        nCause = CArchiveException::badClass;
+    if (nCause != CArchiveException::none) {
+        if (strFile.IsEmpty())
+            strFile = ArchiveFileName(ar);
+        throw new CObjectEntryException(nCause, strFile, nIndex, nCount);
+    }
+    return pObject;
+}
+
 void ReadObjects(CArchive& ar, LoadedList& list)
 {
     const int n = CheckedCount(ar, kMaxObjectCount, kMinObjectEntryBytes);
     list.objects.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        int nType = 0;
-        ar >> nType;
-        std::unique_ptr<CCLObject> pObject(CreateCLObjectForList(nType));
-        if (!pObject)
-            ThrowArchive(CArchiveException::badClass);
-        pObject->Serialize(ar);
-        list.counters.Bump(nType);
+        std::unique_ptr<CCLObject> pObject = ReadObject(ar, i, n);
+        list.counters.Bump(pObject->m_nType);
         list.objects.push_back(std::move(pObject));
     }
 }

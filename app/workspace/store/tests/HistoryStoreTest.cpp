@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -301,6 +302,47 @@ TEST(HistoryListBox, RowsNameTheirStepsAndChoosingOneGoesToTheRightStep)
     EXPECT_EQ(CHistoryListBox::TargetStep(FALSE, history, 4), 5); // redo up to step 5
     EXPECT_EQ(CHistoryListBox::TargetStep(FALSE, history, 5), -1);
     EXPECT_EQ(CHistoryListBox::TargetStep(TRUE, history, -1), -1);
+}
+
+// A runtime folder that is not private to the user (someone else made it to catch our files)
+// is refused; recording a step then fails with a message that names that folder.
+TEST(HistoryRefusedFolder, TheMessageNamesTheRefusedFolder)
+{
+    testsupport::TempDir root;
+    const std::string xdg = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    const std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", root.Path().c_str(), 1);
+    const fs::path folder = root.Path() / ("lumivue-" + std::to_string(::geteuid()));
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0755);
+
+    CString strMessage;
+    int nCause = CFileException::none;
+    {
+        CHistoryStore store;
+        store.SetDocument(1);
+        OwnedLists lists;
+        CxImage picture = storetest::PatternPicture(2, 2, 24);
+        try {
+            store.PushStep(new HistoryStep, lists.objects, lists.kinds, &picture,
+                           CXIMAGE_FORMAT_BMP);
+        } catch (CFileException* e) {
+            WCHAR szMessage[512] = {};
+            e->GetErrorMessage(szMessage, 512);
+            strMessage = szMessage;
+            nCause = e->m_cause;
+            e->Delete();
+        }
+    }
+    if (!xdg.empty())
+        ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+    if (!tmp.empty())
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(nCause, CFileException::accessDenied);
+    EXPECT_GE(strMessage.Find(CString(folder.wstring().c_str())), 0) << strMessage.GetString();
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "store/MeasurementFile.h"
 
 #include "CLObjectType.h"
+#include "mfc/CFile.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -164,6 +167,61 @@ std::string GoodPicture()
 std::string OneEntry(int nType)
 {
     return Bytes().Int(1).Int(nType).Append(storetest::CraftedRecord(CL_LINE, 0)).Int(0).Get();
+}
+
+// The message of a file that fails to load names the file and, for a failure inside an object
+// entry, which entry it is.
+TEST(MeasurementFileDamage, TheMessageNamesTheFileAndTheObject)
+{
+    std::string angle = storetest::CraftedRecord(CL_ANGLE4POINT, 2);
+    const int nCircle = CL_CIRCLE;
+    std::memcpy(angle.data() + 4, &nCircle, 4); // the record's own type code
+    const std::string entries = Bytes()
+                                    .Int(CL_LINE)
+                                    .Append(storetest::CraftedRecord(CL_LINE, 0))
+                                    .Int(CL_TEXT)
+                                    .Append(storetest::CraftedRecord(CL_TEXT, 1))
+                                    .Int(CL_ANGLE4POINT)
+                                    .Append(angle)
+                                    .Get();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* entry; // in the message, or null for none
+    };
+    const Case cases[] = {
+        {"a record of another class", GoodPicture() + Bytes().Int(3).Append(entries).Int(0).Get(),
+         L"(object 3 of 3)"},
+        {"a file that ends inside an object",
+         GoodPicture() + Bytes().Int(3).Get() + entries.substr(0, entries.size() - 9),
+         L"(object 3 of 3)"},
+        {"a picture header that breaks a limit", PictureHeader(1, 2, 2, 5, 24) + entries, nullptr},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        const std::wstring path = dir.WriteFile("damaged.qmmk", c.bytes);
+        CString strMessage;
+        try {
+            CFile file(path.c_str(), CFile::modeRead | CFile::shareExclusive);
+            CArchive ar(&file, CArchive::load, 4096);
+            CxImage picture;
+            int imageType = 0;
+            OwnedLists lists;
+            SerialCounters counters;
+            SerializePictureBlock(ar, picture, imageType);
+            SerializeObjectList(ar, lists.objects, lists.kinds, counters);
+        } catch (CException* e) {
+            WCHAR szMessage[512] = {};
+            e->GetErrorMessage(szMessage, 512);
+            strMessage = szMessage;
+            e->Delete();
+        }
+        EXPECT_GE(strMessage.Find(path.c_str()), 0) << c.what;
+        if (c.entry != nullptr)
+            EXPECT_GE(strMessage.Find(c.entry), 0) << c.what;
+        else
+            EXPECT_LT(strMessage.Find(L"(object"), 0) << c.what;
+    }
 }
 
 std::vector<DamageCase> DamageCases()

@@ -5,10 +5,13 @@
 #include "store/MeasurementFile.h"
 
 #include "CCLLine.h"
+#include "CCLText.h"
 #include "CLObjectFactory.h"
 #include "CLObjectType.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -112,6 +115,87 @@ TEST(ObjectList, EmptyListsAreTwoZeroInts)
     SerialCounters counters;
     LoadList(Bytes().Int(0).Int(0).Get(), lists, counters);
     EXPECT_EQ(lists.objects.GetCount(), 0);
+}
+
+// The type code in an object's own record is what a save writes in front of it, so a record
+// whose code names another class than its entry would be saved into a file that no longer
+// loads (or loads as other objects): such an entry fails the load. Codes 2 and 3 both read as
+// a line and may stand for each other.
+TEST(ObjectList, ARecordOfAnotherClassThanItsEntryIsRefused)
+{
+    struct Case {
+        int nEntry;
+        int nRecord;
+        bool bLoads;
+    };
+    const Case cases[] = {
+        {CL_ANGLE4POINT, CL_ANGLE4POINT, true},
+        {CL_DISTANCE, CL_LINE, true},
+        {CL_LINE, CL_DISTANCE, true},
+        {CL_ANGLE4POINT, CL_CIRCLE, false},
+        {CL_CIRCLE, CL_CIRCLE_D, false},
+        {CL_COUNT_CIRCLE, CL_COUNT_RECT, false},
+        {CL_LINE, CL_SCALE, false},
+        {CL_POLYGON, 0, false},
+        {CL_ARROW, 19, false},
+        {CL_TEXT, 99, false},
+    };
+    for (const Case& c : cases) {
+        // The entry's own record, with the type code field (after the id) of another class.
+        std::string record = storetest::CraftedRecord(c.nEntry, 0);
+        std::memcpy(record.data() + 4, &c.nRecord, 4);
+        const std::string bytes = Bytes()
+                                      .Int(2)
+                                      .Int(CL_TEXT)
+                                      .Append(storetest::CraftedRecord(CL_TEXT, 1))
+                                      .Int(c.nEntry)
+                                      .Append(record)
+                                      .Int(0)
+                                      .Get();
+        OwnedLists lists;
+        SerialCounters counters;
+        int nIndex = -1;
+        int nCause = CArchiveException::none;
+        try {
+            LoadList(bytes, lists, counters);
+        } catch (CObjectEntryException* e) {
+            nIndex = e->m_nIndex;
+            nCause = e->m_cause;
+            e->Delete();
+        }
+        const std::string what = std::to_string(c.nEntry) + " / " + std::to_string(c.nRecord);
+        if (c.bLoads) {
+            EXPECT_EQ(nCause, CArchiveException::none) << what;
+            ASSERT_EQ(lists.objects.GetCount(), 2) << what;
+            // What loaded is saved with the entry code its record carries, and loads again.
+            OwnedLists again;
+            LoadList(storetest::StoreList(lists), again, counters);
+            EXPECT_EQ(storetest::StoreList(again), storetest::StoreList(lists)) << what;
+        } else {
+            EXPECT_EQ(nCause, CArchiveException::badClass) << what;
+            EXPECT_EQ(nIndex, 1) << what;
+            EXPECT_EQ(lists.objects.GetCount(), 0) << what;
+        }
+    }
+}
+
+// Labels of older files stored as 8-bit text in the Chinese code page read as their Chinese
+// text, and a save writes them back as wide text.
+TEST(ObjectList, ATextInTheChineseCodePageReadsAsItsCharacters)
+{
+    const std::string wide = storetest::CraftedRecord(CL_TEXT, 0);
+    const size_t nNote = 4 + 2 * 4; // the wide "note" that ends the record
+    const std::string record = wide.substr(0, wide.size() - nNote) + "\x04\xB2\xE2\xC1\xBF";
+    OwnedLists lists;
+    SerialCounters counters;
+    LoadList(Bytes().Int(1).Int(CL_TEXT).Append(record).Int(0).Get(), lists, counters);
+    ASSERT_EQ(lists.objects.GetCount(), 1);
+    auto* pText = dynamic_cast<CCLText*>(lists.objects.GetHead());
+    ASSERT_NE(pText, nullptr);
+    EXPECT_TRUE(pText->m_strText == L"\x6d4b\x91cf");
+    OwnedLists again;
+    LoadList(storetest::StoreList(lists), again, counters);
+    EXPECT_TRUE(static_cast<CCLText*>(again.objects.GetHead())->m_strText == L"\x6d4b\x91cf");
 }
 
 // A negative count reads no entries, as a zero count does.

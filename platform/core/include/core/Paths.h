@@ -13,6 +13,10 @@ namespace platform::core {
 // error of the failed creation as last error, when there is no usable folder. Thread-safe.
 std::wstring UserRuntimeFolder();
 
+// The folder that UserRuntimeFolder takes or would take, with a trailing '/', whether or not it
+// is usable: the name a message gives when the folder is refused. Thread-safe.
+std::wstring UserRuntimeFolderName();
+
 // The folder of the running program file, with a trailing '/'. Thread-safe.
 std::wstring ProgramFolder();
 

@@ -36,15 +36,32 @@ std::string TemporaryRoot()
     return (tmp && tmp[0] == '/') ? std::string(tmp) : std::string("/tmp");
 }
 
+// $XDG_RUNTIME_DIR when it is a private folder of this user.
+const char* PrivateRuntimeDir()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && runtime[0] == '/' && IsPrivateFolder(runtime) ? runtime : nullptr;
+}
+
+std::string FallbackFolder()
+{
+    return WithSlash(TemporaryRoot()) + "lumivue-" +
+           std::to_string(static_cast<unsigned>(::geteuid()));
+}
+
 } // namespace
+
+std::wstring UserRuntimeFolderName()
+{
+    const char* runtime = PrivateRuntimeDir();
+    return Utf8ToWide(WithSlash(runtime ? std::string(runtime) : FallbackFolder()));
+}
 
 std::wstring UserRuntimeFolder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
+    if (const char* runtime = PrivateRuntimeDir())
         return Utf8ToWide(WithSlash(runtime));
-    std::string folder = WithSlash(TemporaryRoot()) + "lumivue-" +
-                         std::to_string(static_cast<unsigned>(::geteuid()));
+    std::string folder = FallbackFolder();
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         SetLastErrorFromErrno(errno);
         return {};

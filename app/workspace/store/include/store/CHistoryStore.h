@@ -24,7 +24,9 @@
 // steps 1 to current (what can be undone), the redo list steps current + 1 to last.
 //
 // Errors: a "~TEntityList" or "~TCounts" that cannot be written or read throws the class
-// library's exception (see MeasurementFile.h); the store does not catch it. Folder creation,
+// library's exception (see MeasurementFile.h); the store does not catch it. Without a usable
+// base folder (the runtime folder or the base folder belongs to someone else) that exception
+// is "access denied" naming the refused folder. Folder creation,
 // deletion and picture saves report by their return values only.
 //
 // Thread context: bound to the thread that owns the canvas. The store owns its HistoryStep
@@ -44,6 +46,7 @@
 #include <string>
 #include <vector>
 
+class CFile;
 class CIMGCount;
 
 class CHistoryStore {
@@ -140,8 +143,12 @@ private:
                        CxImage* pPicture, int nImageType);
     CString StepFile(int nStep, const wchar_t* name) const;
     int StepCount() const { return static_cast<int>(m_steps.size()); }
+    // Opens a step file for an archive; throws the class library's file exception when it
+    // cannot, naming the refused folder when there is no base folder.
+    void OpenStepFile(CFile& file, const CString& path, BOOL bStore) const;
 
     CString m_strBaseFolder;
+    CString m_strRefusedFolder; // the folder that could not be used, when m_strBaseFolder is empty
     int m_nDocument = 0;
     int m_nLast = 0;
     int m_nCurrent = 0;

@@ -28,13 +28,18 @@
 //   is all zeros); n equal to the value computed from width, height and depth, at most
 //   kMaxPictureBytes and at most the bytes that remain;
 // - objects: 0 <= N <= kMaxObjectCount and N x kMinObjectEntryBytes within the bytes that
-//   remain; every type code one that has a reader (2..23 except 19);
+//   remain; every type code one that has a reader (2..23 except 19), and the type code in the
+//   object's own record one that the same class reads (2 and 3 are both lines), since the
+//   writer writes the record's code in front of the object: a record of another class would
+//   be saved into a file that no longer loads;
 // - counter kinds: 0 <= K <= kMaxCounterKinds and K x 20 within the bytes that remain.
-// A value outside them, an unknown type code, or a block that ends early makes the reader
-// throw the class library's CArchiveException (endOfFile when the data ends or a count needs
-// more bytes than remain, badClass for a type code without a reader, badSchema for a picture
-// header or a count that breaks a limit); file failures pass through as CFileException. A read
-// that throws leaves the caller's picture, lists and counters as they were.
+// A value outside them, an unknown or mismatched type code, or a block that ends early makes
+// the reader throw the class library's CArchiveException, naming the archive's file (endOfFile
+// when the data ends or a count needs more bytes than remain, badClass for a type code without
+// a reader or a record of another class, badSchema for a picture header or a count that breaks
+// a limit); a failure inside an object entry is a CObjectEntryException, which also names the
+// entry. File failures pass through as CFileException. A read that throws leaves the caller's
+// picture, lists and counters as they were.
 //
 // Thread context: bound to the thread that owns the canvas.
 #pragma once
@@ -74,6 +79,17 @@ unsigned int PixelByteCount(unsigned int width, unsigned int height, unsigned in
 
 } // namespace measurementfile
 
+// The archive exception of an object-list read that failed inside one object entry: its
+// message names the file and the entry ("object 3 of 5").
+class CObjectEntryException : public CArchiveException {
+public:
+    CObjectEntryException(int cause, LPCWSTR lpszFileName, int nIndex, int nCount);
+    BOOL GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext = NULL) override;
+
+    int m_nIndex; // from 0, in file order
+    int m_nCount; // the entries of the list
+};
+
 // Writes or reads the picture block, choosing by ar.IsLoading(). Storing writes the picture
 // (an empty picture as five zero ints) and imageType. Loading replaces the picture by the one
 // read and sets imageType to the stored picture type, only once the whole block has been read.
@@ -89,9 +105,13 @@ void SerializeObjectList(CArchive& ar, CObList& objects, std::vector<CounterKind
                          SerialCounters& counters);
 
 // Saves a file so that a failed save never destroys the file that was there: writer fills a
-// storing archive (4096-byte buffer) on a new temporary file in the same folder as path; the
-// temporary is flushed to disk and renamed over path, keeping the old file's permissions. On
-// any failure the temporary is removed, the old file is left as it was, and the exception is
-// thrown on: the writer's own, or a CFileException for the temporary or the rename.
+// storing archive (4096-byte buffer) on a new temporary file in the same folder as path
+// (".<name>.<number>.tmp"); the temporary is flushed to disk and renamed over path, keeping
+// the old file's permissions. On any failure the temporary is removed, the old file is left as
+// it was, and the exception is thrown on: the writer's own, or a CFileException for the
+// temporary or the rename; a file or archive exception names path, not the temporary.
+// Temporaries of path that an earlier save left behind (it was killed) are removed first: only
+// regular files of this user named by that pattern, and none that a save in progress holds
+// (each save holds a lock on its temporary while it writes).
 void SaveMeasurementFileAtomically(const CString& path,
                                    const std::function<void(CArchive&)>& writer);
