@@ -30,29 +30,64 @@ int CImageCanvas::SaveMeasurementFile(CString strPath)
     return 1;
 }
 
+namespace {
+
+// What a measurement file holds, read completely before any of it goes to the canvas; it owns
+// what it read until then.
+struct LoadedFile {
+    LoadedFile() = default;
+    LoadedFile(const LoadedFile&) = delete;
+    LoadedFile& operator=(const LoadedFile&) = delete;
+    ~LoadedFile()
+    {
+        for (POSITION pos = objects.GetHeadPosition(); pos;)
+            delete objects.GetNext(pos);
+        for (CounterKind* pKind : kinds)
+            delete pKind;
+    }
+
+    CxImage picture;
+    int imageType = 0;
+    CObList objects;
+    std::vector<CounterKind*> kinds;
+    SerialCounters counters;
+};
+
+void ReadFile(const CString& strPath, LoadedFile& loaded)
+{
+    CFile file(strPath, CFile::modeRead | CFile::shareExclusive);
+    CArchive ar(&file, CArchive::load, 4096);
+    SerializePictureBlock(ar, loaded.picture, loaded.imageType);
+    SerializeObjectList(ar, loaded.objects, loaded.kinds, loaded.counters);
+    ar.Close();
+    file.Close();
+}
+
+} // namespace
+
 // The file's objects are appended to the canvas's (a new canvas has none); its counter kinds
 // replace the canvas's default records, so that a file saved again keeps its own kinds only.
 // A file that fails to read leaves the canvas as it was; the exception passes to the caller.
 int CImageCanvas::LoadMeasurementFile(CString strPath)
 {
+    LoadedFile loaded;
+    ReadFile(strPath, loaded);
     fromMeasurementFile = TRUE;
     companionPath = strPath;
     firstLoad = FALSE;
-    CObList loadedObjects;
-    std::vector<CounterKind*> loadedKinds;
-    {
-        CFile file(strPath, CFile::modeRead | CFile::shareExclusive);
-        CArchive ar(&file, CArchive::load, 4096);
-        SerializePicture(ar);
-        SerializeObjectList(ar, loadedObjects, loadedKinds, serialCounters);
-        ar.Close();
-        file.Close();
+    if (!picture)
+        picture = new CxImage;
+    *picture = std::move(loaded.picture);
+    imageType = loaded.imageType;
+    serialCounters = loaded.counters;
+    // One by one, so that each object has exactly one owner at every moment.
+    while (!loaded.objects.IsEmpty()) {
+        objects.AddTail(loaded.objects.GetHead());
+        loaded.objects.RemoveHead();
     }
-    for (POSITION pos = loadedObjects.GetHeadPosition(); pos;)
-        objects.AddTail(loadedObjects.GetNext(pos));
-    if (!loadedKinds.empty()) {
+    if (!loaded.kinds.empty()) {
         DeleteCounterKinds();
-        counterKinds = loadedKinds;
+        counterKinds.swap(loaded.kinds);
     }
     if (!counter && window && picture && picture->IsValid())
         InitCounting();

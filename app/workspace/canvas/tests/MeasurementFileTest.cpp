@@ -1,5 +1,5 @@
 // The canvas's measurement file: save, load into a new canvas and save again give the same
-// bytes; a load records step 0; a broken file leaves the new canvas empty; a failed save
+// bytes; a load records step 0; a broken file leaves the new canvas as it was; a failed save
 // keeps the old file.
 #include "CanvasTestSupport.h"
 
@@ -57,7 +57,7 @@ TEST_F(MeasurementFileTest, SaveLoadSaveGivesTheSameBytes)
     EXPECT_EQ(m_dir.ReadFile("first.qmmk").substr(12, 4), std::string("\x18\0\0\0", 4));
 }
 
-TEST_F(MeasurementFileTest, TruncatedFileThrowsAndLeavesTheCanvasEmpty)
+TEST_F(MeasurementFileTest, TruncatedFileThrowsAndLeavesTheCanvasAsItWas)
 {
     auto canvas = LoadedCanvas(WritePicture("picture.bmp", 4, 4, RGB(10, 20, 30)), 1);
     canvas->objects.AddTail(NewLine(0, 0, 3, 3));
@@ -76,6 +76,12 @@ TEST_F(MeasurementFileTest, TruncatedFileThrowsAndLeavesTheCanvasEmpty)
         EXPECT_TRUE(bThrown) << cut;
         EXPECT_TRUE(loaded->objects.IsEmpty()) << cut;
         EXPECT_EQ(loaded->history.GetStep(0), nullptr) << cut;
+        // Neither the picture of a complete picture block nor the file's state is taken over.
+        EXPECT_TRUE(loaded->picture == nullptr || !loaded->picture->IsValid()) << cut;
+        EXPECT_EQ(loaded->imageType, 0) << cut;
+        EXPECT_FALSE(loaded->fromMeasurementFile) << cut;
+        EXPECT_TRUE(loaded->companionPath.IsEmpty()) << cut;
+        EXPECT_TRUE(loaded->firstLoad) << cut;
     }
 }
 
