@@ -189,6 +189,22 @@ TEST(ProfileWrite, Utf16FileIsReadAndWrittenAsUtf16)
     EXPECT_EQ(ReadValue(file, L"\x6d4b", L"k"), L"\x91cf");
 }
 
+// A UTF-16 file of odd length: its stray last byte is no part of the last value, which keeps
+// its text when an edit puts a new line after it.
+TEST(ProfileWrite, Utf16FileOfOddLengthKeepsItsLastValue)
+{
+    testsupport::TempDir dir;
+    const std::string lines = "\xff\xfe"s + "[\0S\0]\0\r\0\n\0a\0=\0\x31\0\r\0\n\0b\0=\0\x32\0"s;
+    const std::wstring file = dir.WriteFile("odd.ini", lines + "Z");
+    EXPECT_EQ(ReadValue(file, L"S", L"b"), L"2");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"c", L"3", file.c_str()));
+    EXPECT_EQ(ReadValue(file, L"S", L"b"), L"2");
+    EXPECT_EQ(ReadValue(file, L"S", L"c"), L"3");
+    std::string expected = lines;
+    expected += "\r\0\n\0c\0=\0\x33\0\r\0\n\0"s;
+    EXPECT_EQ(dir.ReadFile("odd.ini"), expected);
+}
+
 TEST(ProfileWrite, Utf8ByteOrderMarkIsSkippedAndKept)
 {
     testsupport::TempDir dir;

@@ -258,8 +258,10 @@ void ProfileDocument::EnsureLineEnd(size_t index)
     if (line.end != LineEnd::None)
         return;
     if (m_encoding == TextEncoding::Utf16Le) {
+        // A file of odd length ends in a byte that is half a code unit and no part of the
+        // line's text; padding it would add a character to the last value, so it goes.
         if (line.raw.size() % 2 != 0)
-            line.raw += '\0';
+            line.raw.pop_back();
         line.raw += std::string_view("\r\0\n\0", 4);
     } else {
         line.raw += "\r\n";
