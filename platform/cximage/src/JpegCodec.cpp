@@ -110,17 +110,23 @@ struct DecodeJob {
 };
 
 // With Huffman coding every block of the first scan's components costs at least one bit, so
-// the component with the fewest blocks can have at most 8 per byte of the file.
+// the component with the fewest blocks can have at most 8 per byte of the file. Arithmetic
+// coding can spend far less on a block of even colour; pictures of real content still take
+// well over an eighth of a bit a block, so such a file may have at most 64 a byte.
+constexpr uint64_t kHuffmanBlocksPerByte = 8;
+constexpr uint64_t kArithmeticBlocksPerByte = 64;
+
 bool PlausibleSize(const jpeg_decompress_struct& c, size_t fileSize)
 {
-    if (c.arith_code || c.num_components < 1 || !c.comp_info)
+    if (c.num_components < 1 || !c.comp_info)
         return true;
     uint64_t fewest = UINT64_MAX;
     for (int i = 0; i < c.num_components; ++i) {
         const jpeg_component_info& comp = c.comp_info[i];
         fewest = std::min<uint64_t>(fewest, uint64_t{comp.width_in_blocks} * comp.height_in_blocks);
     }
-    return fewest <= uint64_t{fileSize} * 8;
+    const uint64_t perByte = c.arith_code ? kArithmeticBlocksPerByte : kHuffmanBlocksPerByte;
+    return fewest <= uint64_t{fileSize} * perByte;
 }
 
 bool ChooseOutput(DecodeJob* job)

@@ -59,7 +59,9 @@ inline bool PatchJpegSize(std::string* jpeg, uint32_t width, uint32_t height)
 {
     for (size_t i = 2; i + 9 < jpeg->size(); ++i) {
         const auto m = static_cast<uint8_t>((*jpeg)[i + 1]);
-        if (static_cast<uint8_t>((*jpeg)[i]) == 0xFF && (m == 0xC0 || m == 0xC2)) {
+        // Baseline, progressive and the two arithmetic-coded frames.
+        if (static_cast<uint8_t>((*jpeg)[i]) == 0xFF &&
+            (m == 0xC0 || m == 0xC2 || m == 0xC9 || m == 0xCA)) {
             PutBe16(jpeg, i + 5, height);
             PutBe16(jpeg, i + 7, width);
             return true;
@@ -125,39 +127,57 @@ inline std::string BuildBmp(const BmpLayout& layout)
     return s;
 }
 
-// An uncompressed 8-bit grey TIFF (little-endian, one strip) claiming width x height, with
-// `pixels` bytes of strip data after the directory.
-inline std::string BuildGreyTiff(uint32_t width, uint32_t height, size_t pixels)
+// One directory entry of a hand-built TIFF; a value of kTiffDataOffset stands for the offset
+// of the data that follows the directory.
+struct TiffEntry {
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+constexpr uint32_t kTiffDataOffset = 0xFFFFFFFF;
+
+// A little-endian TIFF of one directory (entries in tag order) followed by data.
+inline std::string BuildTiff(const std::vector<TiffEntry>& entries, const std::string& data)
 {
-    struct Entry {
-        uint16_t tag, type;
-        uint32_t count, value;
-    };
-    const uint32_t entries = 9;
-    const uint32_t dataAt = 8 + 2 + entries * 12 + 4;
-    const Entry table[entries] = {
-        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8},
-        {259, 3, 1, 1},     {262, 3, 1, 1},      {273, 4, 1, dataAt},
-        {277, 3, 1, 1},     {278, 4, 1, height}, {279, 4, 1, width * height}};
+    const auto n = static_cast<uint32_t>(entries.size());
+    const uint32_t dataAt = 8 + 2 + n * 12 + 4;
     std::string s(dataAt, '\0');
     s[0] = 'I';
     s[1] = 'I';
     Put16(&s, 2, 42);
     Put32(&s, 4, 8);
-    Put16(&s, 8, entries);
-    for (uint32_t i = 0; i < entries; ++i) {
+    Put16(&s, 8, n);
+    for (uint32_t i = 0; i < n; ++i) {
         const size_t at = 10 + 12 * i;
-        Put16(&s, at, table[i].tag);
-        Put16(&s, at + 2, table[i].type);
-        Put32(&s, at + 4, table[i].count);
-        if (table[i].type == 3)
-            Put16(&s, at + 8, table[i].value);
+        const TiffEntry& e = entries[i];
+        const uint32_t value = e.value == kTiffDataOffset ? dataAt : e.value;
+        Put16(&s, at, e.tag);
+        Put16(&s, at + 2, e.type);
+        Put32(&s, at + 4, e.count);
+        if (e.type == 3)
+            Put16(&s, at + 8, value);
         else
-            Put32(&s, at + 8, table[i].value);
+            Put32(&s, at + 8, value);
     }
+    return s + data;
+}
+
+// An uncompressed 8-bit grey TIFF (one strip) claiming width x height, with `pixels` bytes of
+// strip data after the directory.
+inline std::string BuildGreyTiff(uint32_t width, uint32_t height, size_t pixels)
+{
+    std::string data;
     for (size_t i = 0; i < pixels; ++i)
-        s.push_back(static_cast<char>(i * 7));
-    return s;
+        data.push_back(static_cast<char>(i * 7));
+    return BuildTiff({{256, 4, 1, width},
+                      {257, 4, 1, height},
+                      {258, 3, 1, 8},
+                      {259, 3, 1, 1},
+                      {262, 3, 1, 1},
+                      {273, 4, 1, kTiffDataOffset},
+                      {277, 3, 1, 1},
+                      {278, 4, 1, height},
+                      {279, 4, 1, width * height}},
+                     data);
 }
 
 } // namespace cxtest
