@@ -54,7 +54,10 @@ pid_t SpawnSelf(const std::string& filter, const std::vector<std::string>& env)
     return pid;
 }
 
-class IpcTest : public UserTest {};
+class IpcTest : public UserTest {
+protected:
+    void RunHandOver(int idleConnections);
+};
 
 TEST(IpcCredentialTest, OnlyTheSameUserIsAllowed)
 {
@@ -119,7 +122,10 @@ TEST_F(IpcTest, OversizedRecordOnTheSocketIsRefusedAndNotDelivered)
     EXPECT_EQ(Log().Count(hwnd, WM_COPYDATA), 0u);
 }
 
-TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
+// The first instance's side of the handshake with a second process: that process finds the
+// window by its title, flashes it and hands it the command line, while idleConnections other
+// connections of the same user sit open on the socket without sending anything.
+void IpcTest::RunHandOver(int idleConnections)
 {
     std::wstring title = UniqueText(L"Lumivue single window ");
     std::wstring mutexName = UniqueText(L"LumivueSingleInstance-");
@@ -145,6 +151,11 @@ TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
         receivedBytes = data->cbData;
         return 0x600D;
     });
+    std::vector<int> idle;
+    for (int i = 0; i < idleConnections; ++i) {
+        idle.push_back(ipc::ConnectToProcess(getpid()));
+        ASSERT_GE(idle.back(), 0);
+    }
     pid_t child = SpawnSelf("IpcChild.DISABLED_FindsTheFirstInstance",
                             {"LUMIVUE_IPC_TITLE=" + platform::core::WideToUtf8(title),
                              "LUMIVUE_IPC_NAME=" + platform::core::WideToUtf8(mutexName)});
@@ -155,6 +166,8 @@ TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
+    for (int fd : idle)
+        close(fd);
     ASSERT_TRUE(ended);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process's checks failed";
@@ -167,6 +180,19 @@ TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
     EXPECT_EQ(received, std::wstring(kCommandLine));
     EXPECT_EQ(receivedBytes, received.size() * sizeof(wchar_t));
     CloseHandle(mutex);
+}
+
+TEST_F(IpcTest, SecondProcessFindsTheWindowAndHandsOverItsCommandLine)
+{
+    RunHandOver(0);
+}
+
+// Idle connections of the same user hold no one up: each request is answered as soon as it
+// has arrived, whatever the others do (served one after another, ten idle peers would keep
+// the second process waiting past its time-outs).
+TEST_F(IpcTest, IdleConnectionsDoNotDelayTheHandOver)
+{
+    RunHandOver(10);
 }
 
 // The second process of the handshake; run only when the test above starts it.

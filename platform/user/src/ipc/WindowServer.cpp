@@ -1,6 +1,11 @@
 // The process's window socket: one listening Unix socket per process in the per-user socket
 // folder, served by one thread. Each connection carries one request and its reply; the client's
 // user id is checked first, then the record's header and its bounded payload.
+//
+// The thread waits on every open connection at once and answers whichever completes its
+// request first, so connections that send nothing (or send slowly) delay no one else: each has
+// kReceiveTimeoutMs from its arrival to send its whole request and is then closed, and past
+// kMaxClients waiting connections the one that has waited longest goes.
 #include "ipc/WindowServer.h"
 
 #include "core/StringConv.h"
@@ -13,7 +18,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -22,6 +29,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::user::ipc {
 
@@ -32,6 +40,25 @@ Q_LOGGING_CATEGORY(lcUserIpc, "platform.user.ipc")
 // How long the server waits for a client's record, and for a window to answer a delivered call.
 constexpr int kReceiveTimeoutMs = 2000;
 constexpr auto kDeliveryTimeout = std::chrono::seconds(10);
+// Connections that may wait for their requests at once.
+constexpr size_t kMaxClients = 32;
+constexpr int kListenBacklog = 32;
+
+using Clock = std::chrono::steady_clock;
+
+// One connection whose request is still arriving.
+struct Client {
+    int fd = -1;
+    pid_t pid = 0;
+    Clock::time_point deadline;
+    RequestHeader header;
+    size_t headerBytes = 0; // of the header received so far
+    std::string payload;
+    size_t payloadBytes = 0; // of the payload received so far
+};
+
+// What a read from a client came to.
+enum class Progress { Waiting, Complete, Refused, Gone };
 
 class WindowServer {
 public:
@@ -46,7 +73,13 @@ public:
 private:
     void Stop();
     void Serve();
-    void ServeOne(int fd);
+    void Accept();
+    int PollTimeout() const;
+    void DropExpired();
+    void Drop(size_t index);
+    void Answer(Client& client, Progress progress);
+
+    std::vector<Client> m_clients; // bound to the server thread
 
     std::mutex m_lock;
     int m_listen = -1;
@@ -77,7 +110,7 @@ bool WindowServer::Start()
         return false;
     unlink(m_path.c_str()); // a file left by an ended process with our id
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(fd, 16) != 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
+        listen(fd, kListenBacklog) != 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
         qCWarning(lcUserIpc, "window socket %s: %s", m_path.c_str(), strerror(errno));
         close(fd);
         return false;
@@ -106,55 +139,135 @@ void WindowServer::Stop()
     unlink(m_path.c_str());
 }
 
-void WindowServer::Serve()
+// Reads what the client has sent so far without waiting for more.
+Progress ReadSome(Client& client)
 {
     for (;;) {
-        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
+        char* at = nullptr;
+        size_t want = 0;
+        if (client.headerBytes < sizeof(client.header)) {
+            at = reinterpret_cast<char*>(&client.header) + client.headerBytes;
+            want = sizeof(client.header) - client.headerBytes;
+        } else if (client.payloadBytes < client.payload.size()) {
+            at = client.payload.data() + client.payloadBytes;
+            want = client.payload.size() - client.payloadBytes;
+        } else {
+            return Progress::Complete;
         }
-        if (fds[1].revents)
-            return;
-        if (!(fds[0].revents & POLLIN))
+        const ssize_t got = recv(client.fd, at, want, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
             continue;
-        int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        ServeOne(client);
-        close(client);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return Progress::Waiting;
+        if (got <= 0)
+            return Progress::Gone; // shorter than announced: nothing is delivered
+        if (client.headerBytes < sizeof(client.header)) {
+            client.headerBytes += static_cast<size_t>(got);
+            if (client.headerBytes < sizeof(client.header))
+                continue;
+            if (!CheckRequestHeader(client.header))
+                return Progress::Refused;
+            client.payload.resize(client.header.payloadBytes);
+        } else {
+            client.payloadBytes += static_cast<size_t>(got);
+        }
     }
 }
 
-void WindowServer::ServeOne(int fd)
+void WindowServer::Serve()
 {
+    for (;;) {
+        std::vector<pollfd> fds = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        for (const Client& client : m_clients)
+            fds.push_back({client.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), PollTimeout()) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents)
+            break;
+        // From the back, so that dropping a client keeps the indices of those before it.
+        for (size_t i = m_clients.size(); i-- > 0;) {
+            if (fds[2 + i].revents == 0)
+                continue;
+            const Progress progress = ReadSome(m_clients[i]);
+            if (progress == Progress::Waiting)
+                continue;
+            if (progress != Progress::Gone)
+                Answer(m_clients[i], progress);
+            Drop(i);
+        }
+        DropExpired();
+        if (fds[0].revents & POLLIN)
+            Accept();
+    }
+    while (!m_clients.empty())
+        Drop(m_clients.size() - 1);
+}
+
+void WindowServer::Accept()
+{
+    int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    Client client;
+    client.fd = fd;
     uid_t uid = 0;
-    pid_t pid = 0;
-    if (!PeerCredentials(fd, &uid, &pid) || !IsPeerAllowed(uid, getuid())) {
+    if (!PeerCredentials(fd, &uid, &client.pid) || !IsPeerAllowed(uid, getuid())) {
         qCWarning(lcUserIpc, "window socket: refused a client of user %u", uid);
+        close(fd);
         return;
     }
-    SetTimeouts(fd, kReceiveTimeoutMs);
-    RequestHeader header;
+    client.deadline = Clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs);
+    if (m_clients.size() >= kMaxClients)
+        Drop(0); // the one that has waited longest
+    m_clients.push_back(std::move(client));
+}
+
+// Until the nearest deadline of a waiting client, or for ever without one.
+int WindowServer::PollTimeout() const
+{
+    if (m_clients.empty())
+        return -1;
+    Clock::time_point nearest = m_clients.front().deadline;
+    for (const Client& client : m_clients)
+        nearest = std::min(nearest, client.deadline);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now());
+    return static_cast<int>(std::max<int64_t>(left.count(), 0));
+}
+
+void WindowServer::DropExpired()
+{
+    const Clock::time_point now = Clock::now();
+    for (size_t i = m_clients.size(); i-- > 0;) {
+        if (m_clients[i].deadline <= now)
+            Drop(i);
+    }
+}
+
+void WindowServer::Drop(size_t index)
+{
+    close(m_clients[index].fd);
+    m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void WindowServer::Answer(Client& client, Progress progress)
+{
     ReplyHeader reply;
-    std::string payload;
     std::string replyPayload;
-    if (!ReadExact(fd, &header, sizeof(header)))
-        return;
-    if (!CheckRequestHeader(header)) {
-        qCWarning(lcUserIpc, "window socket: refused a record (kind %u, %u bytes)", header.kind,
-                  header.payloadBytes);
+    if (progress == Progress::Refused) {
+        qCWarning(lcUserIpc, "window socket: refused a record (kind %u, %u bytes)",
+                  client.header.kind, client.header.payloadBytes);
         reply.status = static_cast<uint32_t>(ReplyStatus::BadRecord);
     } else {
-        payload.resize(header.payloadBytes);
-        if (!ReadExact(fd, payload.data(), payload.size()))
-            return; // shorter than announced: nothing is delivered
-        reply = HandleRequest(header, payload, pid, &replyPayload);
+        reply = HandleRequest(client.header, client.payload, client.pid, &replyPayload);
     }
     reply.payloadBytes = static_cast<uint32_t>(replyPayload.size());
-    if (WriteAll(fd, &reply, sizeof(reply)))
-        WriteAll(fd, replyPayload.data(), replyPayload.size());
+    // A client that stops reading its reply is given up after the same time.
+    SetTimeouts(client.fd, kReceiveTimeoutMs);
+    if (WriteAll(client.fd, &reply, sizeof(reply)))
+        WriteAll(client.fd, replyPayload.data(), replyPayload.size());
 }
 
 // A visible top-level window of this process that may be reached from outside.
