@@ -8,10 +8,25 @@ if(LUMIVUE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings as errors on the project's own code.
+# Warnings on the project's own code; errors in the presets and in CI. A plain configure only
+# reports them, so that any build type with any compiler version builds even where an
+# optimiser reports a false positive.
+option(LUMIVUE_WERROR "Treat warnings in the project's own code as errors" OFF)
 function(lumivue_warnings target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wmissing-declarations -Werror)
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wmissing-declarations)
+    # clang's sets are wider than GCC's. The class library's overloads of Create hide each
+    # other by design, and struct/class tags matter only to another platform's ABI; what else
+    # clang alone reports (shadowing by enumerators, unused constants and fields) is shown but
+    # does not fail the build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE
+            -Wno-overloaded-virtual -Wno-mismatched-tags -Wno-error=shadow
+            -Wno-error=unused-const-variable -Wno-error=unused-private-field)
+    endif()
+    if(LUMIVUE_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # lumivue_add_test(<name> LABEL <module> SOURCES <files...> LIBS <targets...>)

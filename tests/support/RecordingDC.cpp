@@ -32,6 +32,17 @@ std::string NameOf(long long value, std::initializer_list<NamedValue> table, boo
     return text;
 }
 
+// The pieces one after another. Appending to a string, rather than putting a literal in front
+// of one, keeps GCC 12's optimiser from a false -Wrestrict report on the insert at the front.
+std::string Join(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
+
 std::string Hex(unsigned long long value)
 {
     char text[32];
@@ -49,7 +60,7 @@ std::string Color(COLORREF color)
 
 std::string Point(int x, int y)
 {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return Join({"(", std::to_string(x), ", ", std::to_string(y), ")"});
 }
 
 std::string Rect(const RECT* rect)
@@ -57,8 +68,8 @@ std::string Rect(const RECT* rect)
     if (!rect) {
         return "null";
     }
-    return "(" + std::to_string(rect->left) + ", " + std::to_string(rect->top) + ", " +
-           std::to_string(rect->right) + ", " + std::to_string(rect->bottom) + ")";
+    return Join({"(", std::to_string(rect->left), ", ", std::to_string(rect->top), ", ",
+                 std::to_string(rect->right), ", ", std::to_string(rect->bottom), ")"});
 }
 
 std::string Text(LPCWSTR text, int count)
@@ -67,14 +78,17 @@ std::string Text(LPCWSTR text, int count)
         return "null";
     }
     const size_t length = count < 0 ? std::wcslen(text) : static_cast<size_t>(count);
-    return "\"" + platform::core::WideToUtf8(std::wstring_view(text, length)) + "\"";
+    return Join({"\"", platform::core::WideToUtf8(std::wstring_view(text, length)), "\""});
 }
 
 std::string Points(const POINT* points, int count)
 {
     std::string text;
     for (int i = 0; points && i < count; ++i) {
-        text += (i ? ", " : "") + Point(points[i].x, points[i].y);
+        if (i) {
+            text += ", ";
+        }
+        text += Point(points[i].x, points[i].y);
     }
     return text;
 }
@@ -94,8 +108,8 @@ std::string DescribePen(HGDIOBJ h)
 {
     LOGPEN pen{};
     ::GetObject(h, sizeof(pen), &pen);
-    return "pen(" + PenStyle(pen.lopnStyle) + ", " + std::to_string(pen.lopnWidth.x) + ", " +
-           Color(pen.lopnColor) + ")";
+    return Join({"pen(", PenStyle(pen.lopnStyle), ", ", std::to_string(pen.lopnWidth.x), ", ",
+                 Color(pen.lopnColor), ")"});
 }
 
 std::string DescribeBrush(HGDIOBJ h)
@@ -104,14 +118,14 @@ std::string DescribeBrush(HGDIOBJ h)
     ::GetObject(h, sizeof(brush), &brush);
     switch (brush.lbStyle) {
     case BS_SOLID:
-        return "brush(BS_SOLID, " + Color(brush.lbColor) + ")";
+        return Join({"brush(BS_SOLID, ", Color(brush.lbColor), ")"});
     case BS_NULL:
         return "brush(BS_NULL)";
     case BS_HATCHED:
-        return "brush(BS_HATCHED, " + std::to_string(brush.lbHatch) + ", " + Color(brush.lbColor) +
-               ")";
+        return Join(
+            {"brush(BS_HATCHED, ", std::to_string(brush.lbHatch), ", ", Color(brush.lbColor), ")"});
     default:
-        return "brush(" + std::to_string(brush.lbStyle) + ")";
+        return Join({"brush(", std::to_string(brush.lbStyle), ")"});
     }
 }
 
@@ -120,24 +134,24 @@ std::string DescribeFont(HGDIOBJ h)
     LOGFONTW font{};
     ::GetObject(h, sizeof(font), &font);
     font.lfFaceName[LF_FACESIZE - 1] = L'\0';
-    return "font(" + std::to_string(font.lfHeight) + ", " + std::to_string(font.lfWeight) +
-           ", italic " + std::to_string(font.lfItalic) + ", underline " +
-           std::to_string(font.lfUnderline) + ", " + Text(font.lfFaceName, -1) + ")";
+    return Join({"font(", std::to_string(font.lfHeight), ", ", std::to_string(font.lfWeight),
+                 ", italic ", std::to_string(font.lfItalic), ", underline ",
+                 std::to_string(font.lfUnderline), ", ", Text(font.lfFaceName, -1), ")"});
 }
 
 std::string DescribeBitmap(HGDIOBJ h)
 {
     BITMAP bitmap{};
     ::GetObject(h, sizeof(bitmap), &bitmap);
-    return "bitmap(" + std::to_string(bitmap.bmWidth) + " x " + std::to_string(bitmap.bmHeight) +
-           ")";
+    return Join(
+        {"bitmap(", std::to_string(bitmap.bmWidth), " x ", std::to_string(bitmap.bmHeight), ")"});
 }
 
 std::string DescribeRegion(HGDIOBJ h)
 {
     RECT box{};
     ::GetRgnBox(static_cast<HRGN>(h), &box);
-    return "rgn" + Rect(&box);
+    return Join({"rgn", Rect(&box)});
 }
 
 std::string Describe(HGDIOBJ h)
@@ -159,7 +173,7 @@ std::string Describe(HGDIOBJ h)
     case OBJ_PAL:
         return "palette";
     default:
-        return "object(" + Hex(reinterpret_cast<uintptr_t>(h)) + ")";
+        return Join({"object(", Hex(reinterpret_cast<uintptr_t>(h)), ")"});
     }
 }
 

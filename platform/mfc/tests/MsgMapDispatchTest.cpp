@@ -20,8 +20,10 @@ const UINT g_registeredMessage = ::RegisterWindowMessageW(L"MfcWndTest.Registere
 std::string Line(const char* name, std::initializer_list<long long> values)
 {
     std::string line = name;
-    for (long long value : values)
-        line += " " + std::to_string(value);
+    for (long long value : values) {
+        line += ' ';
+        line += std::to_string(value);
+    }
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include "gigenet/GigENetDriver.h"
 #include "gigenet/GvcpCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace netlynx {
@@ -23,14 +24,16 @@ AddressingHeader AddressingHeaderFromRecord(std::span<const BYTE, kDiscoveryReco
 std::vector<BYTE> BuildCommandRequest(const AddressingHeader& header, WORD command, DWORD adapterIp,
                                       DWORD adapterMask, std::span<const BYTE> payload)
 {
-    std::vector<BYTE> request(CMDREQ_HEADER_SIZE + payload.size());
+    static_assert(kAddressingHeaderSize <= CMDREQ_HEADER_SIZE);
+    // The header first, then the payload: one vector sized by the sum makes GCC 12 at -O3
+    // report a write beyond an empty vector (for a sum that wrapped around).
+    std::vector<BYTE> request(CMDREQ_HEADER_SIZE);
     std::memcpy(request.data(), header.data(), header.size());
     StoreBe16(request.data() + CMDREQ_COMMAND_OFFSET, command);
     std::memcpy(request.data() + CMDREQ_ADAPTER_IP_OFFSET, &adapterIp, 4);
     std::memcpy(request.data() + CMDREQ_ADAPTER_MASK_OFFSET, &adapterMask, 4);
-    if (!payload.empty()) {
-        std::memcpy(request.data() + CMDREQ_PAYLOAD_OFFSET, payload.data(), payload.size());
-    }
+    request.resize(CMDREQ_PAYLOAD_OFFSET + payload.size());
+    std::copy(payload.begin(), payload.end(), request.begin() + CMDREQ_PAYLOAD_OFFSET);
     return request;
 }
 

@@ -36,7 +36,9 @@ protected:
             profile.mac[5] = static_cast<uint8_t>(i + 1);
             cameras.push_back(std::make_unique<camsim::CamSimServer>(profile));
             ASSERT_TRUE(cameras.back()->Start(ip)) << camsim::AddressText(ip);
-            addresses += (i == 0 ? "" : ",") + camsim::AddressText(ip);
+            if (i != 0)
+                addresses += ',';
+            addresses += camsim::AddressText(ip);
         }
         setenv("QMGE_CAMERAS", addresses.c_str(), 1);
     }

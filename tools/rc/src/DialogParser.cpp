@@ -42,9 +42,14 @@ void CheckFamily(const StyleName& name, bool dialog, std::optional<StyleFamily> 
         return;
     if (!dialog && family && name.family == *family)
         return;
-    std::string owner = dialog ? std::string("a dialog") : "class " + ToUtf8(className);
-    LineReader::Fail("'" + std::string(name.name) + "' is not a style of " + owner + " (" + owner +
-                     " takes " + ClassTakes(family, dialog) + ")");
+    std::string owner =
+        dialog ? std::string("a dialog") : std::string("class ").append(ToUtf8(className));
+    // Appended piece by piece: a literal put in front of a string sets off a false -Wrestrict
+    // in GCC 12's optimiser.
+    std::string message = "'";
+    message.append(name.name).append("' is not a style of ").append(owner);
+    message.append(" (").append(owner).append(" takes ").append(ClassTakes(family, dialog));
+    LineReader::Fail(message + ")");
 }
 
 } // namespace

@@ -78,8 +78,10 @@ int main(int argc, char** argv)
     }
     if (!options.depfile.empty()) {
         std::string deps = DepName(options.output) + ":";
-        for (const std::string& input : result.inputs)
-            deps += " " + DepName(input);
+        for (const std::string& input : result.inputs) {
+            deps += ' ';
+            deps += DepName(input);
+        }
         if (!WriteText(options.depfile, deps + "\n")) {
             std::cerr << options.depfile << ": error: cannot write the dependency file\n";
             return 1;

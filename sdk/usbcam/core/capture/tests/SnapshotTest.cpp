@@ -105,7 +105,10 @@ TEST_F(SnapshotTest, QualityOutsideTheRangeIsFifty)
     ASSERT_NE(camera, nullptr);
     std::vector<BYTE> buffer(kWidth * kHeight * 3);
     for (int quality : {150, -5}) {
-        const std::wstring name = folder.WidePath("q" + std::to_string(quality) + ".jpg");
+        std::string file = "q";
+        file += std::to_string(quality);
+        file += ".jpg";
+        const std::wstring name = folder.WidePath(file);
         const std::wstring reference = folder.WidePath("q50.jpg");
         BYTE* raw = nullptr;
         sim->AllowFrames(1);
