@@ -98,13 +98,16 @@ TEST_F(CNICTest, AReadWithoutAnswerFailsAndNeverReturnsAnEarlierValue)
     EXPECT_EQ(value, 6u); // the unanswered write still reached the camera
 }
 
-TEST_F(CNICTest, ASoftTriggerAnsweredAfter30MsFailsThoughTheCameraTriggered)
+// The camera answers long after the 20 ms the trigger write waits, so that a waiting thread
+// that a loaded machine wakes late still finds no answer; every other write waits long enough.
+TEST_F(CNICTest, ASoftTriggerAnsweredLateFailsThoughTheCameraTriggered)
 {
     GvcpTimings timings = CNIC::Timings();
     timings.triggerWrite = 20;
+    timings.write = 10000;
     CNIC::SetTimings(timings);
     camsim::CamSimFaults faults;
-    faults.ackDelayMs = 30;
+    faults.ackDelayMs = 500;
     Sim().SetFaults(faults);
     EXPECT_EQ(nic->WriteRegister(Header(), htonl(0xF0005300), htonl(1)), kFailed);
     EXPECT_TRUE(WaitUntil([&] { return Sim().Model().TriggersReceived() == 1; }, 1000ms));
