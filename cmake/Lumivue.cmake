@@ -8,6 +8,14 @@ if(LUMIVUE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Coverage for libFuzzer in every object; the fuzz targets link the fuzzer's main.
+if(LUMIVUE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "LUMIVUE_FUZZ needs clang (the \"fuzz\" preset sets it)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Warnings on the project's own code; errors in the presets and in CI. A plain configure only
 # reports them, so that any build type with any compiler version builds even where an
 # optimiser reports a false positive.

@@ -8,6 +8,8 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config git clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang's libFuzzer and sanitizer runtimes, and the symbolizer of their reports
+  clang libclang-rt-14-dev llvm
   # outside checks
   tshark aravis-tools ffmpeg python3-pil poppler-utils libtiff-tools pngcheck strace
   # windows and drawing
