@@ -182,7 +182,7 @@ void AviMuxer::BuildHeaderBlock(std::vector<uint8_t>* out) const
             (uint64_t{1000000} * m_settings.scale + m_settings.rate / 2) / m_settings.rate);
     }
     avih.maxBytesPerSec = MaxBytesPerSec();
-    avih.flags = kAvifHasIndex;
+    avih.flags = m_indexed ? kAvifHasIndex : 0;
     avih.totalFrames = m_firstClosed ? m_firstFrames : static_cast<DWORD>(m_chunks.size());
     avih.streams = 1;
     avih.suggestedBufferSize = m_largestChunk;
@@ -271,12 +271,12 @@ HRESULT AviMuxer::AppendChunk(const void* data, size_t bytes, bool keyFrame)
 HRESULT AviMuxer::CloseSegment()
 {
     std::vector<uint8_t> block;
+    SuperIndexEntry entry{m_end, 0, static_cast<DWORD>(m_chunks.size())};
     if (!m_chunks.empty()) {
         std::vector<uint8_t> index;
         EncodeStandardIndex(ChunkId(), m_moviListOffset, m_chunks, &index);
         PutChunk(Fourcc("ix00"), index, &block);
-        m_superIndex.push_back(SuperIndexEntry{m_end, static_cast<DWORD>(block.size()),
-                                               static_cast<DWORD>(m_chunks.size())});
+        entry.size = static_cast<DWORD>(block.size());
     }
     const uint64_t moviEnd = m_end + block.size();
     const auto moviSize = static_cast<DWORD>(moviEnd - m_moviListOffset - kChunkHeaderSize);
@@ -287,10 +287,18 @@ HRESULT AviMuxer::CloseSegment()
     }
     if (!Put(m_end, block.data(), block.size()))
         return m_status;
+    if (entry.size != 0)
+        m_superIndex.push_back(entry);
     m_end += block.size();
     const auto riffSize = static_cast<DWORD>(m_end - m_riffOffset - kChunkHeaderSize);
     if (!PutU32(m_moviListOffset + 4, moviSize) || !PutU32(m_riffOffset + 4, riffSize))
         return m_status;
+    RecordClosedSegment(riffSize, moviSize);
+    return AVIERR_OK;
+}
+
+void AviMuxer::RecordClosedSegment(DWORD riffSize, DWORD moviSize)
+{
     if (m_segmentIndex == 0) {
         m_firstClosed = true;
         m_firstFrames = static_cast<DWORD>(m_chunks.size());
@@ -298,7 +306,19 @@ HRESULT AviMuxer::CloseSegment()
         m_firstMoviSize = moviSize;
     }
     m_chunks.clear();
-    return AVIERR_OK;
+}
+
+// Ends the current part after its last whole chunk, without indexes.
+void AviMuxer::SealSegmentWithoutIndex()
+{
+    m_sink->Truncate(m_end);
+    const auto moviSize = static_cast<DWORD>(m_end - m_moviListOffset - kChunkHeaderSize);
+    const auto riffSize = static_cast<DWORD>(m_end - m_riffOffset - kChunkHeaderSize);
+    PutU32(m_moviListOffset + 4, moviSize);
+    PutU32(m_riffOffset + 4, riffSize);
+    if (m_segmentIndex == 0)
+        m_indexed = false;
+    RecordClosedSegment(riffSize, moviSize);
 }
 
 HRESULT AviMuxer::OpenExtensionSegment()
@@ -345,7 +365,13 @@ HRESULT AviMuxer::Finish()
     m_finished = true;
     if (!m_started && Begin() != AVIERR_OK)
         return m_status;
+    // A failed write may have left part of a chunk past the last whole one; cutting it off
+    // also gives its room back for the indexes.
+    if (m_status != 0)
+        m_sink->Truncate(m_end);
     const HRESULT closed = CloseSegment();
+    if (closed != AVIERR_OK)
+        SealSegmentWithoutIndex();
     std::vector<uint8_t> block;
     BuildHeaderBlock(&block);
     Put(0, block.data(), block.size());

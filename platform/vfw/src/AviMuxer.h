@@ -66,7 +66,10 @@ public:
     // is full.
     HRESULT WriteFrame(DWORD position, const void* data, size_t bytes, bool keyFrame);
 
-    // Writes the indexes and the final headers. Later calls return the first result.
+    // Writes the indexes and the final headers. Later calls return the first result. After a
+    // failed write (a full disk) the movie still ends readable with the frames written whole:
+    // what a failed write left past them goes, and when the indexes then find no room either,
+    // the part ends there without them (its sizes are rewritten in place, which needs none).
     HRESULT Finish();
 
     DWORD Length() const { return m_totalFrames; }
@@ -84,6 +87,8 @@ private:
     HRESULT MakeRoom(size_t dataBytes);
     HRESULT AppendChunk(const void* data, size_t bytes, bool keyFrame);
     HRESULT CloseSegment();
+    void SealSegmentWithoutIndex();
+    void RecordClosedSegment(DWORD riffSize, DWORD moviSize);
     HRESULT OpenExtensionSegment();
     uint64_t SegmentBytesWith(size_t dataBytes) const;
     void BuildHeaderBlock(std::vector<uint8_t>* out) const;
@@ -101,8 +106,9 @@ private:
 
     bool m_started = false;
     bool m_finished = false;
-    HRESULT m_status = 0; // the first failure, or 0
-    uint64_t m_end = 0;   // end of the file written so far
+    bool m_indexed = true; // the first part has its idx1
+    HRESULT m_status = 0;  // the first failure, or 0
+    uint64_t m_end = 0;    // end of the file written so far
     size_t m_segmentIndex = 0;
     uint64_t m_riffOffset = 0;
     uint64_t m_moviListOffset = 0;

@@ -58,4 +58,14 @@ bool AviFileSink::WriteAt(uint64_t offset, const void* data, size_t bytes)
     return true;
 }
 
+bool AviFileSink::Truncate(uint64_t size)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFilePointerEx(m_file, distance, nullptr, FILE_BEGIN))
+        return false;
+    m_position = size;
+    return SetEndOfFile(m_file) != FALSE;
+}
+
 } // namespace platform::vfw

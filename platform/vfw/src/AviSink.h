@@ -14,6 +14,8 @@ public:
     virtual ~AviSink();
     // false when the bytes could not all be written (the last error tells why).
     virtual bool WriteAt(uint64_t offset, const void* data, size_t bytes) = 0;
+    // Cuts the movie to size bytes (never longer); false when it cannot.
+    virtual bool Truncate(uint64_t size) = 0;
 };
 
 // A file created (or truncated) on construction through the kernel file functions.
@@ -26,6 +28,7 @@ public:
     AviFileSink& operator=(const AviFileSink&) = delete;
 
     bool WriteAt(uint64_t offset, const void* data, size_t bytes) override;
+    bool Truncate(uint64_t size) override;
 
 private:
     explicit AviFileSink(HANDLE file) : m_file(file) {}

@@ -19,7 +19,8 @@ using platform::vfw::AviSink;
 using platform::vfw::MuxerStreamSettings;
 
 // Keeps the bytes of every write up to kKeptBytes (headers and indexes) and only the extent
-// of larger ones (frame data), in pages. Can be told to fail from a given write on.
+// of larger ones (frame data), in pages. Can be told to fail from a given write on, or, as a
+// full disk does, to write nothing past a capacity (a write that crosses it stops there).
 class StructureSink final : public AviSink {
 public:
     static constexpr size_t kKeptBytes = 1 << 20;
@@ -33,6 +34,7 @@ public:
         std::map<uint64_t, Page> pages;
         uint64_t size = 0;
         int writesUntilFailure = -1;
+        uint64_t capacity = UINT64_MAX;
     };
 
     explicit StructureSink(Shared* shared) : m_shared(shared) {}
@@ -43,6 +45,9 @@ public:
             return false;
         if (m_shared->writesUntilFailure > 0)
             --m_shared->writesUntilFailure;
+        const bool bFits = offset + bytes <= m_shared->capacity;
+        if (!bFits)
+            bytes = offset < m_shared->capacity ? m_shared->capacity - offset : 0;
         if (bytes <= kKeptBytes) {
             const auto* source = static_cast<const uint8_t*>(data);
             for (size_t i = 0; i < bytes; ++i) {
@@ -52,6 +57,12 @@ public:
             }
         }
         m_shared->size = std::max(m_shared->size, offset + bytes);
+        return bFits;
+    }
+
+    bool Truncate(uint64_t size) override
+    {
+        m_shared->size = std::min(m_shared->size, size);
         return true;
     }
 
@@ -234,6 +245,43 @@ TEST(AviMuxerTest, SinkFailureFailsThisAndEveryLaterWrite)
     movie.shared.writesUntilFailure = -1;
     EXPECT_EQ(movie.muxer.WriteFrame(2, frame.data(), frame.size(), true), AVIERR_FILEWRITE);
     EXPECT_EQ(movie.muxer.Finish(), AVIERR_FILEWRITE);
+}
+
+// A full disk stops the movie in the middle of a frame: the movie ends after the last whole
+// frame, indexed when cutting off the torn frame left room for the indexes, else without them,
+// and in both cases every part's size fits the file.
+TEST(AviMuxerTest, AMovieOnAFullDiskEndsReadableAfterItsLastWholeFrame)
+{
+    struct Case {
+        const char* what;
+        uint64_t roomAfterFrames; // capacity past the end of the second frame
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"room for the indexes", 3000, true},
+        {"no room for them", 10, false},
+    };
+    for (const Case& c : cases) {
+        MuxerFixture movie(uint64_t{1} << 30);
+        const std::vector<uint8_t> frame(5000, 6);
+        ASSERT_EQ(movie.muxer.WriteFrame(0, frame.data(), frame.size(), true), AVIERR_OK);
+        ASSERT_EQ(movie.muxer.WriteFrame(1, frame.data(), frame.size(), true), AVIERR_OK);
+        movie.shared.capacity = movie.shared.size + c.roomAfterFrames;
+        EXPECT_EQ(movie.muxer.WriteFrame(2, frame.data(), frame.size(), true), AVIERR_FILEWRITE)
+            << c.what;
+        EXPECT_EQ(movie.muxer.Finish(), AVIERR_FILEWRITE) << c.what;
+        const vfwtest::MovieLayout layout = movie.Walk();
+        ASSERT_EQ(layout.parts.size(), 1u) << c.what << ": " << layout.error;
+        EXPECT_EQ(8 + layout.parts[0].sizeField, movie.shared.size) << c.what;
+        EXPECT_EQ(layout.avihTotalFrames, 2u) << c.what;
+        if (c.indexed) {
+            EXPECT_EQ(layout.error, "") << c.what;
+            EXPECT_EQ(layout.legacyIndex.size(), 2u) << c.what;
+            EXPECT_EQ(layout.fullIndex.size(), 2u) << c.what;
+        } else {
+            EXPECT_EQ(layout.error, "no idx1") << c.what;
+        }
+    }
 }
 
 TEST(AviMuxerTest, FormatIsFixedByTheFirstFrame)
