@@ -9,7 +9,10 @@ namespace testsupport {
 ToolResult RunTool(const std::string& command)
 {
     ToolResult result;
-    FILE* pipe = popen(command.c_str(), "r");
+    // The tools read nothing from the test's input: ffmpeg would otherwise take whatever
+    // the test runner's input holds for its interactive commands.
+    const std::string detached = "( " + command + " ) </dev/null";
+    FILE* pipe = popen(detached.c_str(), "r");
     if (!pipe)
         return result;
     char buffer[65536];

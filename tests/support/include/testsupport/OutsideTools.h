@@ -17,7 +17,7 @@ struct ToolResult {
     std::string output; // standard output
 };
 
-// Runs a shell command and collects its standard output.
+// Runs a shell command, with no input, and collects its standard output.
 ToolResult RunTool(const std::string& command);
 // The text in single quotes for the shell.
 std::string Quoted(const std::string& text);
