@@ -104,6 +104,10 @@ public:
     // Status-bar panes 2 and 3: the frame rate and the resolution while the camera is active,
     // empty otherwise; pane 1 empty.
     void UpdateStatusBar();
+    // A recording whose movie can no longer be written (a full disk) is stopped as by the
+    // stop command, and the user is told which file it was; asked at every status tick, since
+    // the camera library reports the failure only when asked.
+    void CheckRecording();
     // The interval box's number of seconds; FALSE, after telling the user, when the box is
     // empty or does not begin with a usable positive number.
     BOOL GetTimedInterval(float* pSeconds);

@@ -12,6 +12,8 @@
 
 #include "canvas/CImageCanvas.h"
 
+#include "mfc/AfxMessageBox.h"
+
 #include <cmath>
 #include <cwchar>
 
@@ -26,6 +28,7 @@ constexpr UINT kIdsFrameRate = 45001;       // 帧率：
 constexpr UINT kIdsResolution = 45002;      // 分辨率：
 constexpr UINT kIdsIllegalInterval = 47053; // 非法的定时间隔!
 constexpr UINT kIdsEnterInterval = 47054;   // 请输入定时间隔!
+constexpr UINT kIdsRecordingFailed = 47191; // 录像已停止：无法继续写入%1
 constexpr WCHAR kMessageCaption[] = L"Scopyra";
 
 // The name the next snapshot takes when the user names each one; the main frame renames the
@@ -36,10 +39,15 @@ constexpr WCHAR kTemporarySnapshotName[] = L"ShotPictemp_0";
 // milliseconds, so a longer one would wrap to a short period.
 constexpr double kMaxIntervalSeconds = USER_TIMER_MAXIMUM / 1000.0;
 
+void ShowMessage(const CString& strText)
+{
+    CMessageDlg dlg(strText, kMessageCaption, FALSE);
+    dlg.DoModal();
+}
+
 void ShowMessage(UINT nTextId)
 {
-    CMessageDlg dlg(appcore::LoadAppString(nTextId), kMessageCaption, FALSE);
-    dlg.DoModal();
+    ShowMessage(appcore::LoadAppString(nTextId));
 }
 
 } // namespace
@@ -246,6 +254,17 @@ void CLumivueView::OnRecordStop()
     InvalidateSplitter();
 }
 
+void CLumivueView::CheckRecording()
+{
+    CString strMovie;
+    if (!m_pCamera || !m_pCamera->IsRecording() || !m_pCamera->GetRecordingFailure(&strMovie))
+        return;
+    OnRecordStop();
+    CString strText;
+    AfxFormatString1(strText, kIdsRecordingFailed, strMovie);
+    ShowMessage(strText);
+}
+
 // --- Snapshots ---
 
 void CLumivueView::OnSnapshot()
@@ -286,8 +305,10 @@ void CLumivueView::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kTimedSnapshotTimer)
         OnSnapshot();
-    else if (nIDEvent == kStatusTimer)
+    else if (nIDEvent == kStatusTimer) {
         UpdateStatusBar();
+        CheckRecording();
+    }
     CScrollView::OnTimer(nIDEvent);
 }
 

@@ -10,7 +10,8 @@
 
 #include "pixlynx/Pixlynx.h"
 
-// The 80 entries in table order, which is also the order they are looked up in.
+// The 81 entries in table order, which is also the order they are looked up in; the last one
+// tells a recording whose movie could no longer be written.
 #define LUMIVUE_PIXLYNX_ENTRIES(ENTRY)                                                             \
     ENTRY(QM_Initialize)                                                                           \
     ENTRY(QM_Uninitialize)                                                                         \
@@ -91,7 +92,8 @@
     ENTRY(QM_GetGainAll)                                                                           \
     ENTRY(QM_SetAELight)                                                                           \
     ENTRY(QM_GetAELight)                                                                           \
-    ENTRY(QM_UserDrawCallBack)
+    ENTRY(QM_UserDrawCallBack)                                                                     \
+    ENTRY(QM_GetAviStatus)
 
 struct PixlynxApiTable {
 #define LUMIVUE_PIXLYNX_MEMBER(name) decltype(&::name) name = nullptr;

@@ -41,7 +41,7 @@ struct Backend {
 const Backend kBackends[4] = {
     {"Chargelynx", CChargelynxLoader::IsLoaded, CChargelynxLoader::BindEntryPoints,
      ChargelynxEntries, 64},
-    {"Pixlynx", CPixlynxLoader::IsLoaded, CPixlynxLoader::BindEntryPoints, PixlynxEntries, 80},
+    {"Pixlynx", CPixlynxLoader::IsLoaded, CPixlynxLoader::BindEntryPoints, PixlynxEntries, 81},
     {"Netlynx", CNetlynxLoader::IsLoaded, CNetlynxLoader::BindEntryPoints, NetlynxEntries, 81},
     {"Classlynx", CClasslynxLoader::IsLoaded, CClasslynxLoader::BindEntryPoints, ClasslynxEntries,
      22},

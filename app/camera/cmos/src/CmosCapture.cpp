@@ -139,6 +139,7 @@ void CCmosCameraDevice::StartRecording(CScrollView* pView)
     const int nResult = CallPixlynx(PixlynxApi.QM_CaptureToAvi, m_handle, 1, strPath.GetString());
     m_recording = nResult == 0 ? 1 : 0;
     m_markRecording = m_recording;
+    m_moviePath = strPath;
     if (!m_recording && !m_previewing)
         StartView(0);
 }
@@ -152,6 +153,19 @@ void CCmosCameraDevice::StopRecording(CScrollView* /*pView*/)
         StartView(0);
     m_recording = 0;
     m_markRecording = 0;
+}
+
+int CCmosCameraDevice::GetRecordingFailure(CString* pMoviePath)
+{
+    constexpr int kWriterFailed = 2;
+    int nStatus = 0;
+    if (!m_recording || m_handle == nullptr ||
+        CallPixlynx(PixlynxApi.QM_GetAviStatus, m_handle, &nStatus, static_cast<LPWSTR>(nullptr),
+                    0) != 0 ||
+        nStatus != kWriterFailed)
+        return 0;
+    *pMoviePath = m_moviePath;
+    return 1;
 }
 
 void CCmosCameraDevice::ChooseCompressor()

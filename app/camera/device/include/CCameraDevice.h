@@ -197,6 +197,10 @@ public:
     virtual void AdoptParamFile(CString strName) = 0;
     virtual int IsMicroscopeCamera();
     virtual int IsMicroAutoExposureOn();
+    // 1 when the recording that runs has failed on its own (its movie could no longer be
+    // written, as on a full disk), with the movie's path in *pMoviePath; 0 while it goes well
+    // or none runs. The base reports no failure.
+    virtual int GetRecordingFailure(CString* pMoviePath);
 
 protected:
     // Snapshot path by the name rule (see the file comment), kept in m_lastSnapshotPath; a

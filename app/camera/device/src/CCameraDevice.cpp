@@ -214,3 +214,8 @@ int CCameraDevice::IsMicroAutoExposureOn()
 {
     return 0;
 }
+
+int CCameraDevice::GetRecordingFailure(CString* /*pMoviePath*/)
+{
+    return 0;
+}

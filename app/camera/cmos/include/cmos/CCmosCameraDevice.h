@@ -97,6 +97,8 @@ public:
     void AdoptParamFile(CString strName) override;
     int IsMicroscopeCamera() override;
     int IsMicroAutoExposureOn() override { return m_microAeOn; }
+    // Asks Pixlynx for the recording's status; its movie writer keeps failing once it failed.
+    int GetRecordingFailure(CString* pMoviePath) override;
 
     // 1 when the dialog changed nothing against the record copied at its opening.
     int IsDialogUnchanged(const cmos::ICmosParamDialog& dialog, const CapInfo& capInfoAtOpen);
@@ -155,6 +157,7 @@ private:
     int m_deviceType = 0;
     int m_stretch = 1;
     int m_recording = 0;
+    CString m_moviePath; // the movie of the recording that runs
     std::vector<BYTE> m_rawBuffer;
     std::vector<BYTE> m_rgbBuffer;
     CapInfo m_capInfo;
