@@ -231,6 +231,9 @@ Frame Filled(int w, int h, int bytes, BYTE value)
     return Frame(static_cast<size_t>(w) * h * bytes, value);
 }
 
+constexpr pp::PixelPathLevel kLevels[] = {pp::PixelPathLevel::Scalar, pp::PixelPathLevel::Sse2,
+                                          pp::PixelPathLevel::Ssse3, pp::PixelPathLevel::Avx2};
+
 class FastPaths : public ::testing::Test {
 protected:
     void TearDown() override { pp::SetFastPixelPaths(true); }
@@ -240,12 +243,12 @@ protected:
 
 using InterpolationVariants = FastPaths;
 
-// Every variant equals the reference on the mosaic of a random picture, in both kernel forms.
+// Every variant equals the reference on the mosaic of a random picture, in every kernel form.
 TEST_F(InterpolationVariants, MatchTheTableOnMosaicsOfKnownPictures)
 {
     const int sizes[][2] = {{64, 16}, {40, 10}, {8, 4}, {96, 6}};
-    for (bool fast : {true, false}) {
-        pp::SetFastPixelPaths(fast);
+    for (pp::PixelPathLevel level : kLevels) {
+        pp::SetPixelPathLimit(level);
         for (const auto& size : sizes) {
             const int w = size[0];
             const int h = size[1];
@@ -253,7 +256,8 @@ TEST_F(InterpolationVariants, MatchTheTableOnMosaicsOfKnownPictures)
             for (int v = 0; v < 12; ++v) {
                 const Frame initial = Filled(w, h, BytesOf(kSpecs[v].set), 0xA5);
                 EXPECT_EQ(RunVariant(v, raw, w, h, initial), Reference(v, raw, w, h, initial))
-                    << "variant " << v << " " << w << "x" << h << (fast ? " fast" : " scalar");
+                    << "variant " << v << " " << w << "x" << h << " level "
+                    << static_cast<int>(level);
             }
         }
     }
@@ -346,11 +350,14 @@ TEST_F(InterpolationVariants, FastEqualsScalarOnRandomFrames)
         }
         for (int v = 0; v < 12; ++v) {
             const Frame initial = Filled(w, h, BytesOf(kSpecs[v].set), 0x3C);
-            pp::SetFastPixelPaths(true);
-            const Frame fast = RunVariant(v, raw, w, h, initial);
-            pp::SetFastPixelPaths(false);
+            pp::SetPixelPathLimit(pp::PixelPathLevel::Scalar);
             const Frame scalar = RunVariant(v, raw, w, h, initial);
-            ASSERT_EQ(fast, scalar) << "variant " << v << " " << w << "x" << h;
+            for (pp::PixelPathLevel level : {pp::PixelPathLevel::Ssse3, pp::PixelPathLevel::Avx2}) {
+                pp::SetPixelPathLimit(level);
+                ASSERT_EQ(RunVariant(v, raw, w, h, initial), scalar)
+                    << "variant " << v << " " << w << "x" << h << " level "
+                    << static_cast<int>(level);
+            }
         }
     }
 }
