@@ -7,6 +7,7 @@
 
 #include "pipeline/FrameSteps.h"
 #include "pipeline/RawConversion.h"
+#include "pipeline/StripPool.h"
 
 using namespace pixlynx::device;
 namespace pipeline = pixlynx::pipeline;
@@ -55,7 +56,8 @@ pipeline::CropWindow CBaseDevice::CropWindowRecord() const
 int CBaseDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*contrast*/,
                           int /*reserved*/)
 {
-    return pipeline::RawToRgbBase(ConversionRecord(), m_BayerSettings, width, height, rgb, raw);
+    return pipeline::RawToRgbBase(ConversionRecord(), m_BayerSettings, width, height, rgb, raw,
+                                  &pipeline::SharedStripPool());
 }
 
 int CBaseDevice::ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw)

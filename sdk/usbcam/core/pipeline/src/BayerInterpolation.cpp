@@ -3,8 +3,10 @@
 
 #include "InterpolationRows.h"
 #include "pipeline/PixelPaths.h"
+#include "pipeline/StripPool.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace pixlynx::pipeline {
 namespace detail {
@@ -229,28 +231,49 @@ void FillPixels(BYTE* row, int width, int bytes, PixelFill fill)
 void InterpolateRow(const detail::RowJob& job)
 {
     int done = 0;
+    if (UseAvx2()) {
+        done = detail::InterpolateRowAvx2(job, done);
+    }
     if (UseSsse3()) {
-        done = detail::InterpolateRowSsse3(job);
+        done = detail::InterpolateRowSsse3(job, done);
     }
     detail::InterpolateRowScalar(job, done);
 }
 
-void RunVariant(int index, int width, int height, BYTE* output, const BYTE* raw)
+// The computed rows first to end - 1 of a variant, each with its own pixel fill.
+void ComputeRows(const Variant& v, int width, int height, BYTE* output, const BYTE* raw, int first,
+                 int end)
 {
-    if (output == nullptr || raw == nullptr || width < 8 || height < 4) {
-        return;
-    }
-    const Variant& v = kVariants[index];
     const int bytes = v.set == InterpolationSet::Grey8 ? 1 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
-    const int computedRows = 2 * (height / 2 - 1);
-    for (int y = 0; y < computedRows; ++y) {
+    for (int y = first; y < end; ++y) {
         BYTE* out = output + static_cast<ptrdiff_t>(MemoryRow(v.map, height, y)) * rowBytes;
         const BYTE* top = raw + static_cast<ptrdiff_t>(y) * width;
         const detail::RowJob job{top,   top + width, y & 1, 2 * (width / 2),
                                  width, out,         v.set, v.mirrored};
         InterpolateRow(job);
         FillPixels(out, width, bytes, v.pixels);
+    }
+}
+
+void RunVariant(int index, int width, int height, BYTE* output, const BYTE* raw,
+                StripPool* strips = nullptr)
+{
+    if (output == nullptr || raw == nullptr || width < 8 || height < 4 || index < 0 ||
+        index >= static_cast<int>(std::size(kVariants))) {
+        return;
+    }
+    const Variant& v = kVariants[index];
+    const int bytes = v.set == InterpolationSet::Grey8 ? 1 : 3;
+    const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    const int computedRows = 2 * (height / 2 - 1);
+    const auto rows = [&](int first, int end) {
+        ComputeRows(v, width, height, output, raw, first, end);
+    };
+    if (strips != nullptr) {
+        strips->Run(computedRows, 1, static_cast<size_t>(width), rows);
+    } else {
+        rows(0, computedRows);
     }
     for (int i = 0; i < v.copyCount; ++i) {
         const int dst = v.copies[i].dst < 0 ? height + v.copies[i].dst : v.copies[i].dst;
@@ -319,6 +342,12 @@ void InterpolateBayer10(int width, int height, BYTE* output, const BYTE* raw)
 void InterpolateBayer11(int width, int height, BYTE* output, const BYTE* raw)
 {
     RunVariant(11, width, height, output, raw);
+}
+
+void InterpolateBayerVariant(int variant, int width, int height, BYTE* output, const BYTE* raw,
+                             StripPool* strips)
+{
+    RunVariant(variant, width, height, output, raw, strips);
 }
 
 void FastDemosaicRow(int width, int /*height*/, BYTE* outputRow, const BYTE* rawRowPair)

@@ -14,7 +14,9 @@ ColorToneState::ColorToneState()
     auto tables = std::make_shared<ToneTables>();
     tables->matrix = BuildColorMatrixTables(m_params);
     pipeline::BuildLumaCurve(tables->lumaCurve, 42, 128);
+    tables->lumaShape = {42, 128};
     BuildChromaCurve(tables->chromaCurve, 8);
+    tables->chromaSaturation = 8;
     BuildBlackLevelTable(tables->blackLevel, m_params.m_nBlkOffset);
     for (int i = 0; i < 256; ++i) {
         tables->gammaLut[i] = static_cast<BYTE>(i);
@@ -99,7 +101,10 @@ LONG ColorToneState::SetContrastValue(LONG value, int colorMode)
     }
     m_nContrast = contrast;
     const int knee = (8 * contrast - 1) & 0xFF;
-    Publish([&](ToneTables& t) { pipeline::BuildLumaCurve(t.lumaCurve, 42, knee); });
+    Publish([&](ToneTables& t) {
+        pipeline::BuildLumaCurve(t.lumaCurve, 42, knee);
+        t.lumaShape = {42, knee};
+    });
     return 0;
 }
 
@@ -113,13 +118,19 @@ LONG ColorToneState::GetContrastValue(int colorMode, int deviceType) const
 void ColorToneState::BuildLumaCurve(int slope, int knee)
 {
     std::lock_guard<std::mutex> lock(m_writeLock);
-    Publish([&](ToneTables& t) { pipeline::BuildLumaCurve(t.lumaCurve, slope, knee); });
+    Publish([&](ToneTables& t) {
+        pipeline::BuildLumaCurve(t.lumaCurve, slope, knee);
+        t.lumaShape = {slope, knee};
+    });
 }
 
 void ColorToneState::SetLumaCurve(const ByteLut& curve)
 {
     std::lock_guard<std::mutex> lock(m_writeLock);
-    Publish([&](ToneTables& t) { t.lumaCurve = curve; });
+    Publish([&](ToneTables& t) {
+        t.lumaCurve = curve;
+        t.lumaShape = CurveShape{};
+    });
 }
 
 LONG ColorToneState::SetSaturation(LONG value)
@@ -127,7 +138,10 @@ LONG ColorToneState::SetSaturation(LONG value)
     std::lock_guard<std::mutex> lock(m_writeLock);
     const int saturation = static_cast<int>(std::clamp<LONG>(value, 1, 16));
     m_nSaturation = saturation;
-    Publish([&](ToneTables& t) { BuildChromaCurve(t.chromaCurve, saturation); });
+    Publish([&](ToneTables& t) {
+        BuildChromaCurve(t.chromaCurve, saturation);
+        t.chromaSaturation = saturation;
+    });
     return 0;
 }
 

@@ -26,6 +26,16 @@ size_t Samples(int width, int height)
     return static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
+BYTE* RawRow(BYTE* raw, int width, int y)
+{
+    return raw + Samples(width, y);
+}
+
+BYTE* PictureRow(BYTE* rgb, int width, int y)
+{
+    return rgb + Samples(width, y) * 3;
+}
+
 bool RotatedFlip(int flipMode)
 {
     return flipMode == 4 || flipMode == 5;
@@ -85,7 +95,10 @@ bool MeasuresThisFrame(const FrameSettings& s)
 
 } // namespace
 
-FramePipeline::FramePipeline() : m_fused(std::make_unique<detail::FusedLumaChroma>()) {}
+FramePipeline::FramePipeline()
+    : m_fused(std::make_unique<detail::FusedLumaChroma>()),
+      m_rawPairs(std::make_unique<detail::RawPairTables>())
+{}
 
 FramePipeline::~FramePipeline() = default;
 
@@ -98,6 +111,7 @@ int FramePipeline::Allocate(int maxWidth, int maxHeight)
     try {
         m_work.assign(bytes, 0);
         m_fused->Reserve();
+        m_rawPairs->Reserve();
     } catch (const std::bad_alloc&) {
         m_work.clear();
         m_workBytes = 0;
@@ -105,6 +119,16 @@ int FramePipeline::Allocate(int maxWidth, int maxHeight)
     }
     m_workBytes = bytes;
     return kPipelineOk;
+}
+
+void FramePipeline::Strips(int rows, int multiple, int width,
+                           const std::function<void(int, int)>& job)
+{
+    if (m_strips == nullptr) {
+        job(0, rows);
+        return;
+    }
+    m_strips->Run(rows, multiple, static_cast<size_t>(width), job);
 }
 
 bool FramePipeline::Fits(const FrameBuffers& buffers, int width, int height) const
@@ -145,20 +169,34 @@ void FramePipeline::RawCorrections(FrameSettings& s, const FrameTables& t, const
     }
     if (black != nullptr) {
         Trace(hooks, FrameStep::BlackLevel);
-        ApplyBlackLevel(*black, raw, width, height);
+        Strips(height, 1, width, [&](int first, int end) {
+            ApplyBlackLevel(*black, RawRow(raw, width, first), width, end - first);
+        });
     }
     bool gains = true;
     if (displayOrder) {
         gains = MeasureWhiteBalance(s, hooks, raw, width, height, result);
     }
-    if (gains && t.gains != nullptr) {
+    const BayerGainTables* siteGains = gains ? t.gains : nullptr;
+    if (siteGains != nullptr) {
         Trace(hooks, FrameStep::BayerGains);
-        ApplyBayerGains(width, height, raw, *t.gains);
     }
     if (gamma != nullptr) {
         Trace(hooks, FrameStep::Gamma);
-        ApplyGammaLut(*gamma, raw, width, height);
     }
+    if (siteGains == nullptr && gamma == nullptr) {
+        return;
+    }
+    // Row pairs, so that every strip starts on a red-green row.
+    Strips(height, 2, width, [&](int first, int end) {
+        BYTE* rows = RawRow(raw, width, first);
+        if (siteGains != nullptr) {
+            ApplyBayerGains(width, end - first, rows, *siteGains);
+        }
+        if (gamma != nullptr) {
+            ApplyGammaLut(*gamma, rows, width, end - first);
+        }
+    });
 }
 
 void FramePipeline::FusedRawTables(const FrameHooks& hooks, const ByteLut* black,
@@ -179,7 +217,9 @@ void FramePipeline::FusedRawTables(const FrameHooks& hooks, const ByteLut* black
     }
     BayerGainTables composed;
     detail::ComposeRawTables(composed, black, gains, gamma);
-    ApplyBayerGains(width, height, raw, composed);
+    m_rawPairs->Prepare(composed);
+    Strips(height, 2, width,
+           [&](int first, int end) { m_rawPairs->ApplyRows(raw, width, first, end); });
 }
 
 void FramePipeline::FlatField(const FrameSettings& s, const FrameTables& t, const FrameHooks& hooks,
@@ -224,14 +264,16 @@ void FramePipeline::Convert(FrameSettings& s, const FrameTables& t, const FrameH
     const int h = result.height;
     if (s.lightLevel != 32) {
         Trace(hooks, FrameStep::LightLevel);
-        ScaleBrightness(buffers.raw, Samples(w, h), s.lightLevel);
+        Strips(h, 1, w, [&](int first, int end) {
+            ScaleBrightness(RawRow(buffers.raw, w, first), Samples(w, end - first), s.lightLevel);
+        });
     }
     Trace(hooks, FrameStep::RawToRgb);
     if (hooks.rawToRgb) {
         result.code = hooks.rawToRgb(w, h, buffers.rgb, buffers.raw);
     } else {
         BayerSettings& bayer = t.bayer != nullptr ? *t.bayer : m_bayer;
-        result.code = RawToRgbBase(s, bayer, w, h, buffers.rgb, buffers.raw);
+        result.code = RawToRgbBase(s, bayer, w, h, buffers.rgb, buffers.raw, m_strips);
     }
 }
 
@@ -258,7 +300,9 @@ void FramePipeline::PictureSteps(FrameSettings& s, const FrameTables& t, const F
     }
     if (colour24 && s.colorMode == 0 && s.hdr != 0) {
         Trace(hooks, FrameStep::HdrCurve);
-        ApplyRgbLut(rgb, width, height, HdrRgbCurve());
+        Strips(height, 1, width, [&](int first, int end) {
+            ApplyRgbLut(PictureRow(rgb, width, first), width, end - first, HdrRgbCurve());
+        });
     }
 }
 
@@ -272,20 +316,27 @@ void FramePipeline::LumaChroma(const FrameTables& t, const FrameHooks& hooks, BY
     }
     Trace(hooks, FrameStep::LumaChroma);
     const bool fused = FastPixelPathsEnabled() && m_fused->Prepare(tone);
+    Strips(height, 1, width, [&](int first, int end) {
+        BYTE* rows = PictureRow(rgb, width, first);
+        const size_t pixels = Samples(width, end - first);
+        if (fused && !smooth) {
+            m_fused->WholeStage(rows, pixels);
+        } else if (fused) {
+            m_fused->MatrixAndCurves(rows, pixels);
+        } else {
+            RgbToYccMatrix(*tone->matrix, rows, width, end - first);
+            ApplyLumaChromaCurves(rows, width, end - first, tone->lumaCurve, tone->chromaCurve);
+        }
+    });
     if (fused && !smooth) {
-        m_fused->WholeStage(rgb, width, height);
         return;
-    }
-    if (fused) {
-        m_fused->MatrixAndCurves(rgb, width, height);
-    } else {
-        RgbToYccMatrix(*tone->matrix, rgb, width, height);
-        ApplyLumaChromaCurves(rgb, width, height, tone->lumaCurve, tone->chromaCurve);
     }
     if (smooth) {
         Smooth(hooks, rgb, width, height);
     }
-    YccToRgb(rgb, width, height);
+    Strips(height, 1, width, [&](int first, int end) {
+        YccToRgb(PictureRow(rgb, width, first), width, end - first);
+    });
 }
 
 void FramePipeline::Smooth(const FrameHooks& hooks, BYTE* picture, int width, int height)

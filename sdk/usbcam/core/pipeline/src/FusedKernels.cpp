@@ -3,12 +3,27 @@
 
 #include "pipeline/ColorMatrixTables.h"
 
+#include <cstring>
 #include <new>
 
 namespace pixlynx::pipeline::detail {
 namespace {
 
 constexpr size_t kStage2Entries = 768 * 256;
+constexpr size_t kPairEntries = 65536;
+
+bool SameTables(const BayerGainTables& a, const BayerGainTables& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+void BuildPairs(std::vector<WORD>& pairs, const std::array<BYTE, 256>& even,
+                const std::array<BYTE, 256>& odd)
+{
+    for (size_t v = 0; v < kPairEntries; ++v) {
+        pairs[v] = static_cast<WORD>(even[v & 0xFF] | (odd[v >> 8] << 8));
+    }
+}
 
 } // namespace
 
@@ -36,6 +51,47 @@ void ComposeRawTables(BayerGainTables& out, const ByteLut* blackLevel, const Bay
     }
 }
 
+void RawPairTables::Reserve()
+{
+    for (auto& table : m_pairs) {
+        table.resize(kPairEntries);
+    }
+}
+
+void RawPairTables::Prepare(const BayerGainTables& composed)
+{
+    if (m_valid && SameTables(composed, m_composed)) {
+        return;
+    }
+    m_composed = composed;
+    BuildPairs(m_pairs[0], composed.red, composed.green);
+    BuildPairs(m_pairs[1], composed.green, composed.blue);
+    m_valid = true;
+}
+
+void RawPairTables::ApplyRows(BYTE* raw, int width, int first, int end) const
+{
+    for (int y = first; y < end; ++y) {
+        BYTE* row = raw + static_cast<ptrdiff_t>(y) * width;
+        const WORD* pairs = m_pairs[y & 1].data();
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t v;
+            std::memcpy(&v, row + x, 8);
+            const uint64_t out = static_cast<uint64_t>(pairs[v & 0xFFFF]) |
+                                 static_cast<uint64_t>(pairs[(v >> 16) & 0xFFFF]) << 16 |
+                                 static_cast<uint64_t>(pairs[(v >> 32) & 0xFFFF]) << 32 |
+                                 static_cast<uint64_t>(pairs[v >> 48]) << 48;
+            std::memcpy(row + x, &out, 8);
+        }
+        const auto& even = (y & 1) == 0 ? m_composed.red : m_composed.green;
+        const auto& odd = (y & 1) == 0 ? m_composed.green : m_composed.blue;
+        for (; x < width; ++x) {
+            row[x] = (x & 1) == 0 ? even[row[x]] : odd[row[x]];
+        }
+    }
+}
+
 void FusedLumaChroma::Reserve()
 {
     for (auto& table : m_stage2) {
@@ -52,28 +108,34 @@ bool FusedLumaChroma::Prepare(const std::shared_ptr<const ToneTables>& tables)
         return true;
     }
     m_source.reset();
-    const TwoStageTables& t = tables->matrix->tables;
-    const ByteLut* curves[3] = {&tables->lumaCurve, &tables->chromaCurve, &tables->chromaCurve};
-    try {
-        for (int o = 0; o < 3; ++o) {
-            m_stage2[o].resize(t.stage2[o].size());
-            for (size_t i = 0; i < t.stage2[o].size(); ++i) {
-                m_stage2[o][i] = (*curves[o])[t.stage2[o][i]];
+    m_computed = ComputeLumaChromaConstants(*tables, &m_constants);
+    if (!m_computed) {
+        const TwoStageTables& t = tables->matrix->tables;
+        const ByteLut* curves[3] = {&tables->lumaCurve, &tables->chromaCurve, &tables->chromaCurve};
+        try {
+            for (int o = 0; o < 3; ++o) {
+                m_stage2[o].resize(t.stage2[o].size());
+                for (size_t i = 0; i < t.stage2[o].size(); ++i) {
+                    m_stage2[o][i] = (*curves[o])[t.stage2[o][i]];
+                }
             }
+        } catch (const std::bad_alloc&) {
+            return false;
         }
-    } catch (const std::bad_alloc&) {
-        return false;
     }
     m_source = tables;
     return true;
 }
 
-void FusedLumaChroma::MatrixAndCurves(BYTE* picture, int width, int height) const
+void FusedLumaChroma::MatrixAndCurves(BYTE* picture, size_t pixels) const
 {
+    if (m_computed) {
+        LumaChromaComputed(m_constants, picture, pixels, LumaChromaOutput::Ycc);
+        return;
+    }
     const TwoStageTables& t = m_source->matrix->tables;
     const WORD* s1[3] = {t.stage1[0].data(), t.stage1[1].data(), t.stage1[2].data()};
     const BYTE* s2[3] = {m_stage2[0].data(), m_stage2[1].data(), m_stage2[2].data()};
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; i < pixels; ++i) {
         BYTE* p = picture + i * 3;
         const size_t b = p[0];
@@ -84,13 +146,16 @@ void FusedLumaChroma::MatrixAndCurves(BYTE* picture, int width, int height) cons
     }
 }
 
-void FusedLumaChroma::WholeStage(BYTE* picture, int width, int height) const
+void FusedLumaChroma::WholeStage(BYTE* picture, size_t pixels) const
 {
+    if (m_computed) {
+        LumaChromaComputed(m_constants, picture, pixels, LumaChromaOutput::Bgr);
+        return;
+    }
     const TwoStageTables& t = m_source->matrix->tables;
     const WORD* s1[3] = {t.stage1[0].data(), t.stage1[1].data(), t.stage1[2].data()};
     const BYTE* s2[3] = {m_stage2[0].data(), m_stage2[1].data(), m_stage2[2].data()};
     const YccToRgbView back = YccToRgbLookup();
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     for (size_t i = 0; i < pixels; ++i) {
         BYTE* p = picture + i * 3;
         const size_t b = p[0];

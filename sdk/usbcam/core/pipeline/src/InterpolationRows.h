@@ -29,9 +29,11 @@ struct RowJob {
 // Computes the pixels of raw columns first to job.count-1 one by one.
 void InterpolateRowScalar(const RowJob& job, int first);
 
-// Computes the pixels of raw columns 0 to the returned column - 1 sixteen at a time, where it
-// can do so without reading past the row; the caller finishes the row with the scalar kernel.
-// Returns 0 when the processor lacks the instructions.
-int InterpolateRowSsse3(const RowJob& job);
+// Compute the pixels of raw columns first (even) to the returned column - 1, 32 (AVX2) or 16
+// (SSSE3) at a time, where they can do so without reading past the row; the caller finishes the
+// row with the next smaller kernel. Call each only when the pixel paths allow it (UseAvx2,
+// UseSsse3).
+int InterpolateRowAvx2(const RowJob& job, int first);
+int InterpolateRowSsse3(const RowJob& job, int first);
 
 } // namespace pixlynx::pipeline::detail

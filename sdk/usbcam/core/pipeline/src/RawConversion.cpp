@@ -12,10 +12,26 @@
 namespace pixlynx::pipeline {
 namespace {
 
-// Variants by flip mode 0..3; 4, 5 and unknown modes take the flip-0 variant.
-InterpolationFn ByFlip(const InterpolationFn (&variants)[4], int flipMode)
+enum Set { kSetA, kSetB, kSetC };
+
+// The numbers of the variants of each set by flip mode 0..3.
+constexpr int kSetVariants[3][4] = {{0, 2, 1, 3}, {4, 6, 5, 7}, {8, 9, 10, 11}};
+
+constexpr InterpolationFn kVariantFunctions[12] = {
+    InterpolateBayer0, InterpolateBayer1, InterpolateBayer2,  InterpolateBayer3,
+    InterpolateBayer4, InterpolateBayer5, InterpolateBayer6,  InterpolateBayer7,
+    InterpolateBayer8, InterpolateBayer9, InterpolateBayer10, InterpolateBayer11};
+
+// The set's variant for the flip mode; 4, 5 and unknown modes take the flip-0 variant.
+int VariantOf(Set set, int flipMode)
 {
-    return variants[flipMode >= 0 && flipMode <= 3 ? flipMode : 0];
+    return kSetVariants[set][flipMode >= 0 && flipMode <= 3 ? flipMode : 0];
+}
+
+void Interpolate(Set set, int flipMode, int width, int height, BYTE* rgb, const BYTE* raw,
+                 StripPool* strips)
+{
+    InterpolateBayerVariant(VariantOf(set, flipMode), width, height, rgb, raw, strips);
 }
 
 size_t Samples(int width, int height)
@@ -32,13 +48,14 @@ void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width
     ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer);
 }
 
-void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* rgb, BYTE* raw)
+void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* rgb, BYTE* raw,
+                     StripPool* strips)
 {
     if (s.awbRunning == 0) {
         ToneMapRaw(raw, rgb, width, height);
         std::memcpy(raw, rgb, Samples(width, height));
     }
-    InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+    Interpolate(kSetC, s.flipMode, width, height, rgb, raw, strips);
     FillBorders(BorderFillKind::Enhanced, rgb, width, height, s.flipMode);
     if (s.awbRunning == 0) {
         BoostChroma(rgb, width, height);
@@ -62,27 +79,21 @@ int BitCountOfColorMode(int colorMode, int previousBitCount)
 
 InterpolationFn InterpolationSetA(int flipMode)
 {
-    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer0, InterpolateBayer2,
-                                                     InterpolateBayer1, InterpolateBayer3};
-    return ByFlip(kVariants, flipMode);
+    return kVariantFunctions[VariantOf(kSetA, flipMode)];
 }
 
 InterpolationFn InterpolationSetB(int flipMode)
 {
-    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer4, InterpolateBayer6,
-                                                     InterpolateBayer5, InterpolateBayer7};
-    return ByFlip(kVariants, flipMode);
+    return kVariantFunctions[VariantOf(kSetB, flipMode)];
 }
 
 InterpolationFn InterpolationSetC(int flipMode)
 {
-    static constexpr InterpolationFn kVariants[4] = {InterpolateBayer8, InterpolateBayer9,
-                                                     InterpolateBayer10, InterpolateBayer11};
-    return ByFlip(kVariants, flipMode);
+    return kVariantFunctions[VariantOf(kSetC, flipMode)];
 }
 
 int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
-                 BYTE* rgb, BYTE* raw)
+                 BYTE* rgb, BYTE* raw, StripPool* strips)
 {
     if (rgb == nullptr || raw == nullptr || width <= 0 || height <= 0) {
         return kPipelineBadArgument;
@@ -99,14 +110,14 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
     }
     switch (s.colorMode) {
     case 1:
-        ConvertEnhanced(s, width, height, rgb, raw);
+        ConvertEnhanced(s, width, height, rgb, raw, strips);
         break;
     case 2:
         if (UsesMonoPath(s)) {
             MonoPath(raw, rgb, width, height, s.flipMode, 24);
             break;
         }
-        InterpolationSetB(s.flipMode)(width, height, rgb, raw);
+        Interpolate(kSetB, s.flipMode, width, height, rgb, raw, strips);
         FillBorders(BorderFillKind::Grey, rgb, width, height, s.flipMode);
         break;
     case 3:
@@ -114,13 +125,13 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
             MonoPath(raw, rgb, width, height, s.flipMode, 8);
             break;
         }
-        InterpolationSetA(s.flipMode)(width, height, rgb, raw);
+        Interpolate(kSetA, s.flipMode, width, height, rgb, raw, strips);
         break;
     case 4:
         std::memcpy(rgb, raw, Samples(width, height));
         break;
     default: // 0 and 5
-        InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+        Interpolate(kSetC, s.flipMode, width, height, rgb, raw, strips);
         FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
         break;
     }

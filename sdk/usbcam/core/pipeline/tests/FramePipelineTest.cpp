@@ -2,6 +2,7 @@
 // the effects that show the white-balance measuring between the black level and the gains, the
 // frame-request order, fast and scalar pixel paths giving the same frame, and refused geometries.
 #include "pipeline/FramePipeline.h"
+#include "PipelineDevice.h"
 #include "pipeline/PixelPaths.h"
 
 #include <gtest/gtest.h>
@@ -17,60 +18,16 @@ using Step = pp::FrameStep;
 
 namespace {
 
-using Frame = std::vector<BYTE>;
+using pipelinetest::Frame;
+using pipelinetest::RandomBytes;
 using Steps = std::vector<Step>;
 
 constexpr int kW = 32;
 constexpr int kH = 16;
 
-Frame RandomBytes(size_t n, unsigned seed)
-{
-    Frame f(n);
-    std::mt19937 random(seed);
-    for (auto& b : f) {
-        b = static_cast<BYTE>(random());
-    }
-    return f;
-}
-
 // The per-device state of one camera at its defaults, with a pipeline sized for it.
-struct Device {
-    Device()
-    {
-        lightAvg.SetMaximumSize(kW, kH);
-        lightAvg.SetDefaultFile(L"/nonexistent-folder/frame-pipeline-test.lvf");
-        sharpness.SetMaximumSize(kW, kH);
-        EXPECT_EQ(stripes.Allocate(kW, kH), 0);
-        EXPECT_EQ(pipeline.Allocate(kW, kH), 0);
-    }
-
-    pp::FrameTables Tables()
-    {
-        pp::FrameTables t;
-        t.gains = &gains;
-        t.colorTone = &colorTone;
-        t.lightAvg = &lightAvg;
-        t.defects = &defects;
-        t.defectInfo.sensorWidth = kW;
-        t.defectInfo.sensorHeight = kH;
-        t.sharpness = &sharpness;
-        t.stripes = &stripes;
-        t.bayer = &bayer;
-        return t;
-    }
-
-    pp::FrameBuffers Buffers() { return {raw.data(), raw.size(), rgb.data(), rgb.size()}; }
-
-    pp::BayerGainTables gains;
-    pp::ColorToneState colorTone;
-    pp::LightAvgTable lightAvg;
-    pp::DefectCorrection defects;
-    pp::SharpnessFilter sharpness;
-    pp::StripeEraser stripes;
-    pp::BayerSettings bayer;
-    pp::FramePipeline pipeline;
-    Frame raw = RandomBytes(static_cast<size_t>(kW) * (kH + 2), 1);
-    Frame rgb = Frame(static_cast<size_t>(kW) * (kH + 2) * 3, 0);
+struct Device : pipelinetest::PipelineDevice {
+    Device() : PipelineDevice(kW, kH) {}
 };
 
 // Hooks that record every step; the optional steps have hooks that do nothing.
@@ -329,13 +286,15 @@ protected:
     void TearDown() override { pp::SetFastPixelPaths(true); }
 };
 
-// The same frame through the vectorised and fused paths and through the step-by-step scalar
-// kernels gives the same raw and RGB bytes.
+// The same frame through the AVX2, SSSE3 and SSE2-only paths with the fused and computed steps
+// and through the step-by-step scalar kernels gives the same raw and RGB bytes.
 TEST_P(FastScalarTest, FastAndScalarPathsGiveTheSameFrame)
 {
-    Frame outputs[2][2];
-    for (int fast = 0; fast < 2; ++fast) {
-        pp::SetFastPixelPaths(fast == 1);
+    constexpr pp::PixelPathLevel kLevels[] = {pp::PixelPathLevel::Scalar, pp::PixelPathLevel::Sse2,
+                                              pp::PixelPathLevel::Ssse3, pp::PixelPathLevel::Avx2};
+    Frame outputs[4][2];
+    for (int i = 0; i < 4; ++i) {
+        pp::SetPixelPathLimit(kLevels[i]);
         Device device;
         pp::FrameSettings s;
         GetParam().set(s, device);
@@ -343,11 +302,13 @@ TEST_P(FastScalarTest, FastAndScalarPathsGiveTheSameFrame)
         const pp::FrameResult r =
             device.pipeline.Run(s, device.Tables(), pp::FrameHooks{}, device.Buffers(), kW, kH);
         ASSERT_EQ(r.code, 0);
-        outputs[fast][0] = device.raw;
-        outputs[fast][1] = device.rgb;
+        outputs[i][0] = device.raw;
+        outputs[i][1] = device.rgb;
     }
-    EXPECT_EQ(outputs[0][0], outputs[1][0]);
-    EXPECT_EQ(outputs[0][1], outputs[1][1]);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(outputs[0][0], outputs[i][0]) << "level " << static_cast<int>(kLevels[i]);
+        EXPECT_EQ(outputs[0][1], outputs[i][1]) << "level " << static_cast<int>(kLevels[i]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,6 +346,16 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.bayerFilter = 2;
                                }},
                       PathCase{"HdrCurve", [](pp::FrameSettings& s, Device&) { s.hdr = 1; }},
+                      PathCase{"ModelLumaCurveAndHugeMatrix",
+                               [](pp::FrameSettings&, Device& d) {
+                                   pp::ByteLut curve{};
+                                   for (int i = 0; i < 256; ++i) {
+                                       curve[i] = static_cast<BYTE>(255 - i / 2);
+                                   }
+                                   d.colorTone.SetLumaCurve(curve);
+                                   d.colorTone.SetCoefficient(pp::MatrixCoefficient::Gg, -32768);
+                                   d.colorTone.SetCoefficient(pp::MatrixCoefficient::Gr, -32768);
+                               }},
                       PathCase{"MeasuringFrame",
                                [](pp::FrameSettings& s, Device& d) {
                                    s.awbRunning = 1;

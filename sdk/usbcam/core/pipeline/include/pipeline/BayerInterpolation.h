@@ -67,6 +67,14 @@ void InterpolateBayer10(int width, int height, BYTE* output, const BYTE* raw);
 // copy row h-3.
 void InterpolateBayer11(int width, int height, BYTE* output, const BYTE* raw);
 
+class StripPool;
+
+// Variant number 0..11 as InterpolateBayer0 .. InterpolateBayer11, with the computed rows in
+// strips over the pool (null: one thread; each row reads the raw row below it); the variant's
+// row copies follow once every strip is done. The same bytes as the variant's own function.
+void InterpolateBayerVariant(int variant, int width, int height, BYTE* output, const BYTE* raw,
+                             StripPool* strips);
+
 // The 2x2 demosaic of a whole frame, used when the height is 2 or 4: every raw row pair
 // (2k, 2k+1) becomes the two identical 24-bit memory rows h-2-2k and h-1-2k.
 void FastDemosaic(int width, int height, BYTE* output, const BYTE* raw);

@@ -17,11 +17,20 @@
 
 namespace pixlynx::pipeline {
 
+// The parameters a curve of the set was built from, for kernels that compute the curve instead
+// of looking it up. A slope of 0 marks a curve that a camera model supplied as a table.
+struct CurveShape {
+    int slope = 0;
+    int knee = 0; // the luma curve's knee byte; unused for the chroma curve
+};
+
 // One published set of tables.
 struct ToneTables {
     std::shared_ptr<const ColorMatrixTables> matrix;
     ByteLut lumaCurve{};
     ByteLut chromaCurve{};
+    CurveShape lumaShape;     // BuildLumaCurve's slope and knee byte
+    int chromaSaturation = 0; // BuildChromaCurve's saturation
     ByteLut blackLevel{};
     ByteLut gammaLut{};
     bool gammaActive = false; // false while the table was built for gamma 1.0

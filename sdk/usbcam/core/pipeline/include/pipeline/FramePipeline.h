@@ -15,9 +15,17 @@
 // The crop for display, the frame callback, drawing and recording follow in the display worker.
 // Steps 14, 16 and 17 work on 24-bit pictures and are skipped for 8-bit output.
 //
-// Ownership and threads: the object owns its work buffer, sized once by Allocate; the tables
-// and hooks are borrowed for the call. One frame at a time: bound to the thread that runs the
-// pipeline (the capture thread, or the thread in GetFrame with its own object).
+// Strips: frames of 2 MP and more run their row-by-row steps in horizontal strips over a strip
+// pool (pipeline/StripPool.h): the black level, colour gains and gamma (strips of whole row
+// pairs, so that every strip keeps the Bayer phase), the light level, the base conversion's
+// interpolation (each computed row reads the raw row below it: a halo of one row that the step
+// does not write), the luma/chroma stage except the chroma smoothing, and the HDR curve. The
+// other steps, and the border fills, run on the calling thread; each step finishes before the
+// next starts, and the bytes equal those of one pass.
+//
+// Ownership and threads: the object owns its work buffers, sized once by Allocate; the tables,
+// hooks and the strip pool are borrowed for the call. One frame at a time: bound to the thread
+// that runs the pipeline (the capture thread, or the thread in GetFrame with its own object).
 #pragma once
 
 #include "pipeline/BayerCorrections.h"
@@ -27,6 +35,7 @@
 #include "pipeline/LightAvgTable.h"
 #include "pipeline/RawConversion.h"
 #include "pipeline/SharpnessFilter.h"
+#include "pipeline/StripPool.h"
 #include "pipeline/StripeEraser.h"
 
 #include <functional>
@@ -37,7 +46,8 @@ namespace pixlynx::pipeline {
 
 namespace detail {
 class FusedLumaChroma;
-}
+class RawPairTables;
+} // namespace detail
 
 // The steps, by their number in the display order; the chroma smoothing of step 14 is reported
 // apart.
@@ -153,7 +163,14 @@ public:
     // larger than the allocated size, else 0.
     int GetFrameFromDisplay(const BYTE* display, BYTE* out, int width, int height);
 
+    // The pool the strips run on (borrowed; the process-wide pool unless set), or null for one
+    // thread.
+    void SetStripPool(StripPool* strips) { m_strips = strips; }
+
 private:
+    // Runs job(first, end) over the rows of a frame width pixels wide, in strips whose
+    // boundaries are multiples of multiple rows.
+    void Strips(int rows, int multiple, int width, const std::function<void(int, int)>& job);
     bool Fits(const FrameBuffers& buffers, int width, int height) const;
     // A result for the frame, refused (-1) unless it fits.
     static FrameResult Start(bool fits, int width, int height);
@@ -182,6 +199,8 @@ private:
     size_t m_workBytes = 0;
     std::vector<BYTE> m_work; // chroma smoothing's destination
     std::unique_ptr<detail::FusedLumaChroma> m_fused;
+    std::unique_ptr<detail::RawPairTables> m_rawPairs;
+    StripPool* m_strips = &SharedStripPool();
     BayerSettings m_bayer; // the Bayer filter's state when the tables bring none
 };
 

@@ -13,6 +13,8 @@
 
 namespace pixlynx::pipeline {
 
+class StripPool;
+
 // The device object's pipeline fields of one frame, named after its members without the
 // prefix (colorMode is m_nColorMode). The device copies them at the start of a frame.
 struct ConversionSettings {
@@ -57,9 +59,11 @@ InterpolationFn InterpolationSetC(int flipMode);
 //   above 5 nothing.
 // raw holds width x height samples (modified in place by the Bayer filter, the tone map and the
 // mono path); rgb holds width x height pixels of 3 bytes. bayer supplies the filter's state; its
-// flags are set from settings first. -1 for a null buffer or a non-positive size, else 0.
+// flags are set from settings first. The interpolations of sets A, B and C run in strips over
+// the pool when one is given (pipeline/StripPool.h), with the same bytes. -1 for a null buffer
+// or a non-positive size, else 0.
 int RawToRgbBase(const ConversionSettings& settings, BayerSettings& bayer, int width, int height,
-                 BYTE* rgb, BYTE* raw);
+                 BYTE* rgb, BYTE* raw, StripPool* strips = nullptr);
 
 // QM_RawFrameToRgb (CBaseDevice::RawFrameToRgb): only the Bayer filter, set C for the flip mode
 // with the colour-mode-0 border fill of that flip mode, and the saturation step. -1 when raw or
