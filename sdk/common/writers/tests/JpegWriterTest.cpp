@@ -13,6 +13,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +150,68 @@ TEST_F(JpegWriterTest, GreyPicturesFromColourAndFromEightBitFrames)
     EXPECT_EQ(rampPicture.mode, "L");
     for (int y = 0; y < 8; ++y)
         EXPECT_NEAR(rampPicture.samples[y * 16 + 5], (7 - y) * 30, 3) << "row " << y;
+}
+
+std::vector<BYTE> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The frame as one top-down red-green-blue copy, as the writer once made it before compressing:
+// rows reversed for flip, a 32-bit pixel's fourth byte dropped, an 8-bit pixel repeated.
+std::vector<BYTE> RgbCopy(const std::vector<BYTE>& frame, int width, int height, int bits,
+                          bool flip)
+{
+    const int step = bits / 8;
+    std::vector<BYTE> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const int row = flip ? height - 1 - y : y;
+        for (int x = 0; x < width; ++x) {
+            const BYTE* p = &frame[(static_cast<size_t>(row) * width + x) * step];
+            BYTE* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            out[0] = step == 1 ? p[0] : p[2];
+            out[1] = step == 1 ? p[0] : p[1];
+            out[2] = p[0];
+        }
+    }
+    return rgb;
+}
+
+// Frames go to libjpeg where they lie, as blue-green-red rows, bottom-up through a negative row
+// step, grey one row at a time: the file holds the bytes of the red-green-blue copy.
+TEST_F(JpegWriterTest, FramesInPlaceGiveTheBytesOfTheRgbCopy)
+{
+    const int width = 37;
+    const int height = 23;
+    std::mt19937 random(5);
+    for (int bits : {8, 24, 32}) {
+        std::vector<BYTE> frame(static_cast<size_t>(width) * height * bits / 8);
+        for (auto& b : frame)
+            b = static_cast<BYTE>(random());
+        for (int flip : {0, 1}) {
+            for (int colour : {0, 1}) {
+                const int quality = colour != 0 ? 100 : 75;
+                const std::string name = std::to_string(bits) + "-" + std::to_string(flip) + "-" +
+                                         std::to_string(colour);
+                ASSERT_EQ(writers::WriteJpegFile(WideName(PathOf(name + ".jpg")), frame.data(),
+                                                 frame.size(), flip, colour, width, height, bits,
+                                                 quality),
+                          1)
+                    << name;
+                const std::vector<BYTE> rgb = RgbCopy(frame, width, height, bits, flip != 0);
+                const BOOL inColour = bits != 8 && colour != 0;
+                ASSERT_EQ(CJpegFile::RgbToJpegFile(WideName(PathOf(name + "-copy.jpg")), rgb.data(),
+                                                   rgb.size(), width, height, inColour, quality),
+                          TRUE)
+                    << name;
+                const std::vector<BYTE> written = FileBytes(PathOf(name + ".jpg"));
+                EXPECT_FALSE(written.empty()) << name;
+                EXPECT_TRUE(written == FileBytes(PathOf(name + "-copy.jpg"))) << name;
+            }
+        }
+    }
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(JpegWriterTest, UnsupportedDepthsAndBadFramesWriteNothing)

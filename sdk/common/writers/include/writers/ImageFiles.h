@@ -27,7 +27,7 @@ BOOL WriteBmpFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int wi
 // A JPEG file of an 8, 24 or 32-bit frame at quality 0..100 (values outside are taken as the
 // nearest end): with flip non-zero the last row in memory becomes the top row of the picture
 // (bottom-up frames come out upright). colour 0, or an 8-bit frame, writes one grey component.
-// Returns CJpegFile::RgbToJpegFile's result, 0 for other bit counts.
+// Returns CJpegFile::RowsToJpegFile's result, 0 for other bit counts.
 int WriteJpegFile(LPCWSTR fileName, const BYTE* image, size_t imageBytes, int flip, int colour,
                   int width, int height, int bits, int quality);
 
