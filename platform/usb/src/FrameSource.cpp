@@ -10,7 +10,8 @@
 namespace platform::usb {
 namespace {
 
-std::shared_ptr<const FrameImage> BuildImage(uint32_t lineBytes, size_t frameBytes)
+std::shared_ptr<const FrameImage> BuildImage(uint32_t lineBytes, size_t frameBytes,
+                                             bool wholeFrames)
 {
     auto image = std::make_shared<FrameImage>();
     image->lineBytes = lineBytes;
@@ -19,15 +20,23 @@ std::shared_ptr<const FrameImage> BuildImage(uint32_t lineBytes, size_t frameByt
     for (size_t i = 0; i < image->lineSource.size(); ++i) {
         image->lineSource[i] = static_cast<uint8_t>(i);
     }
+    if (wholeFrames) {
+        image->wholeFrames.resize(frameBytes * FramePattern::kVariants);
+        for (uint32_t variant = 0; variant < FramePattern::kVariants; ++variant) {
+            FramePattern::Fill(variant, lineBytes, 0,
+                               image->wholeFrames.data() + variant * frameBytes, frameBytes);
+        }
+    }
     return image;
 }
 
 } // namespace
 
 FrameSource::FrameSource(uint32_t bytesPerPixel, USHORT maxPacket, FramePacing pacing,
-                         std::chrono::nanoseconds interval)
+                         std::chrono::nanoseconds interval, bool wholeFrames)
     : m_bytesPerPixel(bytesPerPixel == 0 ? 1 : bytesPerPixel),
-      m_maxPacket(maxPacket == 0 ? 512 : maxPacket), m_pacing(pacing), m_interval(interval)
+      m_maxPacket(maxPacket == 0 ? 512 : maxPacket), m_wholeFrames(wholeFrames), m_pacing(pacing),
+      m_interval(interval)
 {}
 
 void FrameSource::SetGeometry(uint32_t width, uint32_t height, bool running)
@@ -81,7 +90,7 @@ void FrameSource::StartFrame(std::chrono::nanoseconds now)
     uint32_t lineBytes = m_width * m_bytesPerPixel;
     size_t frameBytes = size_t{lineBytes} * m_height;
     if (!m_image || m_image->lineBytes != lineBytes || m_image->frameBytes != frameBytes) {
-        m_image = BuildImage(lineBytes, frameBytes);
+        m_image = BuildImage(lineBytes, frameBytes, m_wholeFrames);
     }
     if (m_pacing == FramePacing::Manual && m_credits > 0) {
         --m_credits;
@@ -147,6 +156,12 @@ void FrameSource::Copy(const TransferPlan& plan, uint8_t* destination)
     size_t position = plan.offset;
     size_t end = plan.offset + plan.bytes;
     uint8_t* out = destination;
+    if (!image.wholeFrames.empty()) {
+        const size_t variant = plan.sequence % FramePattern::kVariants;
+        std::memcpy(out, image.wholeFrames.data() + variant * image.frameBytes + position,
+                    plan.bytes);
+        position = end;
+    }
     while (position < end) {
         size_t x = position % image.lineBytes;
         size_t y = position / image.lineBytes;

@@ -21,11 +21,14 @@
 namespace platform::usb {
 
 // The bytes every line of one geometry is copied from: byte i is i mod 256, so line y of
-// frame s starts at (y + 16 (s mod 4)) mod 256 (FramePattern) and a line is one copy.
+// frame s starts at (y + 16 (s mod 4)) mod 256 (FramePattern) and a line is one copy. With
+// whole frames, wholeFrames holds the four pattern variants of the frame one after another and
+// a transfer is one copy.
 struct FrameImage {
     uint32_t lineBytes;
     size_t frameBytes;
-    std::vector<uint8_t> lineSource; // lineBytes + 256 bytes
+    std::vector<uint8_t> lineSource;  // lineBytes + 256 bytes
+    std::vector<uint8_t> wholeFrames; // empty, or FramePattern::kVariants x frameBytes
 };
 
 struct TransferPlan {
@@ -37,8 +40,9 @@ struct TransferPlan {
 
 class FrameSource {
 public:
+    // wholeFrames: copy frames from whole stored frames (SimCameraConfig::wholeFrameSource).
     FrameSource(uint32_t bytesPerPixel, USHORT maxPacket, FramePacing pacing,
-                std::chrono::nanoseconds interval);
+                std::chrono::nanoseconds interval, bool wholeFrames = false);
 
     // The geometry and run state of the camera; a new geometry applies from the next frame.
     void SetGeometry(uint32_t width, uint32_t height, bool running);
@@ -68,6 +72,7 @@ private:
 
     uint32_t m_bytesPerPixel;
     USHORT m_maxPacket;
+    bool m_wholeFrames;
     FramePacing m_pacing;
     std::chrono::nanoseconds m_interval;
     std::chrono::nanoseconds m_nextDue{0};

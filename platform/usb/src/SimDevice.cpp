@@ -96,7 +96,8 @@ USHORT StreamPacketSize(const SimCameraConfig& config)
 SimDevice::SimDevice(const SimCameraConfig& config)
     : m_config(config), m_failConfiguration(config.failConfigurationDescriptor), m_model(config),
       m_frames(config.bytesPerPixel, StreamPacketSize(config), config.pacing,
-               std::chrono::duration_cast<std::chrono::nanoseconds>(config.frameInterval))
+               std::chrono::duration_cast<std::chrono::nanoseconds>(config.frameInterval),
+               config.wholeFrameSource)
 {
     for (const EndpointConfig& endpoint : config.endpoints) {
         Pipe pipe;

@@ -183,6 +183,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ContractCase{1024, 1, 512, {512, 512, 0}},
                       ContractCase{1000, 1, 512, {512, 488}}));
 
+// Frames from whole stored frames carry the same pattern as those built line by line, across
+// the four variants and transfers that end inside a line.
+TEST(FrameSourceTest, WholeFrameSourceSendsThePatternOfLines)
+{
+    FrameSource lines(1, 512, FramePacing::FreeRun, {});
+    FrameSource whole(1, 512, FramePacing::FreeRun, {}, true);
+    for (FrameSource* source : {&lines, &whole}) {
+        source->SetGeometry(300, 7, true);
+    }
+    for (uint32_t frame = 1; frame <= 5; ++frame) {
+        std::vector<uint8_t> bytes[2];
+        int i = 0;
+        for (FrameSource* source : {&lines, &whole}) {
+            std::vector<uint8_t>& out = bytes[i++];
+            while (source->FramesFinished() < frame) {
+                const TransferPlan plan = source->Plan(777, {}, nullptr);
+                const size_t at = out.size();
+                out.resize(at + plan.bytes);
+                FrameSource::Copy(plan, out.data() + at);
+            }
+        }
+        uint32_t sequence = 0;
+        ASSERT_TRUE(FramePattern::Check(bytes[1].data(), bytes[1].size(), 300, &sequence));
+        EXPECT_EQ(sequence, frame);
+        EXPECT_EQ(bytes[0], bytes[1]) << "frame " << frame;
+    }
+}
+
 TEST(FrameSourceTest, ShortFaultCutsTheFrame)
 {
     FrameSource source(1, 512, FramePacing::FreeRun, {});

@@ -56,6 +56,10 @@ struct SimCameraConfig {
     std::array<uint8_t, 4> firmwareVersion{0x01, 0x02, 0x03, 0x04};
     std::array<uint8_t, 240> eeprom{};        // the four 60-byte blocks of the user area
     bool failConfigurationDescriptor = false; // see SimCamera::FailConfigurationDescriptor
+    // Frames copied from four whole stored frames (one per pattern variant), as from memory
+    // that a camera's transfers filled, instead of from one line that stays in the processor's
+    // cache; for the benchmarks of the stream. Costs four frames of memory.
+    bool wholeFrameSource = false;
 
     // Command pipe 0x01, stream pipe 0x82, reply pipe 0x86, 512-byte packets.
     static std::vector<EndpointConfig> ThreePipes();
