@@ -7,6 +7,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -86,6 +88,63 @@ inline void CopyEveryIteration(benchmark::State& state, const void* source, size
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+// One contender of an interleaved comparison: a name and one run of its work.
+struct Contender {
+    std::string name;
+    std::function<void()> run;
+};
+
+// The seconds of every run of each contender, in the order of the contenders.
+using RoundTimes = std::vector<std::vector<double>>;
+
+// Runs one round: every contender once, in turn, each timed on its own. Rounds interleave the
+// contenders, so that a change of load on the machine touches all of them alike.
+inline void RunRound(const std::vector<Contender>& contenders, RoundTimes& times)
+{
+    times.resize(contenders.size());
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        contenders[i].run();
+        benchmark::ClobberMemory();
+        times[i].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// The median of the values (0 for none).
+inline double Median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<ptrdiff_t>(middle), values.end());
+    return values[middle];
+}
+
+// A benchmark whose every iteration is one round of the contenders; it reports, per contender,
+// the median seconds of one run as the counter "<name>_s".
+inline void RunRounds(benchmark::State& state, const std::vector<Contender>& contenders)
+{
+    RoundTimes times;
+    for (auto _ : state) {
+        RunRound(contenders, times);
+    }
+    for (size_t i = 0; i < contenders.size() && i < times.size(); ++i) {
+        state.counters[contenders[i].name + "_s"] = Median(times[i]);
+    }
+}
+
+// Keeps every "<name>_s" counter of the run in seconds under name.
+inline void KeepRoundMedians(const Run& run, Figures& seconds)
+{
+    for (const auto& [counter, value] : run.counters) {
+        if (counter.size() > 2 && counter.compare(counter.size() - 2, 2, "_s") == 0) {
+            seconds[counter.substr(0, counter.size() - 2)] = value.value;
+        }
+    }
 }
 
 // The console table, with every reported run also handed to record.

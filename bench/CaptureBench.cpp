@@ -1,7 +1,8 @@
 // Frames of a simulated 2592 x 1944 colour camera through Pixusb, the capture thread, the frame
 // pipeline and the frame callback of Pixlynx (through its exports), against the frame pipeline
-// alone on the same frame, with the share of one core the process uses (getrusage over wall
-// time) and the ratio of the two frame rates from the same run.
+// alone on the same frame (on the strips of the process-wide pool, as the capture thread runs
+// it), with the share of one core the process uses (getrusage over wall time) and the ratio of
+// the two frame rates from the same run.
 //
 // The camera is paced a quarter faster than the pipeline alone runs, as a camera that is not
 // the bottleneck: one that sent frames as fast as the host reads them would spend a core on
@@ -10,6 +11,7 @@
 #include "BenchSupport.h"
 #include "DefaultPipeline.h"
 
+#include "pipeline/StripPool.h"
 #include "pixlynx/Pixlynx.h"
 #include "usb/SimBus.h"
 
@@ -145,7 +147,7 @@ Session& TheSession()
 void BM_PipelineOnly(benchmark::State& state)
 {
     Session& session = TheSession();
-    bench::DefaultPipeline pipeline;
+    bench::DefaultPipeline pipeline(&pixlynx::pipeline::SharedStripPool());
     if (!session.ready || !pipeline.Allocate(kWidth, kHeight)) {
         state.SkipWithError("no camera frame, or the pipeline buffers cannot be allocated");
         return;

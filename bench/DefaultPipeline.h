@@ -37,6 +37,12 @@ struct DefaultDevice {
 // place), as the driver's ring hands over a new frame; the copy is part of the pass.
 class DefaultPipeline {
 public:
+    // strips: the pool the pipeline cuts frames over (borrowed), or null for one thread.
+    explicit DefaultPipeline(pixlynx::pipeline::StripPool* strips = nullptr)
+    {
+        m_pipeline.SetStripPool(strips);
+    }
+
     // False when the pipeline's buffers cannot be allocated.
     bool Allocate(int width, int height)
     {
@@ -58,6 +64,9 @@ public:
         pixlynx::pipeline::FrameSettings settings;
         return m_pipeline.Run(settings, tables, hooks, buffers, m_width, m_height);
     }
+
+    // The picture of the last Run: a bottom-up frame of blue-green-red pixels.
+    const std::vector<BYTE>& Picture() const { return m_rgb; }
 
 private:
     DefaultDevice m_device;

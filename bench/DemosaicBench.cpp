@@ -1,5 +1,11 @@
-// Bayer demosaic of a 2592 x 1944 frame: our 2x2 colour interpolation (vectorised and scalar)
-// against OpenCV's Bayer-to-BGR conversion of the same frame, on one core, with the ratio.
+// Bayer demosaic of a 2592 x 1944 frame (the textured scene) on one thread: the four colour
+// interpolations of Pixlynx (set C: the 2x2-window interpolation of flip modes 0 to 3) against
+// OpenCV's bilinear Bayer-to-BGR conversion (cvtColor, one thread) of the same frame, in
+// interleaved rounds, with the ratio of each. Equal work: every one reads the whole raw frame
+// and writes a whole frame of blue-green-red pixels. InterpolateBayer10 is the variant nearest
+// to OpenCV's 3x3 bilinear conversion: top-down rows in memory, not mirrored, blue-green-red;
+// the others differ in where the rows and pixels go (bottom-up, mirrored).
+#include "BenchFrames.h"
 #include "BenchSupport.h"
 
 #include "pipeline/BayerInterpolation.h"
@@ -10,90 +16,100 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
-#include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
+namespace pp = pixlynx::pipeline;
+
 constexpr int kWidth = 2592;
 constexpr int kHeight = 1944;
+constexpr const char* kNearest = "InterpolateBayer10";
+
+struct Variant {
+    const char* name;
+    void (*run)(int width, int height, BYTE* output, const BYTE* raw);
+};
+
+constexpr Variant kVariants[] = {{"InterpolateBayer8", pp::InterpolateBayer8},
+                                 {"InterpolateBayer9", pp::InterpolateBayer9},
+                                 {kNearest, pp::InterpolateBayer10},
+                                 {"InterpolateBayer11", pp::InterpolateBayer11}};
 
 const std::vector<BYTE>& RawFrame()
 {
-    static const std::vector<BYTE> frame = [] {
-        std::vector<BYTE> raw(static_cast<size_t>(kWidth) * kHeight);
-        std::mt19937 random(7);
-        for (auto& sample : raw) {
-            sample = static_cast<BYTE>(random());
-        }
-        return raw;
-    }();
+    static const std::vector<BYTE> frame =
+        bench::MakeBayerFrame(bench::kTexturedScene, kWidth, kHeight);
     return frame;
 }
 
-void RunOurs(benchmark::State& state, bool fast)
+// Each iteration is one round: every variant of ours once, then OpenCV once.
+void BM_DemosaicRounds(benchmark::State& state)
 {
-    pixlynx::pipeline::SetFastPixelPaths(fast);
-    const auto& raw = RawFrame();
-    std::vector<BYTE> rgb(static_cast<size_t>(kWidth) * (kHeight + 2) * 3);
-    for (auto _ : state) {
-        pixlynx::pipeline::InterpolateBayer8(kWidth, kHeight, rgb.data(), raw.data());
-        benchmark::DoNotOptimize(rgb.data());
-        benchmark::ClobberMemory();
-    }
-    pixlynx::pipeline::SetFastPixelPaths(true);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
-}
-
-void BM_PixlynxDemosaic(benchmark::State& state)
-{
-    RunOurs(state, true);
-}
-
-void BM_PixlynxDemosaicScalar(benchmark::State& state)
-{
-    RunOurs(state, false);
-}
-
-// The sensor's red sample is at row 0, column 0; OpenCV names that layout by the second row's
-// blue-green pair.
-void BM_OpenCvBayerBG2BGR(benchmark::State& state)
-{
-    const auto& raw = RawFrame();
+    pp::SetPixelPathLimit(state.range(0) != 0 ? pp::PixelPathLevel::Avx2
+                                              : pp::PixelPathLevel::Scalar);
+    const std::vector<BYTE>& raw = RawFrame();
+    std::vector<BYTE> ours(static_cast<size_t>(kWidth) * kHeight * 3);
+    // The sensor's red sample is at row 0, column 0; OpenCV names that layout by the second
+    // row's blue-green pair.
     const cv::Mat source(kHeight, kWidth, CV_8UC1, const_cast<BYTE*>(raw.data()));
     cv::Mat bgr(kHeight, kWidth, CV_8UC3);
-    for (auto _ : state) {
-        cv::cvtColor(source, bgr, cv::COLOR_BayerBG2BGR);
-        benchmark::DoNotOptimize(bgr.data);
-        benchmark::ClobberMemory();
+    std::vector<bench::Contender> contenders;
+    for (const Variant& v : kVariants) {
+        contenders.push_back({v.name, [&, run = v.run] {
+                                  run(kWidth, kHeight, ours.data(), raw.data());
+                                  benchmark::DoNotOptimize(ours.data());
+                              }});
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+    contenders.push_back({"OpenCV", [&] {
+                              cv::cvtColor(source, bgr, cv::COLOR_BayerBG2BGR);
+                              benchmark::DoNotOptimize(bgr.data);
+                          }});
+    bench::RunRounds(state, contenders);
+    pp::SetFastPixelPaths(true);
 }
 
-BENCHMARK(BM_PixlynxDemosaic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixlynxDemosaicScalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvBayerBG2BGR)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemosaicRounds)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void PrintRatios(const char* title, const bench::Figures& s)
+{
+    if (s.count("OpenCV") == 0) {
+        return;
+    }
+    std::printf("demosaic %dx%d on one thread, %s (median of interleaved rounds): OpenCV "
+                "cvtColor BayerBG2BGR %.2f ms\n",
+                kWidth, kHeight, title, s.at("OpenCV") * 1e3);
+    for (const Variant& v : kVariants) {
+        double ratio = 0;
+        if (!bench::Ratio(s, "OpenCV", v.name, &ratio)) {
+            continue;
+        }
+        const bool nearest = std::string(v.name) == kNearest;
+        std::printf("  %-19s %.2f ms, OpenCV / ours = %.2f%s\n", v.name, s.at(v.name) * 1e3, ratio,
+                    nearest ? " (the variant nearest to OpenCV's: top-down, unmirrored; aim at "
+                              "least 1.5)"
+                            : "");
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    // The real time per iteration of every run, for the ratio.
-    bench::Figures times;
+    // The median seconds of every contender, by the level of our pixel paths.
+    bench::Figures fast;
+    bench::Figures scalar;
     return bench::RunBenchmarks(
         argc, argv,
-        [&times](const bench::Run& run) {
-            if (bench::IsTimedRun(run)) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        [&](const bench::Run& run) {
+            if (bench::IsTimedRun(run) && !run.error_occurred) {
+                bench::KeepRoundMedians(run, run.run_name.args == "1" ? fast : scalar);
             }
         },
-        [&times] {
-            double ratio = 0;
-            if (bench::Ratio(times, "BM_OpenCvBayerBG2BGR", "BM_PixlynxDemosaic", &ratio)) {
-                std::printf(
-                    "demosaic %dx%d on one core: OpenCV / ours = %.2f (above 1: ours is faster)\n",
-                    kWidth, kHeight, ratio);
-            }
+        [&] {
+            PrintRatios("fastest pixel paths", fast);
+            PrintRatios("scalar pixel paths (for reference)", scalar);
         });
 }

@@ -1,6 +1,10 @@
 // Raw frames of 2048 x 1536 streamed from a simulated camera through Pixusb into a client that
 // takes and releases each frame, against plain memcpy of the same bytes (the camera's copy
-// pattern: four source images into the ring's slots), with the ratio of the two rates.
+// pattern: four source images into the ring's slots), with the ratio of the two rates. The
+// camera sends its frames from four whole stored frames, as from memory a camera's transfers
+// filled (not from one line that stays in the cache). Rounds of streamed frames and of copies
+// interleave: the camera runs freely during a stream round and is held (after the frame it is
+// sending) during a memcpy round.
 #include "BenchSupport.h"
 
 #include "pixusb/PixusbIoctl.h"
@@ -64,7 +68,8 @@ public:
     {
         setenv("LUMIVUE_USB_CAMERAS", "", 1);
         platform::usb::SimCameraConfig config;
-        config.pacing = platform::usb::FramePacing::FreeRun;
+        config.pacing = platform::usb::FramePacing::Manual;
+        config.wholeFrameSource = true;
         config.serial = L"BENCH";
         m_camera = platform::usb::SimBus::Instance().Plug(config);
         device = CreateFileW(InterfacePath(m_camera->InstanceId()).c_str(),
@@ -89,6 +94,14 @@ public:
         }
         platform::usb::SimBus::Instance().Unplug(m_camera);
     }
+    // Lets the camera send frames as fast as the host reads them, or holds it after its frame.
+    void Run(bool run)
+    {
+        m_camera->SetPacing(run ? platform::usb::FramePacing::FreeRun
+                                : platform::usb::FramePacing::Manual,
+                            std::chrono::microseconds(0));
+    }
+
     HANDLE device = INVALID_HANDLE_VALUE;
     bool streaming = false;
 
@@ -96,56 +109,74 @@ private:
     std::shared_ptr<platform::usb::SimCamera> m_camera;
 };
 
-void PixusbStream(benchmark::State& state)
+constexpr uint32_t kFramesPerRound = 20;
+
+// One round of the stream: the client takes and releases kFramesPerRound frames of the running
+// camera; false when a frame does not come.
+bool StreamRound(Session& session, uint64_t& sum)
 {
-    // One session for the one run (fixed iterations), stopped before memcpy is measured so the
-    // camera does not stream in the background of it.
+    session.Run(true);
+    for (uint32_t i = 0; i < kFramesPerRound; ++i) {
+        PixusbFrameAddress frame{0};
+        if (!Ioctl(session.device, IOCTL_PIXUSB_GET_FRAME, nullptr, 0, &frame, sizeof(frame))) {
+            return false;
+        }
+        sum += reinterpret_cast<const uint8_t*>(frame.address)[kFrameBytes - 1];
+        Ioctl(session.device, IOCTL_PIXUSB_RELEASE_FRAME, &frame, sizeof(frame), nullptr, 0);
+    }
+    session.Run(false);
+    return true;
+}
+
+// Each iteration is one round of the stream and one of memcpy, kFramesPerRound frames each.
+void BM_StreamAndMemcpy(benchmark::State& state)
+{
     auto session = std::make_unique<Session>();
     if (!session->streaming) {
         state.SkipWithError("the stream did not start");
         return;
     }
-    uint64_t sum = 0;
-    for (auto _ : state) {
-        PixusbFrameAddress frame{0};
-        if (!Ioctl(session->device, IOCTL_PIXUSB_GET_FRAME, nullptr, 0, &frame, sizeof(frame))) {
-            state.SkipWithError("no frame");
-            break;
-        }
-        sum += reinterpret_cast<const uint8_t*>(frame.address)[kFrameBytes - 1];
-        Ioctl(session->device, IOCTL_PIXUSB_RELEASE_FRAME, &frame, sizeof(frame), nullptr, 0);
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
-}
-BENCHMARK(PixusbStream)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3000);
-
-void Memcpy(benchmark::State& state)
-{
     std::vector<std::vector<uint8_t>> sources(4, std::vector<uint8_t>(kFrameBytes, 0x5A));
     std::vector<std::vector<uint8_t>> slots(kSlots, std::vector<uint8_t>(kFrameBytes));
-    size_t frame = 0;
+    size_t copied = 0;
+    uint64_t sum = 0;
+    bool ok = true;
+    bench::RoundTimes times;
+    const std::vector<bench::Contender> contenders = {
+        {"stream", [&] { ok = ok && StreamRound(*session, sum); }},
+        {"memcpy", [&] {
+             for (uint32_t i = 0; i < kFramesPerRound; ++i, ++copied) {
+                 std::memcpy(slots[copied % kSlots].data(), sources[copied % 4].data(),
+                             kFrameBytes);
+                 benchmark::ClobberMemory();
+             }
+         }}};
     for (auto _ : state) {
-        std::memcpy(slots[frame % kSlots].data(), sources[frame % 4].data(), kFrameBytes);
-        benchmark::ClobberMemory();
-        ++frame;
+        bench::RunRound(contenders, times);
+        if (!ok) {
+            state.SkipWithError("a frame did not come");
+            return;
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));
+    benchmark::DoNotOptimize(sum);
+    const double bytes = static_cast<double>(kFrameBytes) * kFramesPerRound;
+    state.counters["stream_bytes_per_s"] = bytes / bench::Median(times[0]);
+    state.counters["memcpy_bytes_per_s"] = bytes / bench::Median(times[1]);
 }
-BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StreamAndMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 // The stream's rate as a share of memcpy's.
 void PrintRatio(const bench::Figures& rates)
 {
-    const char* const stream = "PixusbStream/iterations:3000/real_time";
-    const char* const copy = "Memcpy/min_time:1.000/real_time";
     double ratio = 0;
-    if (!bench::Ratio(rates, stream, copy, &ratio)) {
+    if (!bench::Ratio(rates, "stream_bytes_per_s", "memcpy_bytes_per_s", &ratio)) {
         std::printf("ratio: not measured\n");
         return;
     }
-    std::printf("pixusb stream / memcpy: %.2f (%.0f MB/s against %.0f MB/s; aim 0.50)\n", ratio,
-                rates.at(stream) / 1e6, rates.at(copy) / 1e6);
+    std::printf("pixusb stream / memcpy (median of %d interleaved rounds of %u frames): %.2f "
+                "(%.0f MB/s against %.0f MB/s; aim 0.8)\n",
+                40, kFramesPerRound, ratio, rates.at("stream_bytes_per_s") / 1e6,
+                rates.at("memcpy_bytes_per_s") / 1e6);
 }
 
 } // namespace
@@ -156,6 +187,12 @@ int main(int argc, char** argv)
     bench::Figures rates;
     return bench::RunBenchmarks(
         argc, argv,
-        [&rates](const bench::Run& run) { bench::KeepByteRate(run, run.benchmark_name(), rates); },
+        [&rates](const bench::Run& run) {
+            if (bench::IsTimedRun(run) && !run.error_occurred) {
+                for (const char* name : {"stream_bytes_per_s", "memcpy_bytes_per_s"}) {
+                    bench::FindCounter(run, name, &rates[name]);
+                }
+            }
+        },
         [&rates] { PrintRatio(rates); });
 }

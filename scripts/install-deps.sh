@@ -17,7 +17,7 @@ packages=(
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # benchmark references
-  libopencv-dev
+  libopencv-dev libjpeg-turbo-progs
   # desktop integration checks
   desktop-file-utils shared-mime-info
 )
