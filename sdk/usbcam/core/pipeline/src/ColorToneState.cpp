@@ -21,20 +21,28 @@ ColorToneState::ColorToneState()
     for (int i = 0; i < 256; ++i) {
         tables->gammaLut[i] = static_cast<BYTE>(i);
     }
-    m_tables.store(std::move(tables));
+    Store(std::move(tables));
 }
 
 std::shared_ptr<const ToneTables> ColorToneState::Tables() const
 {
-    return m_tables.load();
+    std::lock_guard<std::mutex> lock(m_tablesLock);
+    return m_tables;
+}
+
+void ColorToneState::Store(std::shared_ptr<const ToneTables> tables)
+{
+    std::lock_guard<std::mutex> lock(m_tablesLock);
+    m_tables.swap(tables);
+    // The old set goes when the last frame that holds it lets go, outside the lock.
 }
 
 template <typename Change>
 void ColorToneState::Publish(Change change)
 {
-    auto next = std::make_shared<ToneTables>(*m_tables.load());
+    auto next = std::make_shared<ToneTables>(*Tables());
     change(*next);
-    m_tables.store(std::move(next));
+    Store(std::move(next));
 }
 
 SensorColorParams ColorToneState::Params() const

@@ -3,9 +3,9 @@
 //
 // Each device object owns its own state, so a camera's settings never change the colour of
 // another camera. The tables are published as one immutable set: a setter builds a new set and
-// replaces the old one atomically, and the capture thread takes the current set once per frame
-// with Tables(), so a frame never sees a half-rebuilt table. Thread-safe: setters may run on any
-// thread while frames are converted.
+// replaces the old one under a short lock, and the capture thread takes the current set once
+// per frame with Tables(), so a frame never sees a half-rebuilt table. Thread-safe: setters may run
+// on any thread while frames are converted.
 #pragma once
 
 #include "pipeline/ColorMatrixTables.h"
@@ -84,8 +84,12 @@ private:
     template <typename Change>
     void Publish(Change change);
 
-    mutable std::mutex m_writeLock; // serialises the setters
-    std::atomic<std::shared_ptr<const ToneTables>> m_tables;
+    // Replaces the published set.
+    void Store(std::shared_ptr<const ToneTables> tables);
+
+    mutable std::mutex m_writeLock;  // serialises the setters
+    mutable std::mutex m_tablesLock; // held only to copy or replace the pointer below
+    std::shared_ptr<const ToneTables> m_tables;
     SensorColorParams m_params;
     std::atomic<int> m_nContrast{16};
     std::atomic<int> m_nSaturation{8};
