@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the camera library's capture tests with ThreadSanitizer and runs them (label
-# usbcam_capture), then the TWAIN adapter's tests on the simulated camera (the LiveAdapter tests
-# of label twain_adapter: the library's callbacks come from its capture thread and must reach the
-# adapter only through its window); any race report fails the run. The adapter's preview test
-# stays out: reading a window back renders through Qt's thread pool, which ThreadSanitizer
-# cannot see into (the system's Qt is not instrumented). The build shares the ThreadSanitizer
-# tree of scripts/test-driver-tsan.sh, so what both need (driver, kernel and USB layers, the
-# camera library) is built once.
+# Builds the camera library's capture tests and its pixel pipeline tests with ThreadSanitizer
+# and runs them (labels usbcam_capture and usbcam_pipeline: the capture thread, and the strip
+# pool that cuts frames over worker threads; the pipeline's checks of every colour value run no
+# threads and are left to the other builds), then the TWAIN adapter's tests on the simulated
+# camera (the LiveAdapter tests of label twain_adapter: the library's callbacks come from its
+# capture thread and must reach the adapter only through its window); any race report fails the
+# run. The adapter's preview test stays out: reading a window back renders through Qt's thread
+# pool, which ThreadSanitizer cannot see into (the system's Qt is not instrumented). The build
+# shares the ThreadSanitizer tree of scripts/test-driver-tsan.sh, so what both need (driver,
+# kernel and USB layers, the camera library) is built once.
 #   scripts/test-capture-tsan.sh     (build folder: build/tsan-driver, or TSAN_BUILD_DIR;
 #                                     JOBS=n limits the jobs)
 set -euo pipefail
@@ -19,9 +21,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
     >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
-    --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixtwain_live_tests
+    --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
+             pixtwain_live_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_capture$' --output-on-failure \
+    --parallel "${JOBS:-$(nproc)}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$build" -L '^usbcam_pipeline$' -E 'AllInputs' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^twain_adapter$' -R '^LiveAdapter\.' \

@@ -19,7 +19,9 @@ cmake --build --preset "$preset" --parallel "$jobs"
 ctest --preset "$preset" --parallel "$jobs"
 if [ "$preset" = asan ]; then
   # The pixel kernels again with their fast paths forced off, so the scalar twins run under
-  # the sanitizers too.
+  # the sanitizers too, and the USB camera library's kernels once more held to their SSE2
+  # forms.
   LUMIVUE_SCALAR_PIXELS=1 PIXLYNX_SCALAR_PIXELS=1 NETLYNX_SCALAR_PIXELS=1 \
     ctest --preset "$preset" --parallel "$jobs" -L 'platform_gdi|usbcam_pipeline|netlynx_pixels'
+  PIXLYNX_SSE2_PIXELS=1 ctest --preset "$preset" --parallel "$jobs" -L 'usbcam_pipeline'
 fi
