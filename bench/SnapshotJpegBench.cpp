@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 2592;
 constexpr int kHeight = 1944;
 constexpr int kQuality = 100;
-constexpr int kRounds = 6;
+constexpr int kRounds = 10;
 constexpr double kRoundSeconds = 0.5;
 constexpr const char* kTjbench = "/usr/bin/tjbench";
 
