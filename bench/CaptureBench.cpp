@@ -147,7 +147,9 @@ Session& TheSession()
 void BM_PipelineOnly(benchmark::State& state)
 {
     Session& session = TheSession();
-    bench::DefaultPipeline pipeline(&pixlynx::pipeline::SharedStripPool());
+    const std::shared_ptr<pixlynx::pipeline::StripPool> strips =
+        pixlynx::pipeline::SharedStripPool();
+    bench::DefaultPipeline pipeline(strips.get());
     if (!session.ready || !pipeline.Allocate(kWidth, kHeight)) {
         state.SkipWithError("no camera frame, or the pipeline buffers cannot be allocated");
         return;

@@ -57,7 +57,7 @@ int CBaseDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*con
                           int /*reserved*/)
 {
     return pipeline::RawToRgbBase(ConversionRecord(), m_BayerSettings, width, height, rgb, raw,
-                                  &pipeline::SharedStripPool());
+                                  m_stripPool.get());
 }
 
 int CBaseDevice::ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw)

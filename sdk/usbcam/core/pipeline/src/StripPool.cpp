@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <type_traits>
 
 namespace pixlynx::pipeline {
 namespace {
@@ -165,12 +166,44 @@ void StripPool::Run(int rows, int multiple, size_t pixelsPerRow,
     m_strips.clear();
 }
 
-StripPool& SharedStripPool()
+namespace {
+
+// The shared pool and how many hold it. No destructor runs for this record, so a camera thread
+// that asks for the pool while static objects are destroyed at exit still finds it.
+struct SharedPoolRecord {
+    std::mutex lock;
+    StripPool* pool = nullptr;
+    long holders = 0;
+};
+static_assert(std::is_trivially_destructible_v<SharedPoolRecord>);
+constinit SharedPoolRecord g_shared;
+
+void ReleaseSharedPool(StripPool* pool)
 {
-    // Lives to the end of the process: camera objects may still be converting frames while
-    // static objects are destroyed.
-    static StripPool* const pool = new StripPool(ThreadsFromEnvironment());
-    return *pool;
+    {
+        std::lock_guard hold(g_shared.lock);
+        if (--g_shared.holders > 0) {
+            return;
+        }
+        g_shared.pool = nullptr;
+    }
+    delete pool; // joins the workers
+}
+
+} // namespace
+
+std::shared_ptr<StripPool> SharedStripPool()
+{
+    StripPool* pool = nullptr;
+    {
+        std::lock_guard hold(g_shared.lock);
+        if (g_shared.pool == nullptr) {
+            g_shared.pool = new StripPool(ThreadsFromEnvironment());
+        }
+        ++g_shared.holders;
+        pool = g_shared.pool;
+    }
+    return std::shared_ptr<StripPool>(pool, ReleaseSharedPool);
 }
 
 } // namespace pixlynx::pipeline

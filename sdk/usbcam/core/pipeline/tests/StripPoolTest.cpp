@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -105,6 +107,35 @@ TEST(StripPool, TheLimitFollowsTheSettingWithinTheCores)
     pool.SetThreads(100000);
     EXPECT_EQ(pool.Threads(), pp::StripPool::Cores());
     EXPECT_EQ(StripsOf(pool, 5, 1).size(), std::min<size_t>(5, pp::StripPool::Cores()));
+}
+
+size_t ThreadsOfProcess()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// Every holder shares one pool; when the last lets go its workers are joined, so a library
+// unloaded after its cameras closed leaves no thread behind.
+TEST(StripPool, TheSharedPoolGoesWithItsLastHolder)
+{
+    if (pp::StripPool::Cores() < 2) {
+        GTEST_SKIP() << "one core: the pool starts no workers";
+    }
+    const size_t before = ThreadsOfProcess();
+    {
+        const std::shared_ptr<pp::StripPool> first = pp::SharedStripPool();
+        const std::shared_ptr<pp::StripPool> second = pp::SharedStripPool();
+        ASSERT_EQ(first.get(), second.get());
+        first->SetThreads(2);
+        EXPECT_EQ(StripsOf(*second, 4, 1, pp::kStripMinPixels).size(), 2u);
+        EXPECT_GT(ThreadsOfProcess(), before);
+    }
+    EXPECT_EQ(ThreadsOfProcess(), before);
 }
 
 // Two threads run frames on one pool at once: each frame still gets every row exactly once.

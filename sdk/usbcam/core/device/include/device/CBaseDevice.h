@@ -672,6 +672,8 @@ protected:
     pixlynx::pipeline::DefectCorrection m_Defects;
     // The Bayer-domain filter state the interpolating colour modes run with.
     pixlynx::pipeline::BayerSettings m_BayerSettings;
+    std::shared_ptr<pixlynx::pipeline::StripPool> m_stripPool =
+        pixlynx::pipeline::SharedStripPool();
     // The sharpness level with its three planes (plane lock inside) and the clear-view flag.
     pixlynx::pipeline::SharpnessFilter m_Sharpness;
     std::atomic<int> m_bClearView{0};

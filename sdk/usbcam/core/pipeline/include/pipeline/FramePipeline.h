@@ -200,7 +200,8 @@ private:
     std::vector<BYTE> m_work; // chroma smoothing's destination
     std::unique_ptr<detail::FusedLumaChroma> m_fused;
     std::unique_ptr<detail::RawPairTables> m_rawPairs;
-    StripPool* m_strips = &SharedStripPool();
+    std::shared_ptr<StripPool> m_sharedStrips = SharedStripPool();
+    StripPool* m_strips = m_sharedStrips.get();
     BayerSettings m_bayer; // the Bayer filter's state when the tables bring none
 };
 

@@ -12,7 +12,9 @@
 // allows; frames of fewer than its minimum pixel count run as one strip on the calling thread,
 // where starting the workers costs more than it saves. The process-wide pool's limit comes from
 // the environment variable PIXLYNX_PIPELINE_THREADS (1 turns the strips off; default 4) and
-// can be changed with SetThreads.
+// can be changed with SetThreads. The process-wide pool lives while a pipeline or device holds
+// it: the last holder's release joins its workers, so a library unloaded after its cameras
+// closed leaves no thread running its code and no memory behind.
 //
 // Thread-safe: any thread may call Run; while one thread's frame runs on the pool, a call from
 // another thread runs its strips one after another on its own thread (same bytes, no waiting).
@@ -23,6 +25,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -80,7 +83,7 @@ private:
     size_t m_pending = 0; // strips not finished
 };
 
-// The pool of the process's frame pipelines.
-StripPool& SharedStripPool();
+// The pool of the process's frame pipelines, made when nobody holds it.
+std::shared_ptr<StripPool> SharedStripPool();
 
 } // namespace pixlynx::pipeline
