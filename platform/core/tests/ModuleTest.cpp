@@ -133,6 +133,26 @@ TEST(ModuleLoad, NameWithAFolderMapsInsideThatFolderOnly)
     }
 }
 
+TEST(ModuleLoad, ANameWithoutFolderFindsTheLibraryLoadedElsewhere)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::wstring copy = folder.Path("libCoreTestPlugin.so");
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"libCoreTestPlugin.so").c_str(), copy.c_str(), TRUE));
+    HMODULE loaded = LoadLibraryW(copy.c_str());
+    ASSERT_NE(loaded, nullptr);
+    HMODULE byName = LoadLibraryW(L"CoreTestPlugin.dll");
+    EXPECT_EQ(byName, loaded);
+    EXPECT_EQ(FileOf(byName), copy);
+    EXPECT_TRUE(FreeLibrary(byName));
+    EXPECT_TRUE(FreeLibrary(loaded));
+    // Once it is gone, the name finds the program folder's library again.
+    HMODULE own = LoadLibraryW(L"CoreTestPlugin.dll");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(FileOf(own), ProgramFolder() + L"libCoreTestPlugin.so");
+    EXPECT_TRUE(FreeLibrary(own));
+}
+
 TEST(ModuleLoad, ACopyInATemporaryFileLoadsUnderItsOwnName)
 {
     // Find a library, copy it to a new temporary file and load the copy.

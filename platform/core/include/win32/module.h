@@ -4,7 +4,9 @@
 // program folder first and then by the system's usual search; a name without extension gets
 // ".dll" first, and a name ending in '.' means the file without extension. A name with another
 // extension ("X.ds") is loaded as the file itself, then as "libX.ds". A name containing '/' is
-// a path: its file name part is mapped the same way inside that folder only.
+// a path: its file name part is mapped the same way inside that folder only. A name without a
+// folder first finds a library of one of its mapped names that is loaded already, wherever it
+// was loaded from (as Windows finds a loaded module by its name), and takes a reference to it.
 // An HMODULE is the loader's own handle; GetModuleHandleW(NULL) is the program's module.
 #pragma once
 

@@ -51,10 +51,25 @@ void* OpenLibrary(const std::string& file)
     return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-// Tries the mapped names in the named folder, or else in the program folder and then by the
-// system's search.
+struct LoadedSearch {
+    const ModuleFileNames* mapped;
+    std::string found;
+};
+
+int MatchLoaded(dl_phdr_info* info, size_t, void* context);
+
+// Tries the mapped names in the named folder, or else a loaded module of that name (as
+// Windows finds a library that is loaded already, wherever it was loaded from), the program
+// folder and then the system's search.
 void* LoadMapped(const ModuleFileNames& mapped)
 {
+    if (mapped.folder.empty()) {
+        LoadedSearch search{&mapped, {}};
+        if (::dl_iterate_phdr(MatchLoaded, &search) != 0) {
+            if (void* handle = OpenLibrary(search.found))
+                return handle;
+        }
+    }
     std::string folder = mapped.folder.empty() ? WideToUtf8(ProgramFolder()) : mapped.folder;
     for (const std::string& name : mapped.names) {
         std::string path = folder + name;
@@ -71,11 +86,6 @@ void* LoadMapped(const ModuleFileNames& mapped)
     }
     return nullptr;
 }
-
-struct LoadedSearch {
-    const ModuleFileNames* mapped;
-    std::string found;
-};
 
 // Finds a loaded object whose file name is one of the mapped names (without regard to case)
 // and, for a name with a folder, whose folder is that folder.
