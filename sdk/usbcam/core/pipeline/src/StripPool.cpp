@@ -102,19 +102,24 @@ void StripPool::StopWorkers()
 
 void StripPool::Start(int workers)
 {
+    // A new worker takes part from the frame about to start, however late it gets going.
+    unsigned long seen = 0;
+    {
+        std::lock_guard lock(m_lock);
+        seen = m_frame;
+    }
     while (static_cast<int>(m_workers.size()) < workers) {
         try {
-            m_workers.emplace_back([this] { WorkerLoop(); });
+            m_workers.emplace_back([this, seen] { WorkerLoop(seen); });
         } catch (const std::system_error&) {
             return; // the frame runs on the threads that exist
         }
     }
 }
 
-void StripPool::WorkerLoop()
+void StripPool::WorkerLoop(unsigned long seen)
 {
     std::unique_lock lock(m_lock);
-    unsigned long seen = m_frame;
     while (true) {
         m_wake.wait(lock, [&] { return m_stop || m_frame != seen; });
         if (m_stop) {

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,14 +114,19 @@ TEST(StripPool, TheLimitFollowsTheSettingWithinTheCores)
     EXPECT_EQ(StripsOf(pool, 5, 1).size(), std::min<size_t>(5, pp::StripPool::Cores()));
 }
 
-size_t ThreadsOfProcess()
+// Whether the thread with this id still runs, waiting up to a deadline for it to leave: a
+// joined thread's entry can outlive the join by a moment.
+bool ThreadStaysAlive(pid_t tid)
 {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& task :
-         std::filesystem::directory_iterator("/proc/self/task")) {
-        ++count;
+    const std::filesystem::path task = "/proc/self/task/" + std::to_string(tid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::filesystem::exists(task)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return true;
+        }
+        std::this_thread::yield();
     }
-    return count;
+    return false;
 }
 
 // Every holder shares one pool; when the last lets go its workers are joined, so a library
@@ -126,16 +136,27 @@ TEST(StripPool, TheSharedPoolGoesWithItsLastHolder)
     if (pp::StripPool::Cores() < 2) {
         GTEST_SKIP() << "one core: the pool starts no workers";
     }
-    const size_t before = ThreadsOfProcess();
+    std::mutex lock;
+    std::condition_variable bothRunning;
+    std::vector<pid_t> threads; // of the two strips, each waiting for the other to start
     {
         const std::shared_ptr<pp::StripPool> first = pp::SharedStripPool();
         const std::shared_ptr<pp::StripPool> second = pp::SharedStripPool();
         ASSERT_EQ(first.get(), second.get());
         first->SetThreads(2);
-        EXPECT_EQ(StripsOf(*second, 4, 1, pp::kStripMinPixels).size(), 2u);
-        EXPECT_GT(ThreadsOfProcess(), before);
+        second->Run(4, 1, pp::kStripMinPixels, [&](int, int) {
+            std::unique_lock guard(lock);
+            threads.push_back(gettid());
+            bothRunning.notify_all();
+            bothRunning.wait_for(guard, std::chrono::seconds(5),
+                                 [&] { return threads.size() == 2; });
+        });
     }
-    EXPECT_EQ(ThreadsOfProcess(), before);
+    std::vector<pid_t> workers;
+    std::copy_if(threads.begin(), threads.end(), std::back_inserter(workers),
+                 [](pid_t tid) { return tid != gettid(); });
+    ASSERT_EQ(workers.size(), 1u);
+    EXPECT_FALSE(ThreadStaysAlive(workers.front()));
 }
 
 // Two threads run frames on one pool at once: each frame still gets every row exactly once.

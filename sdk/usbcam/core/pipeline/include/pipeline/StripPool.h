@@ -63,7 +63,8 @@ public:
 private:
     void Start(int workers);
     void StopWorkers();
-    void WorkerLoop();
+    // Runs the strips of every frame after the frame numbered seen until the pool stops.
+    void WorkerLoop(unsigned long seen);
     // Claims and runs strips of the current frame until none is left.
     void RunClaimedStrips(std::unique_lock<std::mutex>& lock);
 
