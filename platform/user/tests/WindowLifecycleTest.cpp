@@ -3,8 +3,11 @@
 
 #include "user/CreationHook.h"
 #include "win32/error.h"
+#include "win32/gdi.h"
+#include "win32/sysparams.h"
 
 #include <cstring>
+#include <string>
 
 using namespace user_test;
 
@@ -196,6 +199,48 @@ TEST_F(WindowLifecycleTest, GeometryFollowsTheFrameOfTheStyle)
     AdjustWindowRectEx(&adjusted, WS_CHILD | WS_BORDER, FALSE, 0);
     EXPECT_EQ(adjusted.left, -1);
     EXPECT_EQ(adjusted.right, 101);
+}
+
+// The non-client metrics: the sizes of the frame, bars and captions, and the look's GUI font as
+// every font (the message font is what dialogs and popups draw their texts with); anything
+// else is refused.
+TEST_F(WindowLifecycleTest, NonClientMetricsCarryTheFrameSizesAndTheGuiFont)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+    EXPECT_EQ(metrics.iBorderWidth, GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(metrics.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(metrics.iMenuHeight, GetSystemMetrics(SM_CYMENU));
+    LOGFONTW gui{};
+    ASSERT_TRUE(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui));
+    for (const LOGFONTW* font :
+         {&metrics.lfMessageFont, &metrics.lfCaptionFont, &metrics.lfStatusFont}) {
+        EXPECT_EQ(font->lfHeight, gui.lfHeight);
+        EXPECT_EQ(std::wstring(font->lfFaceName), std::wstring(gui.lfFaceName));
+    }
+
+    struct Refusal {
+        const char* what;
+        UINT action;
+        UINT cbSize;
+        bool withRecord;
+    };
+    const Refusal refusals[] = {
+        {"another action", SPI_GETNONCLIENTMETRICS + 1, sizeof(metrics), true},
+        {"no record", SPI_GETNONCLIENTMETRICS, sizeof(metrics), false},
+        {"a smaller record", SPI_GETNONCLIENTMETRICS, sizeof(metrics) - 4, true},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        NONCLIENTMETRICSW record{};
+        record.cbSize = r.cbSize;
+        SetLastError(0);
+        EXPECT_FALSE(
+            SystemParametersInfoW(r.action, r.cbSize, r.withRecord ? &record : nullptr, 0));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(record.iScrollWidth, 0) << "nothing written";
+    }
 }
 
 TEST_F(WindowLifecycleTest, TreeWalksFollowZOrderAndIds)

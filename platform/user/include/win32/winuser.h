@@ -10,4 +10,5 @@
 #include "win32/message.h"
 #include "win32/paint.h"
 #include "win32/resource.h"
+#include "win32/sysparams.h"
 #include "win32/window.h"

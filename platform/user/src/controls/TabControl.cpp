@@ -2,7 +2,8 @@
 // the system lays its pages out with (TCM_GETITEMRECT, TCM_ADJUSTRECT, TCM_HITTEST): one row
 // of tabs along the top, each as wide as its text (and image) with padding. The user's choice
 // sends TCN_SELCHANGING (a nonzero answer keeps the current tab) and then TCN_SELCHANGE;
-// TCM_SETCURSEL sends neither, as on Windows.
+// TCM_SETCURSEL sends neither, as on Windows. WM_ERASEBKGND fills the client area with the
+// face colour.
 #include "controls/ControlRegistry.h"
 #include "controls/ImageListInternal.h"
 
@@ -124,6 +125,13 @@ LRESULT TabControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (msg) {
+    case WM_ERASEBKGND: {
+        // The control erases itself with the face colour, within the DC's clipping.
+        RECT client{};
+        GetClientRect(Hwnd(), &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     case TCM_INSERTITEMW:
         return Insert(index, reinterpret_cast<const TCITEMW*>(lParam));
     case TCM_GETITEMW:

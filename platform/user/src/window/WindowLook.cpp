@@ -8,6 +8,7 @@
 
 #include "win32/error.h"
 #include "win32/gdi.h"
+#include "win32/sysparams.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -192,6 +193,28 @@ int GetSystemMetrics(int nIndex)
     default:
         return 0;
     }
+}
+
+BOOL SystemParametersInfoW(UINT uiAction, UINT /*uiParam*/, PVOID pvParam, UINT /*fWinIni*/)
+{
+    auto* metrics = static_cast<NONCLIENTMETRICSW*>(pvParam);
+    if (uiAction != SPI_GETNONCLIENTMETRICS || !metrics ||
+        metrics->cbSize != sizeof(NONCLIENTMETRICSW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    metrics->iBorderWidth = GetSystemMetrics(SM_CXFRAME);
+    metrics->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    metrics->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+    metrics->iCaptionWidth = metrics->iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+    metrics->iSmCaptionWidth = metrics->iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION);
+    metrics->iMenuWidth = metrics->iMenuHeight = GetSystemMetrics(SM_CYMENU);
+    for (LOGFONTW* target : {&metrics->lfCaptionFont, &metrics->lfSmCaptionFont,
+                             &metrics->lfMenuFont, &metrics->lfStatusFont, &metrics->lfMessageFont})
+        *target = font;
+    return TRUE;
 }
 
 BOOL MessageBeep(UINT uType)
