@@ -5,6 +5,7 @@
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
+#include "CThumbnailGrid.h"
 #include "testsupport/CallRecord.h"
 
 namespace testdoubles {
@@ -170,4 +171,9 @@ void CExportFileList::Rescan()
 void CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
 {
     Record("CExportFileList::AddFile", strPath, nPosition, strCaption);
+}
+
+CSize CThumbnailGrid::GetSize() const
+{
+    return Script().thumbnailGridSize;
 }

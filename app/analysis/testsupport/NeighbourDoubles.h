@@ -1,6 +1,6 @@
 // Stand-ins for the concrete classes of the image analysis and export features that the shell
-// and the workspace use: the picture processor, the Office exporter, the DXF overlay and the
-// composite bar's list of exported files.
+// and the workspace use: the picture processor, the Office exporter, the DXF overlay, the
+// composite bar's list of exported files and the size of the thumbnail grid.
 //
 // This library defines those classes' members in place of their subsystems, so a program links
 // either it or the real subsystem. Every call but the plain read GetFilePath is recorded, in
@@ -10,6 +10,7 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "mfc/CGeometry.h"
 #include "mfc/CString.h"
 
 #include <string>
@@ -29,6 +30,8 @@ struct NeighbourScript {
     CString excelOdbcDriver;
     // What CExportFileList::Rescan finds in the export folder.
     std::vector<CString> exportFiles;
+    // What CThumbnailGrid::GetSize answers.
+    CSize thumbnailGridSize{0, 0};
 };
 
 NeighbourScript& Script();
