@@ -22,7 +22,7 @@ import re
 import sys
 import tempfile
 
-LOWER_MODULES = ("core", "measure", "workspace", "camera", "analysis")
+LOWER_MODULES = ("core", "controls", "measure", "workspace", "camera", "analysis")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp")
 
