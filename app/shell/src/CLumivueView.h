@@ -222,6 +222,7 @@ protected:
     afx_msg void OnAutoExposure();
     afx_msg void OnAutoWhiteBalance();
     afx_msg void OnCrossLine();
+    afx_msg void OnCrossLineSettings();
     afx_msg void OnStretch();
     afx_msg void OnBlackWhite();
     afx_msg void OnBadPixelFix();

@@ -11,6 +11,7 @@
 #include "LumivueApp.h"
 
 #include "canvas/CImageCanvas.h"
+#include "crossline/CCrossLineDlg.h"
 
 #include "mfc/AfxMessageBox.h"
 
@@ -336,6 +337,16 @@ void CLumivueView::OnCrossLine()
     WhileLive([](CCameraDevice& camera) {
         const CSize size = camera.GetResolution();
         camera.EnableCrossLine(!camera.IsCrossLineOn(), size.cx / 2, size.cy / 2);
+    });
+}
+
+// The crossline settings dialog changes the camera's cross lines itself.
+void CLumivueView::OnCrossLineSettings()
+{
+    WhileLive([this](CCameraDevice& camera) {
+        CCrossLineDlg dlg(this);
+        dlg.m_pCamera = &camera;
+        dlg.DoModal();
     });
 }
 

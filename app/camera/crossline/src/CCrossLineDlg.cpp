@@ -44,6 +44,7 @@ void CCrossLineDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_COLUMN_SLIDER, m_columnSlider);
     DDX_Control(pDX, IDC_ROW_SLIDER, m_rowSlider);
     DDX_Control(pDX, IDC_ROTATE_SLIDER, m_rotateSlider);
+    DDX_Control(pDX, IDC_COLOR, m_colorButton);
     DDX_Text(pDX, IDC_LINE_COUNT, m_nLineCount);
     DDV_MinMaxInt(pDX, m_nLineCount, 0, kMaxCrossLines);
     DDX_CBIndex(pDX, IDC_CURRENT_LINE, m_nCurrent);
@@ -52,6 +53,7 @@ void CCrossLineDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_ROTATE, m_nRotate);
     DDX_Check(pDX, IDC_HIDDEN, m_bHidden);
     DDX_Check(pDX, IDC_CENTERED, m_bCentered);
+    DDX_ColorButton(pDX, IDC_COLOR, m_currentColor);
 }
 
 BOOL CCrossLineDlg::OnInitDialog()
@@ -117,6 +119,7 @@ void CCrossLineDlg::ShowLine(int nLine)
     m_bCentered = line.IsCenter ? 1 : 0;
     m_bHidden = line.IsDraw ? 0 : 1;
     m_currentColor = ColorOf(line);
+    m_colorButton.SetColor(m_currentColor);
     ShowValue(IDC_COLUMN, m_columnSlider, m_nColumn);
     ShowValue(IDC_ROW, m_rowSlider, m_nRow);
     ShowValue(IDC_ROTATE, m_rotateSlider, m_nRotate);

@@ -227,7 +227,9 @@ TEST_P(CrossLineDlgTest, TheSelectedLineTakesTheMarksAndTheColour)
         column = Text(hDlg, Dlg::IDC_COLUMN);
         Toggle(hDlg, Dlg::IDC_HIDDEN);
         Toggle(hDlg, Dlg::IDC_CENTERED);
-        ::SendMessageW(hDlg, WM_COLORBUTTON_SELENDOK, RGB(250, 128, 5), 0);
+        // The colour button reports its popup's choice to the dialog.
+        ::SendMessageW(::GetDlgItem(hDlg, Dlg::IDC_COLOR), WM_COLORBUTTON_SELENDOK,
+                       RGB(250, 128, 5), 0);
     });
     EXPECT_EQ(column, L"21");
     const CrossLineInfo line = Line(2);

@@ -5,14 +5,16 @@
 // that number and never shrinks), lets them pick one line and sets its column, row, rotation,
 // hidden and centred marks and colour. Every change goes to the camera at once with
 // SetCrossLine, and the main frame's active view is invalidated so that the crosshair painter
-// redraws; OK and Cancel only close the dialog. The colour comes from the colour control 1064
-// through WM_COLORBUTTON_SELENDOK (wParam the colour).
+// redraws; OK and Cancel only close the dialog. The colour control 1064 is a colour button with
+// the default texts and no tracking; its choice comes through WM_COLORBUTTON_SELENDOK (wParam
+// the colour) and goes to the selected line.
 //
 // The creator sets m_pCamera (borrowed, not owned) before DoModal; without a camera the dialog
 // shows empty controls and changes nothing.
 // Thread context: bound to the user-interface thread.
 #pragma once
 
+#include "CColorButton.h"
 #include "CameraTypes.h"
 
 #include "mfc/CCommonControls.h"
@@ -93,4 +95,5 @@ private:
     CSliderCtrl m_columnSlider;
     CSliderCtrl m_rowSlider;
     CSliderCtrl m_rotateSlider;
+    CColorButton m_colorButton;
 };

@@ -1,6 +1,6 @@
 // CCmosParamDlg: the modal parameter dialog of the USB CMOS camera (template 239 "视频参数设置"),
 // with the pages "参数调节" (CCmosParamPage1, template 240) and "高级选项" (CCmosParamPage2,
-// template 241) on the tab control 1145.
+// template 241) on the page tab control 1145, which leaves the pages' area to the pages.
 //
 // Every control acts on the camera at once through PixlynxApi or the camera object, so the
 // live picture follows each change. OK (1) refreshes the camera's CapInfo record from Pixlynx
@@ -18,7 +18,8 @@
 #include "cmos/CCmosParamPage2.h"
 #include "cmos/CmosParamValues.h"
 
-#include "mfc/CCommonControls.h"
+#include "CPageTabCtrl.h"
+
 #include "mfc/CDialog.h"
 
 class CCmosParamDlg : public CDialog {
@@ -56,6 +57,6 @@ private:
     void ShowPage(int nSelection);
     void ApplyGlobalGainRule();
 
-    CTabCtrl m_tabs;
+    CPageTabCtrl m_tabs;
     CmosDialogInput m_input;
 };
