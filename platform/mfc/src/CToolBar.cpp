@@ -3,6 +3,7 @@
 #include "FrameInternal.h"
 
 #include "mfc/CCmdUI.h"
+#include "mfc/CCommonControls.h"
 #include "mfc/CDC.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CToolBar.h"
@@ -67,6 +68,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSELEAVE()
 ON_WM_CAPTURECHANGED()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CToolBar::CToolBar()
@@ -483,6 +485,7 @@ void CToolBar::InvalidateButton(int nIndex)
 
 void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    RelayToToolTip(WM_LBUTTONDOWN, point);
     const int i = HitTest(point);
     if (i < 0) {
         if (m_dwDockStyle && m_pDockSite)
@@ -529,7 +532,11 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point)
         m_iHot = i;
         InvalidateButton(iOld);
         InvalidateButton(i);
+        ShowFlyBy(i);
+        if (i >= 0)
+            SyncToolTips();
     }
+    RelayToToolTip(WM_MOUSEMOVE, point);
     if (!m_bTrackingLeave) {
         TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
         m_bTrackingLeave = ::TrackMouseEvent(&tme);
@@ -542,6 +549,72 @@ void CToolBar::OnMouseLeave()
     const int iOld = m_iHot;
     m_iHot = -1;
     InvalidateButton(iOld);
+    ShowFlyBy(-1);
+    if (m_pToolTip && m_pToolTip->m_hWnd)
+        m_pToolTip->Pop();
+}
+
+void CToolBar::OnDestroy()
+{
+    if (m_pToolTip && m_pToolTip->m_hWnd)
+        m_pToolTip->DestroyWindow();
+    m_nFlyByID = 0;
+    CControlBar::OnDestroy();
+}
+
+// --- Help texts ---
+
+void CToolBar::ShowFlyBy(int nIndex)
+{
+    if (!(m_dwStyle & CBRS_FLYBY))
+        return;
+    UINT nID = 0;
+    if (nIndex >= 0 && nIndex < GetCount() &&
+        !(m_buttons[static_cast<size_t>(nIndex)].nStyle & TBBS_SEPARATOR))
+        nID = m_buttons[static_cast<size_t>(nIndex)].nID;
+    if (nID == m_nFlyByID)
+        return;
+    m_nFlyByID = nID;
+    CWnd* pOwner = GetOwner();
+    if (pOwner && ::IsWindow(pOwner->m_hWnd))
+        pOwner->SendMessage(WM_SETMESSAGESTRING, nID ? nID : AFX_IDS_IDLEMESSAGE);
+}
+
+// One tool per button that has a tip, at the button's present place.
+void CToolBar::SyncToolTips()
+{
+    if (!(m_dwStyle & CBRS_TOOLTIPS))
+        return;
+    if (!m_pToolTip) {
+        m_pToolTip = std::make_unique<CToolTipCtrl>();
+        if (!m_pToolTip->Create(this, TTS_ALWAYSTIP)) {
+            m_pToolTip.reset();
+            return;
+        }
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        const Button& button = m_buttons[static_cast<size_t>(i)];
+        const UINT_PTR nTool = static_cast<UINT_PTR>(i) + 1;
+        const CString strTip =
+            (button.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) || button.nID == 0
+                ? CString()
+                : platform::mfc::ExtractSubString(platform::mfc::LoadResourceString(button.nID), 1);
+        if (strTip.IsEmpty()) {
+            m_pToolTip->DelTool(this, nTool);
+            continue;
+        }
+        CRect rect;
+        GetItemRect(i, &rect);
+        m_pToolTip->AddTool(this, strTip, &rect, nTool);
+    }
+}
+
+void CToolBar::RelayToToolTip(UINT message, CPoint point)
+{
+    if (!m_pToolTip || !m_pToolTip->m_hWnd)
+        return;
+    MSG msg{m_hWnd, message, 0, MAKELPARAM(point.x, point.y), 0, {}};
+    m_pToolTip->RelayEvent(&msg);
 }
 
 void CToolBar::OnLButtonUp(UINT nFlags, CPoint point)

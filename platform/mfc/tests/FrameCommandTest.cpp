@@ -157,6 +157,55 @@ TEST_F(FrameCommandTest, ToolBarButtonsFollowTheUpdateHandlersAndRunTheViewsComm
     EXPECT_EQ(m_pView->m_nToggles, 1);
 }
 
+// The help texts of the buttons: the status text before "\n" of the command string in the
+// message pane while the pointer is over a button, the tip after it in the bar's tooltip once
+// the pointer rests there; a button without a tip shows none, and leaving the bar brings the
+// idle message back.
+TEST_F(FrameCommandTest, AHoveredButtonShowsItsTipAndItsStatusText)
+{
+    struct Case {
+        UINT nID;
+        const wchar_t* pszStatus;
+        const wchar_t* pszTip; // null: no tip
+    };
+    const Case cases[] = {
+        {ID_TEST_TOGGLE, L"Toggles the sample", L"Toggle"},
+        {ID_TEST_FRAME, L"Counts a frame command", L"Frame"},
+        {ID_TEST_DOCUMENT, L"Runs the document's command", nullptr},
+    };
+    CToolBar& bar = m_pFrame->m_wndToolBar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nID);
+        CPoint pt = ToolBarButton(c.nID).CenterPoint();
+        bar.ClientToScreen(&pt);
+        platform::user::InjectMouse(pt, platform::user::MouseAction::Move);
+        EXPECT_TRUE(PumpUntil(
+            [&] { return m_pFrame->m_wndStatusBar.GetPaneText(0) == CString(c.pszStatus); }));
+        ASSERT_NE(bar.GetToolTips(), nullptr);
+        HWND hTip = bar.GetToolTips()->m_hWnd;
+        TTTOOLINFOW current{};
+        current.cbSize = sizeof(current);
+        const auto shown = [&] {
+            return ::SendMessageW(hTip, TTM_GETCURRENTTOOLW, 0,
+                                  reinterpret_cast<LPARAM>(&current)) != 0;
+        };
+        if (!c.pszTip) {
+            PumpPending();
+            EXPECT_FALSE(shown());
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil(shown));
+        CString strTip;
+        bar.GetToolTips()->GetText(strTip, &bar, current.uId);
+        EXPECT_EQ(strTip, CString(c.pszTip));
+    }
+    CPoint outside = testsupport::RectInFrame(m_pFrame, m_pView).CenterPoint();
+    m_pFrame->ClientToScreen(&outside);
+    platform::user::InjectMouse(outside, platform::user::MouseAction::Move);
+    EXPECT_TRUE(
+        PumpUntil([&] { return m_pFrame->m_wndStatusBar.GetPaneText(0) == CString(L"Ready"); }));
+}
+
 TEST_F(FrameCommandTest, ButtonOfAnotherTargetRoutesThere)
 {
     Click(&m_pFrame->m_wndToolBar, ToolBarButton(ID_TEST_DOCUMENT));

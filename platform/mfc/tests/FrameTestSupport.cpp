@@ -205,7 +205,8 @@ int CSampleFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    const DWORD dwBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER;
+    const DWORD dwBarStyle =
+        WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, dwBarStyle) ||
         !m_wndToolBar.LoadToolBar(IDR_SAMPLE))
         return -1;

@@ -18,6 +18,11 @@
 // Layout: docked at the top or bottom the buttons lie in a row, at the left or right in a
 // column, where a separator is 8 pixels high.
 //
+// Help texts: a button's command string (the string of its id) is "status text\ntip". With
+// CBRS_TOOLTIPS the bar shows the tip in a tooltip while the pointer rests on the button; with
+// CBRS_FLYBY the frame's message pane shows the status text while the pointer is over the
+// button (WM_SETMESSAGESTRING to the owner), and the idle message once it leaves.
+//
 // Thread context: bound to the user-interface thread.
 #pragma once
 
@@ -26,7 +31,10 @@
 
 #include "win32/commctrl.h"
 
+#include <memory>
 #include <vector>
+
+class CToolTipCtrl;
 
 // Button styles (low word) and states (high word) of GetButtonStyle / SetButtonStyle.
 #define TBBS_BUTTON 0x0000
@@ -144,6 +152,9 @@ public:
 
     // The button under a client point, -1 for none.
     int HitTest(CPoint point) const;
+    // The bar's tooltip (CBRS_TOOLTIPS), made when the pointer first comes over a button;
+    // NULL before. Its tools are the buttons, with ids index + 1.
+    CToolTipCtrl* GetToolTips() const { return m_pToolTip.get(); }
 
 protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -152,6 +163,7 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
     afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 
@@ -174,6 +186,10 @@ private:
     void InvalidateButton(int nIndex);
     void SendDropDown(int nIndex);
     BOOL ImagesFromBitmap(HBITMAP hbm);
+    // The help texts of the button under the pointer (-1: none).
+    void ShowFlyBy(int nIndex);
+    void SyncToolTips();
+    void RelayToToolTip(UINT message, CPoint point);
 
     std::vector<Button> m_buttons;
     CSize m_sizeButton{23, 22};
@@ -186,4 +202,6 @@ private:
     int m_iPressed = -1; // button held down by the mouse
     int m_iHot = -1;     // button under the mouse
     BOOL m_bTrackingLeave = FALSE;
+    std::unique_ptr<CToolTipCtrl> m_pToolTip;
+    UINT m_nFlyByID = 0; // the command whose status text the frame shows, 0 none
 };
