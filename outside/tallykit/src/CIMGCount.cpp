@@ -151,9 +151,10 @@ CIMGCount::SearchInput CIMGCount::MakeSearchInput() const
 
 // The 8-connected groups of non-zero pixels inside the region, numbered 1.. in the order
 // their first pixel comes bottom row first, left to right. *pFound counts them as they are
-// found.
-std::vector<CIMGCount::ObjectResult> CIMGCount::FindObjects(const SearchInput& in,
-                                                            std::atomic<int>* pFound)
+// found, each after the observer (when given) has seen it.
+std::vector<CIMGCount::ObjectResult>
+CIMGCount::FindObjects(const SearchInput& in, std::atomic<int>* pFound,
+                       const std::function<void(int)>* pObserver)
 {
     std::vector<ObjectResult> results;
     std::vector<BYTE> seen(in.edge.size(), 0);
@@ -190,6 +191,8 @@ std::vector<CIMGCount::ObjectResult> CIMGCount::FindObjects(const SearchInput& i
                 }
             }
             results.push_back(object);
+            if (pObserver != nullptr && *pObserver)
+                (*pObserver)(static_cast<int>(results.size()));
             if (pFound != nullptr)
                 pFound->store(static_cast<int>(results.size()));
         }
@@ -200,7 +203,7 @@ std::vector<CIMGCount::ObjectResult> CIMGCount::FindObjects(const SearchInput& i
 void CIMGCount::RefCountsResultList()
 {
     JoinWorker();
-    std::vector<ObjectResult> results = FindObjects(MakeSearchInput(), nullptr);
+    std::vector<ObjectResult> results = FindObjects(MakeSearchInput(), nullptr, nullptr);
     std::lock_guard<std::mutex> lock(m_resultsLock);
     m_results.swap(results);
 }
@@ -210,8 +213,8 @@ void CIMGCount::creatAimImg()
     JoinWorker();
     m_current = 0;
     m_station = kStationBusy;
-    m_worker = std::thread([this, in = MakeSearchInput()] {
-        std::vector<ObjectResult> results = FindObjects(in, &m_current);
+    m_worker = std::thread([this, in = MakeSearchInput(), observer = m_observer] {
+        std::vector<ObjectResult> results = FindObjects(in, &m_current, &observer);
         {
             std::lock_guard<std::mutex> lock(m_resultsLock);
             m_results.swap(results);

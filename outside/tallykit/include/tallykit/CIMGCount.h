@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     // done, then kStationDone.
     void creatAimImg();
     int getResultStation() const { return m_station.load(); }
+    // Called on the measuring worker for each object it finds, with the number found so far,
+    // before getCurrentNum counts it; whoever watches the progress can pace the worker with it.
+    // Set before creatAimImg.
+    void SetMeasureObserver(std::function<void(int)> observer) { m_observer = std::move(observer); }
     // Objects measured so far, and objects in the list (0 before counting).
     int getCurrentNum() const { return m_current.load(); }
     int getObjCounts() const;
@@ -102,7 +107,8 @@ private:
         int left = 0, bottom = 0, right = 0, top = 0; // region, right and top exclusive
     };
     SearchInput MakeSearchInput() const;
-    static std::vector<ObjectResult> FindObjects(const SearchInput& in, std::atomic<int>* pFound);
+    static std::vector<ObjectResult> FindObjects(const SearchInput& in, std::atomic<int>* pFound,
+                                                 const std::function<void(int)>* pObserver);
     BOOL TakeSource(const BYTE* bits, int width, int height, int bpp);
     void JoinWorker();
 
@@ -122,5 +128,6 @@ private:
     std::vector<ObjectResult> m_results;
     std::atomic<int> m_station{kStationIdle};
     std::atomic<int> m_current{0};
+    std::function<void(int)> m_observer;
     std::thread m_worker;
 };
