@@ -113,5 +113,4 @@ private:
     CPoint m_ptCurrent{0, 0};
     CPoint m_ptClick{0, 0};
     HCURSOR m_hCursor = nullptr;
-    BOOL m_bChildren = FALSE;
 };

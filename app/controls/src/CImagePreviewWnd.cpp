@@ -70,7 +70,7 @@ void CImagePreviewWnd::PreSubclassWindow()
     // A static of a dialog template becomes owner-drawn and takes the mouse.
     ModifyStyle(SS_TYPEMASK, SS_OWNERDRAW | SS_NOTIFY);
     CStatic::PreSubclassWindow();
-    if (!m_bChildren && ::IsWindow(m_hWnd) && !GetDlgItem(kHorizontalBarId))
+    if (::IsWindow(m_hWnd) && !GetDlgItem(kHorizontalBarId))
         CreateChildren();
 }
 
@@ -84,9 +84,9 @@ int CImagePreviewWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CImagePreviewWnd::CreateChildren()
 {
-    if (m_bChildren)
+    // A window made again on the same object makes its children again.
+    if (m_horizontalBar.GetSafeHwnd())
         return;
-    m_bChildren = TRUE;
     const CRect none(0, 0, 0, 0);
     m_horizontalBar.Create(WS_CHILD | SBS_HORZ, none, this, kHorizontalBarId);
     m_verticalBar.Create(WS_CHILD | SBS_VERT, none, this, kVerticalBarId);
@@ -295,7 +295,7 @@ void CImagePreviewWnd::ShowSelectionRect(float left, float top, float right, flo
 
 void CImagePreviewWnd::PlaceFrameLines(bool bRound)
 {
-    if (!m_bChildren)
+    if (!m_frameLines[0].GetSafeHwnd())
         return;
     const float z = m_fZoom;
     const CPoint shift = ScrollShift();
