@@ -10,6 +10,7 @@
 #include "mfc/CDockBar.h"
 #include "testsupport/FrameCapture.h"
 #include "user/DialogHook.h"
+#include "user/TestInput.h"
 #include "win32/menu.h"
 
 #include <QImage>
@@ -73,6 +74,8 @@ struct LanguageCase {
     const wchar_t* pszCompositeItem; // the text of 32823
     const wchar_t* pszSnapshotItem;  // the text of 35004
     const wchar_t* pszCompositeTitle;
+    // The help texts of 37010, 35004, 32801 and 37000, one button of each tool bar.
+    const wchar_t* pszHelpTexts[4];
 };
 
 const LanguageCase kLanguages[] = {
@@ -81,13 +84,15 @@ const LanguageCase kLanguages[] = {
       L"&View", L"&Help"},
      L"&Workspace Window",
      L"Snapshot to File",
-     L"Workspace"},
+     L"Workspace",
+     {L"Open", L"Snapshot to File", L"Calibrate", L"Blur"}},
     {1,
      {L"文件(&F)", L"视频", L"图像测量", L"图像处理", L"细胞计数", L"高级", L"设置", L"视图(&V)",
       L"帮助(&H)"},
      L"综合窗口",
      L"视频截图到文件",
-     L"综合窗口"},
+     L"综合窗口",
+     {L"打开", L"视频截图到文件", L"定标", L"模糊"}},
 };
 
 class MainWindowTest : public MainFrameFixture,
@@ -212,6 +217,41 @@ TEST_P(MainWindowTest, ShowsMenuToolBarsCombosStatusPanesAndDockingBars)
     EXPECT_TRUE(hasText(rectCaption)) << "composite bar caption";
     EXPECT_TRUE(hasText(rectResults)) << "result bar caption and headings";
 
+    AnswerDialog(CMessageDlg::IDD, PressButton(IDOK), 1);
+}
+
+// The pointer over a button of each tool bar: the status pane shows the text before "\n" of
+// the button's command string and, once the pointer rests, the bar's tooltip the text after it.
+TEST_P(MainWindowTest, AHoveredToolBarButtonShowsItsTipAndStatusText)
+{
+    const LanguageCase& language = GetParam();
+    CMainFrame* pFrame = StartFrame(language.nLanguage);
+    ASSERT_NE(pFrame, nullptr);
+    CToolBar* bars[] = {&pFrame->m_wndToolBar, pFrame->GetVideoBar(), pFrame->GetMeasureBar(),
+                        pFrame->GetPictureBar()};
+    const UINT ids[] = {37010, 35004, 32801, 37000};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(ids[i]);
+        CToolBar* pBar = bars[i];
+        CRect rect;
+        pBar->GetItemRect(pBar->CommandToIndex(ids[i]), &rect);
+        CPoint pt = rect.CenterPoint();
+        pBar->ClientToScreen(&pt);
+        platform::user::InjectMouse(pt, platform::user::MouseAction::Move);
+        const CString strText(language.pszHelpTexts[i]);
+        EXPECT_TRUE(PumpUntil([&] { return pFrame->m_wndStatusBar.GetPaneText(0) == strText; }))
+            << std::wstring(pFrame->m_wndStatusBar.GetPaneText(0).GetString());
+        ASSERT_NE(pBar->GetToolTips(), nullptr);
+        TTTOOLINFOW current{};
+        current.cbSize = sizeof(current);
+        ASSERT_TRUE(PumpUntil([&] {
+            return pBar->GetToolTips()->SendMessage(TTM_GETCURRENTTOOLW, 0,
+                                                    reinterpret_cast<LPARAM>(&current)) != 0;
+        }));
+        CString strTip;
+        pBar->GetToolTips()->GetText(strTip, pBar, current.uId);
+        EXPECT_EQ(strTip, strText);
+    }
     AnswerDialog(CMessageDlg::IDD, PressButton(IDOK), 1);
 }
 
