@@ -8,6 +8,8 @@
 #include "win32/input.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -150,9 +152,26 @@ bool PeerInputFilter::eventFilter(QObject* watched, QEvent* event)
         if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
             Moved(widget);
         return false;
+    case QEvent::Leave:
+        if (auto* widget = qobject_cast<QWidget*>(watched); m_forwardInput && widget)
+            PointerLeft(widget);
+        return false;
     default:
         return false;
     }
+}
+
+// On a real display the pointer can leave every window of the program, for the desktop or
+// another program's window, and no move of ours follows: the pointer's place and the window
+// under it are brought up to date from the display's pointer (leaving the last window it was
+// tracked over). Offscreen there is no pointer but the one the program's input moves.
+void PeerInputFilter::PointerLeft(QWidget* widget)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (!widget->isWindow() || platform == QLatin1String("offscreen") ||
+        platform == QLatin1String("minimal"))
+        return;
+    RouteMouse(ScreenPoint(QPointF(QCursor::pos())), MouseAction::Move, 0, 0);
 }
 
 bool PeerInputFilter::Mouse(QEvent* event)

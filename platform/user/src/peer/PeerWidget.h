@@ -36,6 +36,7 @@ private:
     bool Mouse(QEvent* event);
     bool Key(QEvent* event);
     void Moved(QWidget* widget);
+    void PointerLeft(QWidget* widget);
     HWND m_hwnd;
     bool m_forwardInput;
 };
