@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev llvm
   # outside checks
   tshark aravis-tools ffmpeg python3-pil poppler-utils libtiff-tools pngcheck strace
+  # the real pointer on an X server of its own
+  xvfb xdotool
   # windows and drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
   # codecs
