@@ -87,19 +87,8 @@ public:
     void OnOK() override {}
 };
 
-class AnchoredDialogTest : public ControlsTest {
+class AnchoredDialogTest : public DialogTest<CAnchorTestDlg, kAnchorDialog> {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        ASSERT_TRUE(m_dlg.Create(kAnchorDialog));
-        m_dlg.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        m_dlg.DestroyWindow();
-        ControlsTest::TearDown();
-    }
     CRect ItemRect(int nID) const
     {
         CRect rect;
@@ -120,8 +109,6 @@ protected:
         m_dlg.SetWindowPos(nullptr, 0, 0, window.Width() + dx, window.Height() + dy,
                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-
-    CAnchorTestDlg m_dlg;
 };
 
 TEST_F(AnchoredDialogTest, TheControlsFollowEverySizeChange)

@@ -131,24 +131,9 @@ public:
     CIMGCount m_count;
 };
 
-class BusyDialogTest : public ControlsTest {
+class BusyDialogTest : public BusyFixture {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        m_hLanguage = ::LoadLibraryW(appcore::ProgramFolder() + L"Lan_0.dll");
-        ASSERT_NE(m_hLanguage, nullptr) << "the language library is missing";
-        AfxSetResourceHandle(m_hLanguage);
-        ASSERT_TRUE(m_covered.CreateEx(0, AfxRegisterWndClass(0), L"Covered", WS_POPUP | WS_VISIBLE,
-                                       CRect(40, 30, 440, 330), nullptr, 0));
-    }
-    void TearDown() override
-    {
-        m_covered.DestroyWindow();
-        ControlsTest::TearDown();
-        if (m_hLanguage)
-            ::FreeLibrary(m_hLanguage);
-    }
+    BusyDialogTest() : BusyFixture(RECT{40, 30, 440, 330}) {}
 
     // Runs the dialog; act runs inside it with the dialog's window and sends its ticks.
     INT_PTR Run(CBusyDlg& dlg, const std::function<void(HWND)>& act)
@@ -184,9 +169,6 @@ protected:
             values.push_back(i);
         return values;
     }
-
-    HMODULE m_hLanguage = nullptr;
-    CWnd m_covered;
 };
 
 TEST_F(BusyDialogTest, ARealCountShowsItsProgressThenCountsOnToTheEnd)

@@ -75,25 +75,18 @@ RecordedMessage Msg(UINT message, COLORREF color)
     return RecordedMessage{message, color, kButtonId};
 }
 
-class ColorButtonTest : public ControlsTest {
+class ColorButtonTest : public DialogTest<CColorHostDlg, kColorDialog> {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        ASSERT_TRUE(m_host.Create(kColorDialog));
-        m_host.ShowWindow(SW_SHOW);
-    }
     void TearDown() override
     {
         if (HWND popup = ::FindWindowW(CColorGridPopup::kClassName, nullptr))
             ::DestroyWindow(popup);
-        m_host.DestroyWindow();
-        ControlsTest::TearDown();
+        DialogTest::TearDown();
     }
 
     CColorGridPopup* Open()
     {
-        m_host.m_button.SendMessage(BM_CLICK);
+        m_dlg.m_button.SendMessage(BM_CLICK);
         return Popup();
     }
     static CColorGridPopup* Popup()
@@ -124,8 +117,6 @@ protected:
             break;
         }
     }
-
-    CColorHostDlg m_host;
 };
 
 TEST_F(ColorButtonTest, EveryEndOfThePopupReportsOnceInOrder)
@@ -188,38 +179,38 @@ TEST_F(ColorButtonTest, EveryEndOfThePopupReportsOnceInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_host.m_button.SetColor(c.initial);
-        m_host.m_button.SetTrackSelection(c.track);
-        m_host.m_messages.clear();
+        m_dlg.m_button.SetColor(c.initial);
+        m_dlg.m_button.SetTrackSelection(c.track);
+        m_dlg.m_messages.clear();
         CColorGridPopup* pPopup = Open();
         ASSERT_NE(pPopup, nullptr);
-        EXPECT_TRUE(m_host.m_button.IsPopupOpen());
+        EXPECT_TRUE(m_dlg.m_button.IsPopupOpen());
         const HWND hPopup = pPopup->GetSafeHwnd();
         for (const Step& step : c.steps) {
             if (::IsWindow(hPopup))
                 Run(pPopup, step);
         }
-        EXPECT_EQ(m_host.m_messages, c.expected);
-        EXPECT_EQ(m_host.m_button.GetColor(), c.finalColor);
+        EXPECT_EQ(m_dlg.m_messages, c.expected);
+        EXPECT_EQ(m_dlg.m_button.GetColor(), c.finalColor);
         EXPECT_FALSE(::IsWindow(hPopup)) << "the popup is gone";
-        EXPECT_FALSE(m_host.m_button.IsPopupOpen());
+        EXPECT_FALSE(m_dlg.m_button.IsPopupOpen());
         testsupport::PumpPendingMessages();
     }
 }
 
 TEST_F(ColorButtonTest, TrackingRecoloursTheButtonLiveAndEscapeRestoresIt)
 {
-    m_host.m_button.SetColor(kRed);
-    m_host.m_button.SetTrackSelection(1);
+    m_dlg.m_button.SetColor(kRed);
+    m_dlg.m_button.SetTrackSelection(1);
     CColorGridPopup* pPopup = Open();
     ASSERT_NE(pPopup, nullptr);
     Run(pPopup, MoveTo(35));
-    EXPECT_EQ(m_host.m_button.GetColor(), ColorCell(35).color);
+    EXPECT_EQ(m_dlg.m_button.GetColor(), ColorCell(35).color);
     Run(pPopup, Press(VK_DOWN)); // below the last row: the more-colours box
     EXPECT_EQ(pPopup->GetCurrent(), kCustomBox);
-    EXPECT_EQ(m_host.m_button.GetColor(), kRed) << "the box reports the opening colour";
+    EXPECT_EQ(m_dlg.m_button.GetColor(), kRed) << "the box reports the opening colour";
     Run(pPopup, Press(VK_ESCAPE));
-    EXPECT_EQ(m_host.m_button.GetColor(), kRed);
+    EXPECT_EQ(m_dlg.m_button.GetColor(), kRed);
 }
 
 // The system colour dialog behind the more-colours box, answered through the dialog hook.
@@ -260,7 +251,7 @@ TEST_F(ColorButtonTest, TheMoreColoursBoxRunsTheColourDialogAndReportsItsAnswerO
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.what);
         platform::user::ResetDialogHook();
-        m_host.m_button.SetColor(kRed);
+        m_dlg.m_button.SetColor(kRed);
         CColorGridPopup* pPopup = Open();
         ASSERT_NE(pPopup, nullptr);
         const HWND hPopup = pPopup->GetSafeHwnd();
@@ -279,11 +270,11 @@ TEST_F(ColorButtonTest, TheMoreColoursBoxRunsTheColourDialogAndReportsItsAnswerO
             },
             1);
         Run(pPopup, MoveTo(kCustomBox));
-        m_host.m_messages.clear();
+        m_dlg.m_messages.clear();
         Run(pPopup, ReleaseInside());
         EXPECT_TRUE(bOpenWhileAsked);
-        EXPECT_EQ(m_host.m_messages, c.ending);
-        EXPECT_EQ(m_host.m_button.GetColor(), c.finalColor);
+        EXPECT_EQ(m_dlg.m_messages, c.ending);
+        EXPECT_EQ(m_dlg.m_button.GetColor(), c.finalColor);
         EXPECT_FALSE(::IsWindow(hPopup));
         const std::vector<ShownDialog> shown = platform::user::ShownDialogs();
         ASSERT_EQ(shown.size(), 1u);
@@ -310,16 +301,16 @@ TEST_F(ColorButtonTest, ThePopupOpensWithTheOpeningColourSunkenAndTheTextsOfTheB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_host.m_button.SetColor(c.color);
-        m_host.m_button.SetAutomaticText(c.defaultText);
-        m_host.m_button.SetMoreColorsText(c.customText);
+        m_dlg.m_button.SetColor(c.color);
+        m_dlg.m_button.SetAutomaticText(c.defaultText);
+        m_dlg.m_button.SetMoreColorsText(c.customText);
         CColorGridPopup* pPopup = Open();
         ASSERT_NE(pPopup, nullptr);
         EXPECT_EQ(pPopup->GetChosen(), c.chosen);
         EXPECT_EQ(pPopup->GetCurrent(), kNoCell);
         EXPECT_EQ(pPopup->GetLayout().hasDefault, c.defaultText[0] != 0);
         CRect button;
-        m_host.m_button.GetWindowRect(&button);
+        m_dlg.m_button.GetWindowRect(&button);
         CRect popup;
         pPopup->GetWindowRect(&popup);
         EXPECT_EQ(popup.TopLeft(), CPoint(button.left, button.bottom)) << "under the button";
@@ -333,13 +324,13 @@ TEST_F(ColorButtonTest, ThePopupOpensWithTheOpeningColourSunkenAndTheTextsOfTheB
 
 TEST_F(ColorButtonTest, DataExchangeMovesTheColourBothWays)
 {
-    m_host.m_color = RGB(10, 20, 30);
-    m_host.UpdateData(FALSE);
-    EXPECT_EQ(m_host.m_button.GetColor(), RGB(10, 20, 30));
-    m_host.m_button.SetColor(RGB(40, 50, 60));
-    m_host.UpdateData(TRUE);
-    EXPECT_EQ(m_host.m_color, RGB(40, 50, 60));
-    EXPECT_EQ(m_host.m_button.GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+    m_dlg.m_color = RGB(10, 20, 30);
+    m_dlg.UpdateData(FALSE);
+    EXPECT_EQ(m_dlg.m_button.GetColor(), RGB(10, 20, 30));
+    m_dlg.m_button.SetColor(RGB(40, 50, 60));
+    m_dlg.UpdateData(TRUE);
+    EXPECT_EQ(m_dlg.m_color, RGB(40, 50, 60));
+    EXPECT_EQ(m_dlg.m_button.GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
 }
 
 // The face by pixels: the swatch in the button's colour (the default colour for automatic),
@@ -355,14 +346,14 @@ TEST_F(ColorButtonTest, TheFaceShowsTheSwatchAndTheArrow)
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     const Case cases[] = {
         {"a colour", RGB(0, 147, 0), TRUE, RGB(0, 147, 0)},
-        {"automatic", kAutomaticColor, TRUE, m_host.m_button.GetDefaultColor()},
+        {"automatic", kAutomaticColor, TRUE, m_dlg.m_button.GetDefaultColor()},
         {"disabled", RGB(0, 147, 0), FALSE, face},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_host.m_button.SetColor(c.color);
-        m_host.m_button.EnableWindow(c.enabled);
-        const QImage image = CaptureClient(&m_host.m_button);
+        m_dlg.m_button.SetColor(c.color);
+        m_dlg.m_button.EnableWindow(c.enabled);
+        const QImage image = CaptureClient(&m_dlg.m_button);
         ASSERT_FALSE(image.isNull());
         const int middle = image.height() / 2;
         // The swatch covers the left part of the face, inside the frame and the edges.
@@ -374,13 +365,13 @@ TEST_F(ColorButtonTest, TheFaceShowsTheSwatchAndTheArrow)
             dark += qGray(image.pixel(x, middle - 1)) < 100 ? 1 : 0;
         EXPECT_EQ(dark > 0, c.enabled != FALSE);
     }
-    m_host.m_button.EnableWindow(TRUE);
+    m_dlg.m_button.EnableWindow(TRUE);
 }
 
 // The open popup by pixels: every cell shows its colour, the boxes their face.
 TEST_F(ColorButtonTest, TheOpenPopupShowsEveryCell)
 {
-    m_host.m_button.SetColor(kBlue);
+    m_dlg.m_button.SetColor(kBlue);
     CColorGridPopup* pPopup = Open();
     ASSERT_NE(pPopup, nullptr);
     Run(pPopup, MoveTo(20));

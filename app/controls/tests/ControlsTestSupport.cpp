@@ -1,6 +1,8 @@
 // The shared controls' test support.
 #include "ControlsTestSupport.h"
 
+#include "ProgramFolders.h"
+
 #include "testsupport/FrameCapture.h"
 #include "testsupport/MessagePump.h"
 #include "user/Application.h"
@@ -34,6 +36,25 @@ void ControlsTest::TearDown()
     testsupport::PumpPendingMessages();
     AfxSetResourceHandle(m_hOldResources);
     CWnd::DeleteTempMap();
+}
+
+void BusyFixture::SetUp()
+{
+    ControlsTest::SetUp();
+    m_hLanguage = ::LoadLibraryW(appcore::ProgramFolder() + L"Lan_0.dll");
+    ASSERT_NE(m_hLanguage, nullptr) << "the language library is missing";
+    AfxSetResourceHandle(m_hLanguage);
+    ASSERT_TRUE(m_covered.CreateEx(0, AfxRegisterWndClass(0), L"Covered", WS_POPUP | WS_VISIBLE,
+                                   CRect(m_rectCovered), nullptr, 0));
+}
+
+void BusyFixture::TearDown()
+{
+    if (m_covered.GetSafeHwnd())
+        m_covered.DestroyWindow();
+    ControlsTest::TearDown();
+    if (m_hLanguage)
+        ::FreeLibrary(m_hLanguage);
 }
 
 QImage CaptureClient(CWnd* pWnd)

@@ -56,6 +56,47 @@ private:
     platform::user::DialogHookScope m_hook;
 };
 
+// A plain host for the controls a test creates itself (template kHostDialog).
+class CHostDlg : public CRecordingDialog {
+public:
+    CHostDlg() : CRecordingDialog(kHostDialog, 0, 0) {}
+};
+
+// A fixture around one of the test program's dialogs, created modeless and shown before each
+// test and destroyed after it.
+template <class TDialog, UINT nTemplate>
+class DialogTest : public ControlsTest {
+protected:
+    void SetUp() override
+    {
+        ControlsTest::SetUp();
+        ASSERT_TRUE(m_dlg.Create(nTemplate));
+        m_dlg.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_dlg.DestroyWindow();
+        ControlsTest::TearDown();
+    }
+
+    TDialog m_dlg;
+};
+
+// A fixture for the busy dialog: the English language library, which holds its template, as
+// the resource module, and a shown window at the rectangle for the dialog to cover.
+class BusyFixture : public ControlsTest {
+protected:
+    explicit BusyFixture(const RECT& covered) : m_rectCovered(covered) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    CWnd m_covered;
+
+private:
+    RECT m_rectCovered;
+    HMODULE m_hLanguage = nullptr;
+};
+
 // The client area of the window as shown, after pending painting, in client coordinates.
 QImage CaptureClient(CWnd* pWnd);
 QRgb Rgb(COLORREF color);

@@ -32,24 +32,17 @@ HBITMAP MakePicture(int width, int height)
     return ::CreateBitmap(width, height, 1, 32, pixels.data());
 }
 
-class ImagePreviewTest : public ControlsTest {
+class ImagePreviewTest : public DialogTest<CHostDlg, kHostDialog> {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        ASSERT_TRUE(m_host.Create(kHostDialog));
-        m_host.ShowWindow(SW_SHOW);
-    }
     void TearDown() override
     {
         if (m_preview.GetSafeHwnd())
             m_preview.DestroyWindow();
-        m_host.DestroyWindow();
-        ControlsTest::TearDown();
+        DialogTest::TearDown();
     }
     void Show(CSize picture, CSize window, BOOL bActualSize)
     {
-        ASSERT_TRUE(m_preview.Create(&m_host, CRect(CPoint(4, 4), window), 1300));
+        ASSERT_TRUE(m_preview.Create(&m_dlg, CRect(CPoint(4, 4), window), 1300));
         m_preview.SetViewMode(bActualSize);
         ASSERT_TRUE(m_preview.SetImage(MakePicture(picture.cx, picture.cy)));
     }
@@ -79,7 +72,6 @@ protected:
         Send(WM_LBUTTONUP, last);
     }
 
-    CRecordingDialog m_host{kHostDialog, 0, 0};
     CImagePreviewWnd m_preview;
 };
 

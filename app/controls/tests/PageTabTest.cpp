@@ -32,32 +32,21 @@ protected:
     }
 };
 
-class PageTabTest : public ControlsTest {
+class PageTabTest : public DialogTest<CTabHostDlg, kHostDialog> {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        ASSERT_TRUE(m_host.Create(kHostDialog));
-        m_host.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        m_host.DestroyWindow();
-        ControlsTest::TearDown();
-    }
     // The control's client area after its erase over a picture of page pixels.
     QImage EraseOverThePage()
     {
         CRect client;
-        m_host.m_tabs.GetClientRect(&client);
-        CClientDC screen(&m_host.m_tabs);
+        m_dlg.m_tabs.GetClientRect(&client);
+        CClientDC screen(&m_dlg.m_tabs);
         CDC memory;
         memory.CreateCompatibleDC(&screen);
         CBitmap bitmap;
         bitmap.CreateCompatibleBitmap(&screen, client.Width(), client.Height());
         CBitmap* pOld = memory.SelectObject(&bitmap);
         memory.FillSolidRect(&client, kPagePixels);
-        m_host.m_tabs.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.GetSafeHdc()));
+        m_dlg.m_tabs.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.GetSafeHdc()));
         memory.SelectClipRgn(nullptr); // GetPixel reads inside the clipping only
         QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
         for (int y = 0; y < client.Height(); ++y)
@@ -75,8 +64,6 @@ protected:
         }
         return image.height();
     }
-
-    CTabHostDlg m_host;
 };
 
 TEST_F(PageTabTest, TheEraseStopsTwoPixelsBelowTheTabRow)
@@ -87,14 +74,14 @@ TEST_F(PageTabTest, TheEraseStopsTwoPixelsBelowTheTabRow)
     };
     for (const Case& c : {Case{"no tabs", 0}, Case{"one tab", 1}, Case{"two tabs", 2}}) {
         SCOPED_TRACE(c.name);
-        m_host.m_tabs.DeleteAllItems();
+        m_dlg.m_tabs.DeleteAllItems();
         for (int i = 0; i < c.tabs; ++i)
-            m_host.m_tabs.InsertItem(i, i == 0 ? L"Image" : L"Advanced");
+            m_dlg.m_tabs.InsertItem(i, i == 0 ? L"Image" : L"Advanced");
         const QImage image = EraseOverThePage();
         int expected = image.height();
         if (c.tabs > 0) {
             CRect tab;
-            m_host.m_tabs.GetItemRect(0, &tab);
+            m_dlg.m_tabs.GetItemRect(0, &tab);
             expected = tab.bottom + 2;
         }
         for (int x : {2, image.width() / 2, image.width() - 3}) {

@@ -42,19 +42,8 @@ protected:
     }
 };
 
-class SplitterDialogTest : public ControlsTest {
+class SplitterDialogTest : public DialogTest<CSplitterTestDlg, kSplitterDialog> {
 protected:
-    void SetUp() override
-    {
-        ControlsTest::SetUp();
-        ASSERT_TRUE(m_dlg.Create(kSplitterDialog));
-        m_dlg.ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        m_dlg.DestroyWindow();
-        ControlsTest::TearDown();
-    }
     CRect ItemRect(int nID) const
     {
         CRect rect;
@@ -75,8 +64,6 @@ protected:
         }
         return nullptr;
     }
-
-    CSplitterTestDlg m_dlg;
 };
 
 TEST_F(SplitterDialogTest, TheBarsOfThePlanAreChildWindowsThatPaintThemselves)

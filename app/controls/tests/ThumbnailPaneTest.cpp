@@ -13,26 +13,23 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class ThumbnailPaneTest : public ControlsTest {
+class ThumbnailPaneTest : public DialogTest<CHostDlg, kHostDialog> {
 protected:
     void SetUp() override
     {
-        ControlsTest::SetUp();
+        DialogTest::SetUp();
         testdoubles::ResetNeighbours();
-        ASSERT_TRUE(m_host.Create(kHostDialog));
-        m_host.ShowWindow(SW_SHOW);
     }
     void TearDown() override
     {
         if (m_pane.GetSafeHwnd())
             m_pane.DestroyWindow();
-        m_host.DestroyWindow();
-        ControlsTest::TearDown();
+        DialogTest::TearDown();
     }
     void CreatePane(CSize grid, CSize pane = CSize(300, 200))
     {
         testdoubles::Script().thumbnailGridSize = grid;
-        ASSERT_TRUE(m_pane.Create(&m_host, CRect(CPoint(10, 10), pane), WS_CHILD | WS_VISIBLE));
+        ASSERT_TRUE(m_pane.Create(&m_dlg, CRect(CPoint(10, 10), pane), WS_CHILD | WS_VISIBLE));
     }
     CRect InPane(CWnd* pWnd) const
     {
@@ -42,7 +39,6 @@ protected:
         return rect;
     }
 
-    CRecordingDialog m_host{kHostDialog, 0, 0};
     CThumbnailPane m_pane;
 };
 

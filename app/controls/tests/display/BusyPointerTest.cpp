@@ -3,14 +3,9 @@
 // pointer, over the desktop it hides.
 #include "CBusyDlg.h"
 #include "ControlsTestSupport.h"
-#include "ProgramFolders.h"
 #include "ProgressBarPaint.h"
 
-#include "mfc/CWinApp.h"
-
 #include "testsupport/MessagePump.h"
-
-#include "win32/module.h"
 
 #include <gtest/gtest.h>
 
@@ -35,31 +30,15 @@ bool MovePointer(int x, int y)
     return std::system(command.c_str()) == 0;
 }
 
-class BusyPointerTest : public ControlsTest {
+class BusyPointerTest : public BusyFixture {
 protected:
+    BusyPointerTest() : BusyFixture(RECT{100, 100, 500, 400}) {}
     void SetUp() override
     {
         if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no X display with xdotool: the real pointer is not checked";
-        ControlsTest::SetUp();
-        m_hLanguage = ::LoadLibraryW(appcore::ProgramFolder() + L"Lan_0.dll");
-        ASSERT_NE(m_hLanguage, nullptr) << "the language library is missing";
-        AfxSetResourceHandle(m_hLanguage);
-        ASSERT_TRUE(m_covered.CreateEx(0, AfxRegisterWndClass(0), L"Covered", WS_POPUP | WS_VISIBLE,
-                                       CRect(100, 100, 500, 400), nullptr, 0));
+        BusyFixture::SetUp();
     }
-    void TearDown() override
-    {
-        if (m_covered.GetSafeHwnd())
-            m_covered.DestroyWindow();
-        if (m_hLanguage) {
-            ControlsTest::TearDown();
-            ::FreeLibrary(m_hLanguage);
-        }
-    }
-
-    HMODULE m_hLanguage = nullptr;
-    CWnd m_covered;
 };
 
 TEST_F(BusyPointerTest, TheBarFollowsThePointerOverTheCoveredWindowAndHidesOverTheDesktop)
