@@ -40,6 +40,11 @@ public:
     // Ends the file at the current position (shortening or extending it).
     virtual DWORD SetEndOfFile();
     virtual DWORD Flush();
+    // One device I/O control, for devices that a layer serves without a driver stack
+    // (DeviceIoControl sends the request down the driver stack of devices that have one).
+    // *returned receives the output byte count, also on failure.
+    virtual DWORD DeviceControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
+                                DWORD* returned);
 };
 
 // What CreateFileW was asked, handed to a device opener. path is the name as given; it is

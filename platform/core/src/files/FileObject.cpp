@@ -27,4 +27,10 @@ DWORD FileObject::Flush()
     return ERROR_INVALID_FUNCTION;
 }
 
+DWORD FileObject::DeviceControl(DWORD, const void*, DWORD, void*, DWORD, DWORD* returned)
+{
+    *returned = 0;
+    return ERROR_INVALID_FUNCTION;
+}
+
 } // namespace platform::core

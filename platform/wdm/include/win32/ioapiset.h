@@ -1,5 +1,7 @@
 // Device I/O from user mode: DeviceIoControl, overlapped results and cancelling, on handles that
-// CreateFileW opened on a device interface path.
+// CreateFileW opened on a device interface path. DeviceIoControl also reaches a device that a
+// layer serves without a driver stack (core/FileObject.h, DeviceControl): it answers at once and
+// takes no OVERLAPPED (ERROR_INVALID_PARAMETER).
 //
 // A handle opened with FILE_FLAG_OVERLAPPED and given an OVERLAPPED returns FALSE with
 // ERROR_IO_PENDING while the driver keeps the request; the OVERLAPPED's event (reset when the

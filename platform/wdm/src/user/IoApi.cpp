@@ -19,6 +19,30 @@ BOOL FinishCall(NTSTATUS status)
     return FALSE;
 }
 
+// A device that a layer serves itself, without a driver stack: its file object answers the
+// request at once; overlapped requests are not taken.
+BOOL ServedDeviceControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out,
+                         DWORD outSize, LPDWORD returned, LPOVERLAPPED overlapped)
+{
+    const auto object = platform::core::LookupHandleAs<platform::core::FileObject>(device);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (returned == nullptr || overlapped != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if ((in == nullptr && inSize != 0) || (out == nullptr && outSize != 0)) {
+        *returned = 0;
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    const DWORD error = object->DeviceControl(code, in, inSize, out, outSize, returned);
+    SetLastError(error);
+    return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
 } // namespace
 
 BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, DWORD nInBufferSize,
@@ -28,8 +52,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer, D
     std::shared_ptr<platform::core::FileObject> keep;
     PFILE_OBJECT file = FileOfHandle(hDevice, &keep);
     if (file == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+        return ServedDeviceControl(hDevice, dwIoControlCode, lpInBuffer, nInBufferSize, lpOutBuffer,
+                                   nOutBufferSize, lpBytesReturned, lpOverlapped);
     }
     if (lpBytesReturned == nullptr && lpOverlapped == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
