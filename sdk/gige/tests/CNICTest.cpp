@@ -136,8 +136,9 @@ TEST_F(CNICTest, TheParameterBlockComesUnconvertedAndNeverPastTheOutput)
     BYTE block[260];
     std::memset(block, 0xEE, sizeof(block));
     ASSERT_EQ(nic->ReadRegister(Header(), htonl(0xF0007700), block, 256), kOk);
-    EXPECT_EQ(block[4], 0x01); // word 1 as it came off the wire
-    EXPECT_EQ(block[7], 0x04);
+    // Word 1 as it came off the wire: the camera sends its own little-endian image.
+    EXPECT_EQ(block[4], 0x04);
+    EXPECT_EQ(block[7], 0x01);
     EXPECT_EQ(block[256], 0xEE);
     // A caller that passes one word gets one word of the block.
     BYTE word[8];

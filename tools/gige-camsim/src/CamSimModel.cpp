@@ -1,6 +1,8 @@
 // The register-level model of a simulated GigE camera.
 #include "camsim/CamSimModel.h"
 
+#include "camsim/CamSimGenicam.h"
+
 #include "gigenet/ByteOrder.h"
 #include "gigenet/GvcpCodec.h"
 
@@ -22,6 +24,11 @@ constexpr uint32_t kDeviceModeBigEndian = 0x80000000;
 constexpr uint32_t kIpConfigSupported = 0x80000007;
 constexpr uint32_t kIpConfigDefault = 0x00000005;
 constexpr uint32_t kPrivilegeMask = 0x3;
+constexpr size_t kMaxLogged = 65536;
+constexpr uint32_t kRegTriggerDelay = 0xF0005200;
+constexpr uint32_t kRegDitherTime = 0xF0005900;
+constexpr uint32_t kRegFrameRateTicks = 0xF0005A00;
+constexpr uint32_t kRegFrameRateLimit = 0xF0005B00;
 
 struct BootstrapRange {
     uint32_t start;
@@ -111,7 +118,8 @@ int VersionClass(const std::string& version)
 
 CamSimModel::CamSimModel(CamSimProfile profile, uint32_t ip)
     : m_profile(std::move(profile)), m_ip(ip), m_versionClass(VersionClass(m_profile.version)),
-      m_bootstrapStrings(kBootstrapSize, 0), m_flash(m_profile.flashBytes, 0xFF)
+      m_bootstrapStrings(kBootstrapSize, 0), m_flash(m_profile.flashBytes, 0xFF),
+      m_xml(MakeGenicamXml(m_profile))
 {
     std::vector<uint8_t>& b = m_bootstrapStrings;
     const auto& mac = m_profile.mac;
@@ -131,6 +139,7 @@ CamSimModel::CamSimModel(CamSimProfile profile, uint32_t ip)
     PutString(b, kRegManufacturerInfo, 48, m_profile.manufacturerInfo);
     PutString(b, kRegSerialNumber, 16, m_profile.serial);
     PutString(b, kRegUserName, 16, m_profile.userName);
+    PutString(b, kRegFirstUrl, 512, GenicamUrl(kXmlAddress, m_xml.size()));
     StoreBe32(b.data() + kRegNetworkInterfaces, 1);
     StoreBe32(b.data() + kRegStreamChannels, 1);
     StoreBe32(b.data() + kRegHeartbeatTimeout, 3000);
@@ -212,6 +221,26 @@ std::vector<uint8_t> CamSimModel::Execute(uint16_t command, uint16_t reqId,
     }
 }
 
+// Short writes of whole words to the camera's registers (its own space, or the bootstrap's
+// writable registers) set those registers; any other memory write, a configuration chunk,
+// goes to the configuration memory.
+bool CamSimModel::IsRegisterMemoryWrite(uint32_t address, size_t bytes) const
+{
+    if (bytes == 0 || bytes > 16 || bytes % 4 != 0 || address % 4 != 0) {
+        return false;
+    }
+    if (address >= kCameraSpace) {
+        return true;
+    }
+    for (size_t offset = 0; offset < bytes; offset += 4) {
+        const BootstrapRange* range = FindRange(address + static_cast<uint32_t>(offset));
+        if (range == nullptr || !range->writable) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CamSimModel::IsBootstrapReadable(uint32_t address) const
 {
     return FindRange(address) != nullptr;
@@ -237,23 +266,51 @@ uint16_t CamSimModel::ReadRegister(uint32_t address, std::vector<uint32_t>* word
     return kGvcpStatusSuccess;
 }
 
+void CamSimModel::Log(uint32_t address, uint32_t value, bool write, uint16_t status) const
+{
+    if (m_log.size() == kMaxLogged) {
+        m_log.pop_front();
+    }
+    m_log.push_back({address, value, write, status});
+}
+
+// A block register answers with the whole block; the parameter block is the camera's own
+// little-endian image of its words.
+std::vector<uint8_t> CamSimModel::ReadBlockAnswer(uint32_t address, uint16_t reqId) const
+{
+    const std::vector<uint32_t>& stored = m_blocks.at(address);
+    const uint32_t answered = BlockOf(address)->answered;
+    std::vector<uint8_t> bytes(answered * 4);
+    for (uint32_t i = 0; i < answered; ++i) {
+        if (address == kRegParameterBlock) {
+            for (int b = 0; b < 4; ++b) {
+                bytes[4 * i + b] = static_cast<uint8_t>(stored[i] >> (8 * b));
+            }
+        } else {
+            StoreBe32(bytes.data() + 4 * i, stored[i]);
+        }
+    }
+    Log(address, stored[0], false, kGvcpStatusSuccess);
+    return MakeAck(kGvcpStatusSuccess, kGvcpReadRegAck, reqId, bytes);
+}
+
 std::vector<uint8_t> CamSimModel::DoReadReg(uint16_t reqId, std::span<const uint8_t> payload) const
 {
     size_t count = 0;
     if (!DecodeReadRegPayload(payload, &count)) {
         return MakeAck(kGvcpStatusInvalidParameter, kGvcpReadRegAck, reqId, {});
     }
-    std::vector<uint32_t> words;
     const uint32_t first = LoadBe32(payload.data());
-    if (const std::optional<BlockShape> block = BlockOf(first); count == 1 && block) {
-        const std::vector<uint32_t>& stored = m_blocks.at(first);
-        words.assign(stored.begin(), stored.begin() + block->answered);
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            const uint16_t status = ReadRegister(LoadBe32(payload.data() + 4 * i), &words);
-            if (status != kGvcpStatusSuccess) {
-                return MakeAck(status, kGvcpReadRegAck, reqId, {});
-            }
+    if (count == 1 && BlockOf(first)) {
+        return ReadBlockAnswer(first, reqId);
+    }
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t address = LoadBe32(payload.data() + 4 * i);
+        const uint16_t status = ReadRegister(address, &words);
+        Log(address, status == kGvcpStatusSuccess ? words.back() : 0, false, status);
+        if (status != kGvcpStatusSuccess) {
+            return MakeAck(status, kGvcpReadRegAck, reqId, {});
         }
     }
     std::vector<uint8_t> bytes(words.size() * 4);
@@ -283,11 +340,20 @@ uint16_t CamSimModel::WriteBootstrap(uint32_t address, uint32_t value, const Hos
     return kGvcpStatusSuccess;
 }
 
+// The settings the camera keeps in its parameter block, in the words of its layout.
 void CamSimModel::StoreSettings()
 {
     std::vector<uint32_t>& block = m_blocks[kRegParameterBlock];
-    block[1] = m_registers[m_profile.widthRegister];
-    block[2] = m_registers[m_profile.heightRegister];
+    const auto reg = [&](uint32_t address) {
+        const auto it = m_registers.find(address);
+        return it == m_registers.end() ? 0u : it->second;
+    };
+    block[1] = reg(m_profile.widthRegister);
+    block[2] = reg(m_profile.heightRegister);
+    block[23] = reg(kRegDitherTime);
+    block[26] = reg(kRegFrameRateTicks);
+    block[27] = reg(kRegFrameRateLimit);
+    block[28] = reg(kRegTriggerDelay);
 }
 
 uint16_t CamSimModel::WriteRegister(uint32_t address, uint32_t value, const Host& host,
@@ -346,14 +412,40 @@ std::vector<uint8_t> CamSimModel::DoWriteReg(uint16_t reqId, std::span<const uin
     }
     std::map<uint32_t, uint32_t> blockIndex;
     for (size_t i = 0; i < count; ++i) {
-        const uint16_t status =
-            WriteRegister(LoadBe32(payload.data() + 8 * i), LoadBe32(payload.data() + 8 * i + 4),
-                          host, &blockIndex);
+        const uint32_t address = LoadBe32(payload.data() + 8 * i);
+        const uint32_t value = LoadBe32(payload.data() + 8 * i + 4);
+        const uint16_t status = WriteRegister(address, value, host, &blockIndex);
+        Log(address, value, true, status);
         if (status != kGvcpStatusSuccess) {
             return WriteAck(status, kGvcpWriteRegAck, reqId, static_cast<uint32_t>(i));
         }
     }
     return WriteAck(kGvcpStatusSuccess, kGvcpWriteRegAck, reqId, static_cast<uint32_t>(count));
+}
+
+// The device's memory as READMEM sees it: the bootstrap registers and the description.
+bool CamSimModel::ReadMemory(uint32_t address, uint32_t count, uint8_t* out) const
+{
+    const uint64_t end = static_cast<uint64_t>(address) + count;
+    if (end <= kBootstrapSize) {
+        std::memcpy(out, m_bootstrapStrings.data() + address, count);
+        return true;
+    }
+    if (address >= kXmlAddress && end <= kXmlAddress + static_cast<uint64_t>(m_xml.size())) {
+        std::memcpy(out, m_xml.data() + (address - kXmlAddress), count);
+        return true;
+    }
+    // The camera's own registers read as memory: whole words, in network order.
+    if (address < kCameraSpace || address % 4 != 0 || count % 4 != 0) {
+        return false;
+    }
+    for (uint32_t offset = 0; offset < count; offset += 4) {
+        const auto it = m_registers.find(address + offset);
+        const uint32_t value = it == m_registers.end() ? 0 : it->second;
+        StoreBe32(out + offset, value);
+        Log(address + offset, value, false, kGvcpStatusSuccess);
+    }
+    return true;
 }
 
 std::vector<uint8_t> CamSimModel::DoReadMem(uint16_t reqId, std::span<const uint8_t> payload) const
@@ -363,12 +455,11 @@ std::vector<uint8_t> CamSimModel::DoReadMem(uint16_t reqId, std::span<const uint
     if (!DecodeReadMemPayload(payload, &address, &count)) {
         return MakeAck(kGvcpStatusInvalidParameter, kGvcpReadMemAck, reqId, {});
     }
-    if (static_cast<uint64_t>(address) + count > m_flash.size()) {
-        return MakeAck(kGvcpStatusInvalidAddress, kGvcpReadMemAck, reqId, {});
-    }
     std::vector<uint8_t> answer(GVCP_MEM_DATA_OFFSET + count);
     StoreBe32(answer.data() + GVCP_MEM_ADDRESS_OFFSET, address);
-    std::memcpy(answer.data() + GVCP_MEM_DATA_OFFSET, m_flash.data() + address, count);
+    if (!ReadMemory(address, count, answer.data() + GVCP_MEM_DATA_OFFSET)) {
+        return MakeAck(kGvcpStatusInvalidAddress, kGvcpReadMemAck, reqId, {});
+    }
     return MakeAck(kGvcpStatusSuccess, kGvcpReadMemAck, reqId, answer);
 }
 
@@ -382,6 +473,20 @@ std::vector<uint8_t> CamSimModel::DoWriteMem(uint16_t reqId, std::span<const uin
     }
     if (m_controller && !(*m_controller == host)) {
         return WriteAck(kGvcpStatusAccessDenied, kGvcpWriteMemAck, reqId, 0);
+    }
+    if (IsRegisterMemoryWrite(address, data.size())) {
+        std::map<uint32_t, uint32_t> blockIndex;
+        for (size_t offset = 0; offset < data.size(); offset += 4) {
+            const uint32_t value = LoadBe32(data.data() + offset);
+            const uint16_t status =
+                WriteRegister(address + static_cast<uint32_t>(offset), value, host, &blockIndex);
+            Log(address + static_cast<uint32_t>(offset), value, true, status);
+            if (status != kGvcpStatusSuccess) {
+                return WriteAck(status, kGvcpWriteMemAck, reqId, static_cast<uint32_t>(offset));
+            }
+        }
+        return WriteAck(kGvcpStatusSuccess, kGvcpWriteMemAck, reqId,
+                        static_cast<uint32_t>(data.size()));
     }
     if (static_cast<uint64_t>(address) + data.size() > m_flash.size()) {
         return WriteAck(kGvcpStatusInvalidAddress, kGvcpWriteMemAck, reqId, 0);
@@ -463,6 +568,27 @@ std::vector<uint8_t> CamSimModel::Flash(uint32_t address, uint32_t size) const
         return {};
     }
     return std::vector<uint8_t>(m_flash.begin() + address, m_flash.begin() + address + size);
+}
+
+void CamSimModel::SetParameterWord(uint32_t word, uint32_t value)
+{
+    std::lock_guard lock(m_lock);
+    std::vector<uint32_t>& block = m_blocks[kRegParameterBlock];
+    if (word < block.size()) {
+        block[word] = value;
+    }
+}
+
+std::vector<RegisterAccess> CamSimModel::AccessLog() const
+{
+    std::lock_guard lock(m_lock);
+    return std::vector<RegisterAccess>(m_log.begin(), m_log.end());
+}
+
+void CamSimModel::ClearAccessLog()
+{
+    std::lock_guard lock(m_lock);
+    m_log.clear();
 }
 
 uint32_t CamSimModel::CommandsHandled() const

@@ -2,6 +2,7 @@
 #include "camsim/CamSimServer.h"
 
 #include "camsim/CamSimStream.h"
+#include "gigenet/GvcpCodec.h"
 #include "gigenet/GvspCodec.h"
 
 #include <arpa/inet.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace camsim {
 
@@ -20,11 +22,17 @@ namespace {
 constexpr uint32_t kPacketOverhead = 36; // IP, UDP and GVSP headers
 constexpr uint32_t kMinPacketPayload = 64;
 
-int OpenSocket(uint32_t address, uint16_t port)
+constexpr int kSendBatch = 64;
+
+int OpenSocket(uint32_t address, uint16_t port, bool shared = false)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
+    }
+    if (shared) {
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     }
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -77,6 +85,9 @@ bool CamSimServer::Start(uint32_t address, uint16_t port)
     m_control = OpenSocket(address, port);
     m_other = OpenSocket(address, 0);
     m_stream = OpenSocket(address, 0);
+    // Every camera of the machine hears a discovery broadcast; without the socket the camera
+    // still answers discovery sent to its address.
+    m_broadcast = OpenSocket(htonl(INADDR_BROADCAST), port, true);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_control < 0 || m_other < 0 || m_stream < 0 || m_wake < 0) {
         Stop();
@@ -99,6 +110,7 @@ void CamSimServer::Stop()
     CloseFd(&m_control);
     CloseFd(&m_other);
     CloseFd(&m_stream);
+    CloseFd(&m_broadcast);
     CloseFd(&m_wake);
     m_pending.clear();
 }
@@ -165,6 +177,42 @@ void CamSimServer::ServeControl(Clock::time_point now)
     }
 }
 
+bool CamSimServer::OnSubnet(uint32_t ip) const
+{
+    const uint32_t mask = htonl(m_profile.mask);
+    return (ip & mask) == (m_address & mask);
+}
+
+// A discovery broadcast from a host on the camera's subnet is answered as one sent to the
+// camera's own address; nothing else is taken from the broadcast socket.
+void CamSimServer::ServeBroadcast(Clock::time_point now)
+{
+    std::vector<uint8_t> buffer(2048);
+    for (;;) {
+        sockaddr_in remote{};
+        socklen_t length = sizeof(remote);
+        const ssize_t size = recvfrom(m_broadcast, buffer.data(), buffer.size(), 0,
+                                      reinterpret_cast<sockaddr*>(&remote), &length);
+        if (size < 0) {
+            return;
+        }
+        const std::span<const uint8_t> command(buffer.data(), static_cast<size_t>(size));
+        gigenet::GvcpCommandHeader header;
+        std::span<const uint8_t> payload;
+        if (gigenet::DecodeGvcpCommand(command, &header, &payload) !=
+                gigenet::GvcpDecodeError::None ||
+            header.command != gigenet::kGvcpDiscoveryCmd || !OnSubnet(remote.sin_addr.s_addr) ||
+            !DestinationAllowed(remote.sin_addr.s_addr)) {
+            continue;
+        }
+        std::optional<std::vector<uint8_t>> ack =
+            m_model->Handle(command, remote.sin_addr.s_addr, remote.sin_port);
+        if (ack) {
+            Answer(command, std::move(*ack), remote.sin_addr.s_addr, remote.sin_port, now);
+        }
+    }
+}
+
 void CamSimServer::SendDue(Clock::time_point now)
 {
     // Acknowledges leave in the order they were made; each waits for its own due time.
@@ -192,6 +240,73 @@ void CamSimServer::SendPacket(std::span<const uint8_t> packet, uint32_t ip, uint
     }
 }
 
+bool CamSimServer::FaultsActive()
+{
+    std::lock_guard lock(m_faultsLock);
+    return m_faults.packetDropRate > 0.0 || m_faults.packetDuplicateRate > 0.0 ||
+           m_faults.packetCorruptRate > 0.0;
+}
+
+// The picture of a frame: frame 0's pattern once, later frames its bytes plus 7 per frame
+// (PatternByte). Under the stream lock.
+const std::vector<uint8_t>& CamSimServer::FrameImage(uint32_t frame, uint32_t width,
+                                                     uint32_t height, uint32_t bytesPerPixel)
+{
+    if (m_patternWidth != width || m_patternHeight != height || m_patternBytes != bytesPerPixel) {
+        m_pattern = MakePattern(0, width, height, bytesPerPixel);
+        m_patternWidth = width;
+        m_patternHeight = height;
+        m_patternBytes = bytesPerPixel;
+    }
+    m_image.resize(m_pattern.size());
+    const uint8_t step = static_cast<uint8_t>(7 * frame);
+    for (size_t i = 0; i < m_pattern.size(); i += bytesPerPixel) {
+        m_image[i] = static_cast<uint8_t>(m_pattern[i] + step);
+    }
+    return m_image;
+}
+
+// Without packet faults the packets leave in batches of one system call each.
+void CamSimServer::SendFrameBatched(const FrameShape& shape, std::span<const uint8_t> image,
+                                    uint32_t ip, uint16_t port)
+{
+    const size_t slot = gigenet::GVSP_HEADER_SIZE + std::max<size_t>(shape.packetPayload, 64);
+    std::vector<uint8_t> slots(slot * kSendBatch);
+    mmsghdr messages[kSendBatch];
+    iovec parts[kSendBatch];
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = ip;
+    remote.sin_port = port;
+    int queued = 0;
+    const auto flush = [&] {
+        for (int sent = 0; sent < queued;) {
+            const int n =
+                sendmmsg(m_stream, messages + sent, static_cast<unsigned>(queued - sent), 0);
+            if (n <= 0) {
+                pollfd writable{m_stream, POLLOUT, 0};
+                poll(&writable, 1, 10);
+                continue;
+            }
+            sent += n;
+        }
+        queued = 0;
+    };
+    PacketizeFrame(shape, image, [&](std::span<const uint8_t> packet) {
+        std::memcpy(slots.data() + queued * slot, packet.data(), packet.size());
+        parts[queued] = iovec{slots.data() + queued * slot, packet.size()};
+        messages[queued] = mmsghdr{};
+        messages[queued].msg_hdr.msg_name = &remote;
+        messages[queued].msg_hdr.msg_namelen = sizeof(remote);
+        messages[queued].msg_hdr.msg_iov = &parts[queued];
+        messages[queued].msg_hdr.msg_iovlen = 1;
+        if (++queued == kSendBatch) {
+            flush();
+        }
+    });
+    flush();
+}
+
 bool CamSimServer::EmitFrame(bool triggered)
 {
     const StreamTarget target = m_model->Target();
@@ -209,11 +324,16 @@ bool CamSimServer::EmitFrame(bool triggered)
     shape.packetPayload = std::max(kMinPacketPayload, target.packetSize - kPacketOverhead);
     shape.triggered = triggered;
     const uint32_t bytesPerPixel = std::max(1u, gigenet::GvspPixelBits(target.pixelFormat) / 8);
-    const std::vector<uint8_t> image =
-        MakePattern(m_frameNumber++, target.width, target.height, bytesPerPixel);
+    const std::vector<uint8_t>& image =
+        FrameImage(m_frameNumber++, target.width, target.height, bytesPerPixel);
     const uint16_t port = htons(target.port);
-    PacketizeFrame(shape, image,
-                   [&](std::span<const uint8_t> packet) { SendPacket(packet, target.ip, port); });
+    if (FaultsActive()) {
+        PacketizeFrame(shape, image, [&](std::span<const uint8_t> packet) {
+            SendPacket(packet, target.ip, port);
+        });
+    } else {
+        SendFrameBatched(shape, image, target.ip, port);
+    }
     m_framesSent++;
     return true;
 }
@@ -250,11 +370,14 @@ int CamSimServer::PollTimeout(Clock::time_point now) const
 void CamSimServer::Run()
 {
     while (m_run) {
-        pollfd fds[2] = {{m_wake, POLLIN, 0}, {m_control, POLLIN, 0}};
-        poll(fds, 2, PollTimeout(Clock::now()));
+        pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_control, POLLIN, 0}, {m_broadcast, POLLIN, 0}};
+        poll(fds, m_broadcast >= 0 ? 3 : 2, PollTimeout(Clock::now()));
         const Clock::time_point now = Clock::now();
         if ((fds[1].revents & POLLIN) != 0) {
             ServeControl(now);
+        }
+        if (m_broadcast >= 0 && (fds[2].revents & POLLIN) != 0) {
+            ServeBroadcast(now);
         }
         SendDue(Clock::now());
         RunStream(now);

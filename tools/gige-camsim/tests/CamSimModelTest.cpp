@@ -9,6 +9,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace camsim {
@@ -155,7 +157,10 @@ TEST_F(CamSimModelTest, BlockRegistersFillWordByWordAndReadAsAWhole)
     EXPECT_EQ(Write(kRegParameterBlock, 0), kGvcpStatusSuccess);
     const Answer block = Send(kGvcpReadRegCmd, Words({kRegParameterBlock}));
     ASSERT_EQ(block.payload.size(), 256u);
-    EXPECT_EQ(LoadBe32(block.payload.data() + 4), 320u);
+    // The parameter block is the camera's own image of its words: low byte first.
+    EXPECT_EQ(block.payload[4] | block.payload[5] << 8 | block.payload[6] << 16 |
+                  block.payload[7] << 24,
+              320);
 }
 
 TEST_F(CamSimModelTest, ARepeatedRequestIsAnsweredAgainButRunsOnce)
@@ -169,18 +174,68 @@ TEST_F(CamSimModelTest, ARepeatedRequestIsAnsweredAgainButRunsOnce)
     EXPECT_EQ(model.TakeTriggers(), 1u);
 }
 
-TEST_F(CamSimModelTest, MemoryWritesReadBackAndEchoTheChecksum)
+TEST_F(CamSimModelTest, ConfigurationChunksGoToTheFlashAndEchoTheChecksum)
 {
     std::vector<uint8_t> write = Words({0x1000});
-    for (uint8_t b : {0x10, 0x20, 0x30, 0x45}) {
+    for (uint8_t b : {0x10, 0x20, 0x30, 0x45, 0x01}) {
         write.push_back(b);
     }
     const Answer written = Send(kGvcpWriteMemCmd, write);
-    EXPECT_EQ(written.header.status, 0xA5 << 8); // version class 2 echoes 0x10+0x20+0x30+0x45
-    const Answer read = Send(kGvcpReadMemCmd, {0, 0, 0x10, 0x00, 0, 0, 0, 4});
-    EXPECT_EQ(read.payload, (std::vector<uint8_t>{0, 0, 0x10, 0x00, 0x10, 0x20, 0x30, 0x45}));
-    const Answer outside = Send(kGvcpReadMemCmd, {0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 4});
-    EXPECT_EQ(outside.header.status, kGvcpStatusInvalidAddress);
+    EXPECT_EQ(written.header.status, 0xA6 << 8); // version class 2 echoes the bytes' sum
+    EXPECT_EQ(model.Flash(0x1000, 5), (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x45, 0x01}));
+}
+
+TEST_F(CamSimModelTest, MemoryReadsShowTheBootstrapTheDescriptionAndTheRegisters)
+{
+    const Answer version = Send(kGvcpReadMemCmd, {0, 0, 0, 0, 0, 0, 0, 4});
+    EXPECT_EQ(version.payload, (std::vector<uint8_t>{0, 0, 0, 0, 0x00, 0x01, 0x00, 0x02}));
+
+    // The first URL names where the description lies and its size.
+    std::string url;
+    for (uint32_t at = kRegFirstUrl; at < kRegFirstUrl + 64; at += 32) {
+        const Answer part = Send(kGvcpReadMemCmd, {0, 0, static_cast<uint8_t>(at >> 8),
+                                                   static_cast<uint8_t>(at), 0, 0, 0, 32});
+        url.append(part.payload.begin() + 4, part.payload.end());
+    }
+    url = url.c_str();
+    const std::string& xml = model.GenicamXml();
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Local:camsim.xml;%x;%zx", kXmlAddress, xml.size());
+    EXPECT_EQ(url, expected);
+    const Answer start = Send(kGvcpReadMemCmd, {0x00, 0x10, 0x00, 0x00, 0, 0, 0, 5});
+    EXPECT_EQ(std::string(start.payload.begin() + 4, start.payload.end()), "<?xml");
+    EXPECT_NE(xml.find("<pValue>WidthRegister</pValue>"), std::string::npos);
+
+    // Short writes of whole words set registers, and memory reads show them.
+    EXPECT_EQ(Send(kGvcpWriteMemCmd, Words({0xF0F00614, 1})).header.status, kGvcpStatusSuccess);
+    EXPECT_EQ(model.Peek(0xF0F00614), 1u);
+    const Answer acquisition = Send(kGvcpReadMemCmd, {0xF0, 0xF0, 0x06, 0x14, 0, 0, 0, 4});
+    EXPECT_EQ(LoadBe32(acquisition.payload.data() + 4), 1u);
+
+    for (const std::vector<uint8_t>& outside :
+         {std::vector<uint8_t>{0x00, 0x20, 0x00, 0x00, 0, 0, 0, 4},
+          std::vector<uint8_t>{0x00, 0x00, 0x0F, 0xFE, 0, 0, 0, 4}}) {
+        EXPECT_EQ(Send(kGvcpReadMemCmd, outside).header.status, kGvcpStatusInvalidAddress);
+    }
+}
+
+TEST_F(CamSimModelTest, TheAccessLogHoldsEveryRegisterAccessInOrder)
+{
+    Write(0xF0001000, 7);
+    Read(0xF0001000);
+    Write(kRegStreamPacketSize0, 1, kHostA);
+    Read(0x0FFC); // no such register
+    const std::vector<RegisterAccess> log = model.AccessLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_TRUE(log[0].write);
+    EXPECT_EQ(log[0].address, 0xF0001000u);
+    EXPECT_EQ(log[0].value, 7u);
+    EXPECT_FALSE(log[1].write);
+    EXPECT_EQ(log[1].value, 7u);
+    EXPECT_EQ(log[2].address, kRegStreamPacketSize0);
+    EXPECT_EQ(log[3].status, kGvcpStatusInvalidAddress);
+    model.ClearAccessLog();
+    EXPECT_TRUE(model.AccessLog().empty());
 }
 
 TEST(CamSimVersionClass, FollowsTheFamilysDigitRule)

@@ -14,9 +14,16 @@
 //     0xF0007000 (bad pixels, 16 words), 0xF0007400 (EEPROM, 16 words) and 0xF0007500
 //     (serial number, 4 words), where the n-th write of one request fills word n and a read
 //     answers with the whole block, and 0xF0007700, whose read answers with the 64-word
-//     parameter block and whose write stores the current settings into it;
-//   - READMEM and WRITEMEM reach the configuration memory; a camera of version class 2
-//     acknowledges WRITEMEM with the data's checksum in the first status byte.
+//     parameter block as the camera keeps it (its own little-endian image: each word's low
+//     byte first) and whose write of 0 stores the current settings into it;
+//   - READMEM reads the device's memory as GigE Vision defines it: the bootstrap registers
+//     (0x0000..0x0FFF), the GenICam description the first URL names and the camera's own
+//     registers as words. A WRITEMEM of at most four whole words to the camera's own space or
+//     to writable bootstrap registers writes those registers; any other WRITEMEM reaches the
+//     configuration memory (the FPGA image), which a camera of version class 2 acknowledges
+//     with the data's checksum in the first status byte.
+// Every register access (address, value, written or read, status) goes into the access log,
+// which tests compare with what a host should have sent.
 // A command repeated with the same request id from the same host is answered again from the
 // stored answer and not executed twice.
 //
@@ -26,10 +33,12 @@
 #include "camsim/CamSimProfile.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace camsim {
@@ -44,6 +53,16 @@ constexpr uint32_t kRegEeprom = 0xF0007400;
 constexpr uint32_t kRegSerialBlock = 0xF0007500;
 constexpr uint32_t kRegParameterBlock = 0xF0007700;
 constexpr uint32_t kRegAcquisitionStart = 0xF0F00614;
+
+// Where the GenICam description lies in the device's memory.
+constexpr uint32_t kXmlAddress = 0x00100000;
+
+struct RegisterAccess {
+    uint32_t address = 0;
+    uint32_t value = 0; // written, or answered
+    bool write = false;
+    uint16_t status = 0;
+};
 
 // Where and how the camera streams, as the host programmed it.
 struct StreamTarget {
@@ -79,6 +98,13 @@ public:
     void Poke(uint32_t address, uint32_t value);
     std::vector<uint8_t> Flash(uint32_t address, uint32_t size) const;
     uint32_t CommandsHandled() const;
+    // Sets one word of the parameter block that a READREG of 0xF0007700 answers with.
+    void SetParameterWord(uint32_t word, uint32_t value);
+    // The register accesses of hosts, oldest first (at most the last 65536).
+    std::vector<RegisterAccess> AccessLog() const;
+    void ClearAccessLog();
+    // The GenICam description the first URL names.
+    const std::string& GenicamXml() const { return m_xml; }
     const CamSimProfile& Profile() const { return m_profile; }
     uint32_t Ip() const { return m_ip; }
 
@@ -90,14 +116,18 @@ private:
     };
 
     uint16_t ReadRegister(uint32_t address, std::vector<uint32_t>* words) const;
+    void Log(uint32_t address, uint32_t value, bool write, uint16_t status) const;
+    bool ReadMemory(uint32_t address, uint32_t count, uint8_t* out) const;
     uint16_t WriteRegister(uint32_t address, uint32_t value, const Host& host,
                            std::map<uint32_t, uint32_t>* blockIndex);
     uint16_t WriteBootstrap(uint32_t address, uint32_t value, const Host& host);
     bool IsBootstrapReadable(uint32_t address) const;
+    bool IsRegisterMemoryWrite(uint32_t address, size_t bytes) const;
     void StoreSettings();
     std::vector<uint8_t> Execute(uint16_t command, uint16_t reqId, std::span<const uint8_t> payload,
                                  const Host& host);
     std::vector<uint8_t> DoReadReg(uint16_t reqId, std::span<const uint8_t> payload) const;
+    std::vector<uint8_t> ReadBlockAnswer(uint32_t address, uint16_t reqId) const;
     std::vector<uint8_t> DoWriteReg(uint16_t reqId, std::span<const uint8_t> payload,
                                     const Host& host);
     std::vector<uint8_t> DoReadMem(uint16_t reqId, std::span<const uint8_t> payload) const;
@@ -113,6 +143,8 @@ private:
     std::vector<uint8_t> m_bootstrapStrings; // 0x0000..0x0FFF as bytes, for the string areas
     std::map<uint32_t, std::vector<uint32_t>> m_blocks;
     std::vector<uint8_t> m_flash;
+    std::string m_xml;
+    mutable std::deque<RegisterAccess> m_log;
     std::optional<Host> m_controller;
     uint32_t m_triggers = 0;
     uint32_t m_triggerTotal = 0;

@@ -1,8 +1,9 @@
 // The UDP front end of a simulated GigE camera: answers GVCP on port 3956 of its address from
-// the register-level model, and streams GVSP frames to the destination the host programmed,
-// free-running at the profile's frame period or once per software trigger. Fault knobs delay,
-// drop, repeat and damage acknowledges and stream packets, and can put extra datagrams on the
-// wire ahead of an acknowledge.
+// the register-level model, answers discovery broadcast on its adapter (from hosts on its
+// subnet), and streams GVSP frames to the destination the host programmed, free-running at
+// the profile's frame period or once per software trigger. Fault knobs delay, drop, repeat
+// and damage acknowledges and stream packets, and can put extra datagrams on the wire ahead of
+// an acknowledge.
 //
 // A camera on a loopback address sends only to loopback addresses.
 //
@@ -12,6 +13,7 @@
 
 #include "camsim/CamSimModel.h"
 #include "camsim/CamSimProfile.h"
+#include "camsim/CamSimStream.h"
 
 #include <atomic>
 #include <chrono>
@@ -78,6 +80,13 @@ private:
 
     void Run();
     void ServeControl(Clock::time_point now);
+    void ServeBroadcast(Clock::time_point now);
+    bool OnSubnet(uint32_t ip) const;
+    bool FaultsActive();
+    void SendFrameBatched(const FrameShape& shape, std::span<const uint8_t> image, uint32_t ip,
+                          uint16_t port);
+    const std::vector<uint8_t>& FrameImage(uint32_t frame, uint32_t width, uint32_t height,
+                                           uint32_t bytesPerPixel);
     void Answer(std::span<const uint8_t> command, std::vector<uint8_t> ack, uint32_t ip,
                 uint16_t port, Clock::time_point now);
     void SendDue(Clock::time_point now);
@@ -93,6 +102,7 @@ private:
     int m_control = -1;
     int m_other = -1;
     int m_stream = -1;
+    int m_broadcast = -1; // discovery sent to the limited broadcast address
     int m_wake = -1;
 
     std::mutex m_faultsLock;
@@ -100,6 +110,11 @@ private:
     std::mt19937 m_random;
 
     std::mutex m_streamLock;
+    std::vector<uint8_t> m_pattern; // frame 0's picture; later frames add to it
+    std::vector<uint8_t> m_image;
+    uint32_t m_patternWidth = 0;
+    uint32_t m_patternHeight = 0;
+    uint32_t m_patternBytes = 0;
     uint16_t m_blockId = 0;
     uint32_t m_frameNumber = 0;
     Clock::time_point m_nextFrame;
