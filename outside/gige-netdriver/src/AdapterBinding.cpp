@@ -20,9 +20,17 @@ namespace {
 
 // Whole frames waiting for the reader; an older frame gives way to a newer one past this.
 constexpr size_t kMaxReadyFrames = 4;
-// Datagrams taken from one socket before the others get their turn.
-constexpr int kDrainBatch = 256;
-constexpr size_t kDatagramBuffer = 65536;
+// Datagrams taken from one socket before the others get their turn, in batches of one call.
+constexpr int kDrainBatch = 1024;
+constexpr int kBatch = 64;
+// One receive slot: the largest stream packet the driver accepts, and then some, so that a
+// longer datagram shows as cut.
+constexpr size_t kSlotBytes = 9216;
+// What the system keeps per stream packet besides its bytes.
+constexpr size_t kPacketOverhead = 1024;
+// The receive buffer holds two whole frames of the stream, at least this.
+constexpr size_t kMinStreamBuffer = 8 * 1024 * 1024;
+constexpr size_t kMaxStreamBuffer = 256 * 1024 * 1024;
 
 void AddCounters(StreamCounters* sum, const StreamCounters& part)
 {
@@ -43,11 +51,20 @@ AdapterBinding::AdapterBinding(const AdapterInfo& info, const DriverSettings& se
 
 std::unique_ptr<AdapterBinding> AdapterBinding::Create(const AdapterInfo& info,
                                                        const DriverSettings& settings,
-                                                       std::function<void()> signal, DWORD* error)
+                                                       std::function<void()> signal, DWORD* error,
+                                                       int channel)
 {
     std::unique_ptr<AdapterBinding> binding(new AdapterBinding(info, settings));
     binding->m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (binding->m_wakeFd < 0 || !binding->m_control.Open(info.ip, 0, !info.loopback)) {
+    if (binding->m_wakeFd < 0) {
+        *error = platform::core::ErrorFromErrno(errno);
+        return nullptr;
+    }
+    if (channel >= 0 && !binding->m_control.Adopt(channel, info.ip, !info.loopback)) {
+        *error = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (channel < 0 && !binding->m_control.Open(info.ip, 0, !info.loopback)) {
         *error = platform::core::ErrorFromErrno(errno);
         return nullptr;
     }
@@ -61,7 +78,11 @@ std::unique_ptr<AdapterBinding> AdapterBinding::Create(const AdapterInfo& info,
 
 AdapterBinding::~AdapterBinding()
 {
-    m_run = false;
+    {
+        std::lock_guard lock(m_framesLock);
+        m_run = false;
+    }
+    m_framesChanged.notify_all();
     if (m_thread.joinable()) {
         Wake();
         m_thread.join();
@@ -103,6 +124,10 @@ DWORD AdapterBinding::AddStream(const StreamConfig& config)
     if (!stream->socket.Open(m_info.ip, htons(config.port), false)) {
         return errno == EADDRINUSE ? ERROR_ALREADY_EXISTS : platform::core::ErrorFromErrno(errno);
     }
+    const size_t packets = config.frameBytes / config.packetPayload + 3;
+    stream->socket.SetReceiveBuffer(
+        static_cast<int>(std::clamp(2 * packets * (config.packetPayload + kPacketOverhead),
+                                    kMinStreamBuffer, kMaxStreamBuffer)));
     stream->receiver =
         std::make_unique<GvspReceiver>(config, std::chrono::milliseconds(m_settings.frameTimeoutMs),
                                        [this](std::vector<uint8_t>& frame) { QueueFrame(frame); });
@@ -127,39 +152,52 @@ DWORD AdapterBinding::DeleteStream(uint16_t port)
 
 void AdapterBinding::QueueFrame(std::vector<uint8_t>& frame)
 {
-    std::lock_guard lock(m_framesLock);
-    if (m_ready.size() >= kMaxReadyFrames) {
-        m_spare.push_back(std::move(m_ready.front()));
-        m_ready.pop_front();
-        m_framesOverrun++;
+    {
+        std::lock_guard lock(m_framesLock);
+        if (m_ready.size() >= kMaxReadyFrames) {
+            m_spare.push_back(std::move(m_ready.front()));
+            m_ready.pop_front();
+            m_framesOverrun++;
+        }
+        std::vector<uint8_t> slot;
+        if (!m_spare.empty()) {
+            slot = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        // The receiver keeps assembling into the recycled buffer; the frame moves to the queue.
+        slot.swap(frame);
+        m_ready.push_back(std::move(slot));
+        m_framesQueued++;
     }
-    std::vector<uint8_t> slot;
-    if (!m_spare.empty()) {
-        slot = std::move(m_spare.back());
-        m_spare.pop_back();
-    }
-    // The receiver keeps assembling into the recycled buffer; the frame moves to the queue.
-    slot.swap(frame);
-    m_ready.push_back(std::move(slot));
-    m_framesQueued++;
+    m_framesChanged.notify_one();
 }
 
-DWORD AdapterBinding::ReadFrame(void* buffer, DWORD size, DWORD* done)
+// The frame leaves the queue under the lock and is copied outside it, so the receive thread
+// never waits for a reader's copy.
+DWORD AdapterBinding::ReadFrame(void* buffer, DWORD size, DWORD* done, uint32_t waitMs)
 {
     *done = 0;
-    std::lock_guard lock(m_framesLock);
-    if (m_ready.empty()) {
-        return ERROR_SUCCESS;
+    std::vector<uint8_t> frame;
+    {
+        std::unique_lock lock(m_framesLock);
+        if (!m_framesChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                      [this] { return !m_ready.empty() || !m_run; }) ||
+            m_ready.empty()) {
+            return ERROR_SUCCESS;
+        }
+        frame = std::move(m_ready.front());
+        m_ready.pop_front();
     }
-    std::vector<uint8_t> frame = std::move(m_ready.front());
-    m_ready.pop_front();
     DWORD result = ERROR_SUCCESS;
     if (frame.size() > size) {
-        m_framesOverrun++;
         result = ERROR_INSUFFICIENT_BUFFER;
     } else {
         std::memcpy(buffer, frame.data(), frame.size());
         *done = static_cast<DWORD>(frame.size());
+    }
+    std::lock_guard lock(m_framesLock);
+    if (result != ERROR_SUCCESS) {
+        m_framesOverrun++;
     }
     m_spare.push_back(std::move(frame));
     return result;
@@ -215,22 +253,28 @@ void AdapterBinding::DrainControl()
     }
 }
 
+// Takes the stream's datagrams in batches of one system call each.
 void AdapterBinding::DrainStream(Stream& stream, Clock::time_point now)
 {
-    static thread_local std::vector<uint8_t> buffer(kDatagramBuffer);
-    for (int i = 0; i < kDrainBatch; ++i) {
-        uint32_t fromIp = 0;
-        uint16_t fromPort = 0;
-        const long size = stream.socket.Receive(buffer, &fromIp, &fromPort);
-        if (size < 0) {
+    static thread_local std::vector<uint8_t> slots(kBatch * kSlotBytes);
+    uint32_t sizes[kBatch];
+    uint32_t from[kBatch];
+    for (int taken = 0; taken < kDrainBatch;) {
+        const int received =
+            stream.socket.ReceiveBatch(slots.data(), kSlotBytes, kBatch, sizes, from);
+        for (int i = 0; i < received; ++i) {
+            if (!OnSubnet(from[i])) {
+                m_foreignStreamPackets++;
+                continue;
+            }
+            const size_t kept = std::min<size_t>(sizes[i], kSlotBytes);
+            stream.receiver->OnPacket(std::span<const uint8_t>(slots.data() + i * kSlotBytes, kept),
+                                      now);
+        }
+        if (received < kBatch) {
             return;
         }
-        if (!OnSubnet(fromIp)) {
-            m_foreignStreamPackets++;
-            continue;
-        }
-        const size_t kept = std::min<size_t>(static_cast<size_t>(size), buffer.size());
-        stream.receiver->OnPacket(std::span<const uint8_t>(buffer.data(), kept), now);
+        taken += received;
     }
 }
 

@@ -12,9 +12,12 @@
 #include "GvspReceiver.h"
 #include "UdpSocket.h"
 
+#include "gigenet/AdapterRules.h"
+
 #include "win32/types.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,14 +29,6 @@
 
 namespace gigenet {
 
-struct AdapterInfo {
-    std::string name;
-    uint32_t ip = 0;   // network order
-    uint32_t mask = 0; // network order
-    bool loopback = false;
-    uint32_t packetSize = 1500;
-};
-
 struct BindingCounters {
     GvcpChannelCounters control;
     StreamCounters streams; // summed over the streams, deleted ones included
@@ -44,11 +39,13 @@ struct BindingCounters {
 
 class AdapterBinding {
 public:
-    // Opens the control socket on the adapter's address and starts the receive thread; null
-    // with *error set when that fails.
+    // Opens the control socket on the adapter's address (or takes over channel, a UDP socket
+    // bound to that address) and starts the receive thread; null with *error set when that
+    // fails (a channel not taken over stays the caller's).
     static std::unique_ptr<AdapterBinding> Create(const AdapterInfo& info,
                                                   const DriverSettings& settings,
-                                                  std::function<void()> signal, DWORD* error);
+                                                  std::function<void()> signal, DWORD* error,
+                                                  int channel = -1);
     ~AdapterBinding();
     AdapterBinding(const AdapterBinding&) = delete;
     AdapterBinding& operator=(const AdapterBinding&) = delete;
@@ -64,8 +61,9 @@ public:
     // error of a socket that cannot be bound.
     DWORD AddStream(const StreamConfig& config);
     DWORD DeleteStream(uint16_t port);
-    // Hands over the oldest whole frame; ERROR_SUCCESS with 0 bytes when none is waiting.
-    DWORD ReadFrame(void* buffer, DWORD size, DWORD* done);
+    // Hands over the oldest whole frame, waiting up to waitMs for one; ERROR_SUCCESS with 0
+    // bytes when none came.
+    DWORD ReadFrame(void* buffer, DWORD size, DWORD* done, uint32_t waitMs);
     BindingCounters Counters() const;
 
 private:
@@ -96,6 +94,7 @@ private:
     uint32_t m_foreignStreamPackets = 0;
 
     mutable std::mutex m_framesLock;
+    std::condition_variable m_framesChanged;
     std::deque<std::vector<uint8_t>> m_ready;
     std::vector<std::vector<uint8_t>> m_spare;
     uint32_t m_framesQueued = 0;

@@ -1,4 +1,4 @@
-// Installing the driver's device in the device namespace, and its device-control entry.
+// Installing the driver's device in the device namespace.
 #include "GigENetDevice.h"
 
 #include "gigenet/GigENetDriver.h"
@@ -60,24 +60,4 @@ extern "C" void GigENetUninstall(void)
         platform::core::UnregisterDeviceOpener(g_opener);
         g_opener = 0;
     }
-}
-
-extern "C" BOOL GigENetDeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
-                                       DWORD nInBufferSize, LPVOID lpOutBuffer,
-                                       DWORD nOutBufferSize, LPDWORD lpBytesReturned,
-                                       LPVOID lpOverlapped)
-{
-    const auto device = platform::core::LookupHandleAs<gigenet::GigENetDevice>(hDevice);
-    if (!device) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (lpOverlapped != nullptr || lpBytesReturned == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const DWORD error = device->DeviceControl(dwIoControlCode, lpInBuffer, nInBufferSize,
-                                              lpOutBuffer, nOutBufferSize, lpBytesReturned);
-    SetLastError(error);
-    return error == ERROR_SUCCESS ? TRUE : FALSE;
 }

@@ -61,6 +61,8 @@ DriverSettings ReadDriverSettings()
     settings.retries = ReadNumber("QMGE_GVCP_RETRIES", settings.retries);
     settings.discoveryWindowMs = ReadNumber("QMGE_DISCOVERY_WINDOW_MS", settings.discoveryWindowMs);
     settings.frameTimeoutMs = ReadNumber("QMGE_GVSP_FRAME_TIMEOUT_MS", settings.frameTimeoutMs);
+    settings.readWaitMs =
+        std::min<uint32_t>(ReadNumber("QMGE_READ_WAIT_MS", settings.readWaitMs), 1000);
     return settings;
 }
 

@@ -11,6 +11,8 @@
 //   QMGE_DISCOVERY_WINDOW_MS   how long discovery answers are collected before the
 //                              acknowledge event is signalled (40)
 //   QMGE_GVSP_FRAME_TIMEOUT_MS how long an unfinished frame waits for its packets (1000)
+//   QMGE_READ_WAIT_MS          how long ReadFile waits for a whole frame before it returns
+//                              with none (20, at most 1000)
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct DriverSettings {
     uint32_t retries = 3;
     uint32_t discoveryWindowMs = 40;
     uint32_t frameTimeoutMs = 1000;
+    uint32_t readWaitMs = 20;
 
     bool AdapterAllowed(const std::string& name) const;
 };

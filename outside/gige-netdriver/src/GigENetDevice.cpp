@@ -74,6 +74,8 @@ std::vector<AdapterInfo> AllowedAdapters(const DriverSettings& settings)
     for (auto* a = reinterpret_cast<const IP_ADAPTER_INFO*>(buffer.data()); a; a = a->Next) {
         AdapterInfo info;
         info.name = a->AdapterName;
+        info.description = a->Description;
+        std::copy(a->Address, a->Address + info.mac.size(), info.mac.begin());
         info.ip = inet_addr(a->IpAddressList.IpAddress.String);
         info.mask = inet_addr(a->IpAddressList.IpMask.String);
         info.loopback = a->Type == MIB_IF_TYPE_LOOPBACK;
@@ -84,6 +86,11 @@ std::vector<AdapterInfo> AllowedAdapters(const DriverSettings& settings)
         adapters.push_back(info);
     }
     return adapters;
+}
+
+std::vector<AdapterInfo> AllowedAdapters()
+{
+    return AllowedAdapters(ReadDriverSettings());
 }
 
 GigENetDevice::GigENetDevice(DriverSettings settings) : m_settings(std::move(settings)) {}
@@ -106,7 +113,7 @@ DWORD GigENetDevice::Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* ove
     if (!binding) {
         return ERROR_INVALID_FUNCTION;
     }
-    return binding->ReadFrame(buffer, size, done);
+    return binding->ReadFrame(buffer, size, done, m_settings.readWaitMs);
 }
 
 DWORD GigENetDevice::Write(const void*, DWORD, DWORD* done, OVERLAPPED*)
@@ -155,6 +162,35 @@ DWORD GigENetDevice::Bind(const void* in, DWORD inSize)
         DWORD error = ERROR_SUCCESS;
         m_binding = AdapterBinding::Create(
             info, m_settings, [this] { SignalAck(); }, &error);
+        return error;
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+// Binds the handle to the adapter of a channel that another process opened for this one.
+DWORD GigENetDevice::Adopt(const void* in, DWORD inSize)
+{
+    if (in == nullptr || inSize != ADOPT_SIZE) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    int32_t channel = -1;
+    uint32_t ip = 0;
+    std::memcpy(&channel, static_cast<const uint8_t*>(in) + ADOPT_DESCRIPTOR_OFFSET, 4);
+    std::memcpy(&ip, static_cast<const uint8_t*>(in) + ADOPT_IP_OFFSET, 4);
+    if (channel < 0) {
+        return ERROR_INVALID_HANDLE;
+    }
+    for (const AdapterInfo& info : AllowedAdapters(m_settings)) {
+        if (info.ip != ip) {
+            continue;
+        }
+        std::lock_guard lock(m_lock);
+        if (m_binding) {
+            return ERROR_ALREADY_EXISTS;
+        }
+        DWORD error = ERROR_SUCCESS;
+        m_binding = AdapterBinding::Create(
+            info, m_settings, [this] { SignalAck(); }, &error, channel);
         return error;
     }
     return ERROR_FILE_NOT_FOUND;
@@ -272,6 +308,8 @@ DWORD GigENetDevice::DeviceControl(DWORD code, const void* in, DWORD inSize, voi
         return QueryBinding(in, inSize, out, outSize, returned);
     case IOCTL_GIGENET_BIND_ADAPTER:
         return Bind(in, inSize);
+    case IOCTL_GIGENET_ADOPT_CHANNEL:
+        return Adopt(in, inSize);
     case IOCTL_GIGENET_OPEN_NIC: {
         const std::shared_ptr<AdapterBinding> binding = Binding();
         if (!binding) {

@@ -24,15 +24,17 @@ public:
     DWORD Read(void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
     DWORD Write(const void* buffer, DWORD size, DWORD* done, OVERLAPPED* overlapped) override;
 
-    // One device I/O control; ERROR_SUCCESS or the error the caller's last error becomes.
+    // One device I/O control (DeviceIoControl); ERROR_SUCCESS or the error the caller's last
+    // error becomes.
     DWORD DeviceControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                        DWORD* returned);
+                        DWORD* returned) override;
 
     // The bound adapter's counters; false while unbound.
     bool Counters(BindingCounters* counters) const;
 
 private:
     DWORD Bind(const void* in, DWORD inSize);
+    DWORD Adopt(const void* in, DWORD inSize);
     DWORD QueryBinding(const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned);
     DWORD SendCommand(const void* in, DWORD inSize);
     DWORD StreamRequest(DWORD code, const void* in, DWORD inSize);

@@ -13,6 +13,7 @@
 #include "core/StringConv.h"
 #include "win32/file.h"
 #include "win32/handle.h"
+#include "win32/ioapiset.h"
 #include "win32/sync.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,8 @@ protected:
                  DWORD* returned = nullptr)
     {
         DWORD count = 0;
-        const BOOL ok =
-            GigENetDeviceIoControl(driver, code, const_cast<void*>(in), static_cast<DWORD>(inSize),
-                                   out, outSize, &count, nullptr);
+        const BOOL ok = DeviceIoControl(driver, code, const_cast<void*>(in),
+                                        static_cast<DWORD>(inSize), out, outSize, &count, nullptr);
         if (returned != nullptr) {
             *returned = count;
         }

@@ -4,7 +4,11 @@
 
 #include "camsim/CamSimStream.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 namespace gigenet::testing {
 namespace {
@@ -38,9 +42,11 @@ TEST_F(DriverFixture, RegistersAndMemoryReadBackWhatWasWritten)
     EXPECT_EQ(RegisterValue(Exchange(kGvcpReadRegCmd, Words({0xF0001230}))), 0xCAFEu);
     EXPECT_EQ(RegisterValue(Exchange(kGvcpReadRegCmd, Words({kRegVersion}))), 0x00010002u);
 
-    std::vector<uint8_t> memory = Words({0x400, 0x11223344, 0x55667788});
+    // Memory access reaches the camera's registers as words.
+    std::vector<uint8_t> memory = Words({0xF0001240, 0x11223344, 0x55667788});
     ASSERT_FALSE(Exchange(kGvcpWriteMemCmd, memory).empty());
-    const std::vector<uint8_t> read = Exchange(kGvcpReadMemCmd, {0, 0, 4, 0, 0, 0, 0, 8});
+    const std::vector<uint8_t> read =
+        Exchange(kGvcpReadMemCmd, {0xF0, 0x00, 0x12, 0x40, 0, 0, 0, 8});
     ASSERT_EQ(read.size(), GVCP_HEADER_SIZE + 12);
     EXPECT_EQ(LoadBe32(read.data() + GVCP_HEADER_SIZE + 4), 0x11223344u);
     EXPECT_EQ(LoadBe32(read.data() + GVCP_HEADER_SIZE + 8), 0x55667788u);
@@ -125,11 +131,72 @@ TEST_F(DriverFixture, RefusesCamerasOffTheAdapterAndAdaptersOutsideTheList)
     for (const wchar_t* name : {L"\\DEVICE\\eth0", L"\\DEVICE\\ifb0", L"lo"}) {
         const std::string bytes = platform::core::WideToUtf16LeBytes(name);
         DWORD returned = 0;
-        EXPECT_FALSE(GigENetDeviceIoControl(
-            other, IOCTL_GIGENET_BIND_ADAPTER, const_cast<char*>(bytes.data()),
-            static_cast<DWORD>(bytes.size()), nullptr, 0, &returned, nullptr));
+        EXPECT_FALSE(
+            DeviceIoControl(other, IOCTL_GIGENET_BIND_ADAPTER, const_cast<char*>(bytes.data()),
+                            static_cast<DWORD>(bytes.size()), nullptr, 0, &returned, nullptr));
     }
     CloseHandle(other);
+}
+
+// A UDP socket of the test's own, bound to address.
+int BoundSocket(uint32_t address)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = address;
+    bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
+    return fd;
+}
+
+bool Adopt(HANDLE handle, int fd, uint32_t ip)
+{
+    uint8_t request[ADOPT_SIZE] = {};
+    const int32_t descriptor = fd;
+    std::memcpy(request + ADOPT_DESCRIPTOR_OFFSET, &descriptor, 4);
+    std::memcpy(request + ADOPT_IP_OFFSET, &ip, 4);
+    DWORD returned = 0;
+    return DeviceIoControl(handle, IOCTL_GIGENET_ADOPT_CHANNEL, request, sizeof(request), nullptr,
+                           0, &returned, nullptr) != FALSE;
+}
+
+TEST_F(DriverFixture, AnAdoptedChannelBindsTheHandleToItsAdapter)
+{
+    HANDLE adopted = CreateFileW(GIGENET_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(adopted, INVALID_HANDLE_VALUE);
+    const uint32_t loopback = htonl(INADDR_LOOPBACK);
+    // Refused: not a UDP socket, bound to another address than the one named, or to an
+    // address of no adapter the driver may use. The descriptor stays the caller's then.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const int elsewhere = BoundSocket(htonl(0x7F000002));
+    struct Refused {
+        int fd;
+        uint32_t ip;
+    };
+    for (const Refused& refused : {Refused{pipeEnds[0], loopback}, Refused{elsewhere, loopback},
+                                   Refused{elsewhere, htonl(0x7F000002)}, Refused{-1, loopback}}) {
+        EXPECT_FALSE(Adopt(adopted, refused.fd, refused.ip)) << refused.fd;
+        if (refused.fd >= 0) {
+            EXPECT_NE(fcntl(refused.fd, F_GETFD), -1) << "still open";
+        }
+    }
+    for (int fd : {pipeEnds[0], pipeEnds[1], elsewhere}) {
+        close(fd);
+    }
+    const int channel = BoundSocket(loopback);
+    ASSERT_TRUE(Adopt(adopted, channel, loopback));
+    EXPECT_FALSE(Adopt(adopted, BoundSocket(loopback), loopback)) << "bound already";
+    // The adopted handle is an ordinary bound handle: its commands reach the camera.
+    HANDLE saved = driver;
+    driver = adopted;
+    const HANDLE event = ackEvent;
+    const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event));
+    ASSERT_TRUE(Control(IOCTL_GIGENET_SET_ACK_EVENT, &value, 4));
+    EXPECT_EQ(RegisterValue(Exchange(kGvcpReadRegCmd, Words({kRegVersion}))), 0x00010002u);
+    driver = saved;
+    CloseHandle(adopted);
 }
 
 class DriverStreamTest : public DriverFixture {
@@ -200,6 +267,34 @@ TEST_F(DriverStreamTest, WholeFramesArriveWithTheirHeader)
     EXPECT_FALSE(ReadFile(driver, small.data(), 100, &got, nullptr));
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(small[100], 0xEE);
+}
+
+TEST_F(DriverStreamTest, AReadWaitsAWhileForAFrame)
+{
+    setenv("QMGE_READ_WAIT_MS", "2000", 1);
+    HANDLE waiting = CreateFileW(GIGENET_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    unsetenv("QMGE_READ_WAIT_MS");
+    ASSERT_NE(waiting, INVALID_HANDLE_VALUE);
+    std::swap(driver, waiting);
+    const std::string name = platform::core::WideToUtf16LeBytes(L"\\DEVICE\\lo");
+    ASSERT_TRUE(Control(IOCTL_GIGENET_BIND_ADAPTER, name.data(), name.size()));
+    const uint32_t event = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ackEvent));
+    ASSERT_TRUE(Control(IOCTL_GIGENET_SET_ACK_EVENT, &event, 4));
+    const uint16_t other = static_cast<uint16_t>(port + 1);
+    const uint8_t request[STREAMREQ_SIZE] = {
+        64, 0, 20, 0, static_cast<uint8_t>(other >> 8), static_cast<uint8_t>(other), 100, 0, 1, 0};
+    ASSERT_TRUE(Control(IOCTL_GIGENET_ADD_STREAM, request, sizeof(request)));
+    ASSERT_FALSE(Exchange(kGvcpWriteRegCmd, Words({kRegStreamPort0, other})).empty());
+    // One read, started before the frame is sent, returns it.
+    std::thread sender([&] { camera->EmitFrame(false); });
+    std::vector<uint8_t> frame(4096);
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(driver, frame.data(), 4096, &got, nullptr));
+    sender.join();
+    EXPECT_EQ(got, 100u + 64 * 20);
+    std::swap(driver, waiting);
+    CloseHandle(waiting);
 }
 
 TEST_F(DriverStreamTest, LostPacketsDropTheFrameAndRepeatedOnesAreIgnored)

@@ -5,6 +5,7 @@
 
 #include "win32/file.h"
 #include "win32/handle.h"
+#include "win32/ioapiset.h"
 
 namespace netlynx {
 
@@ -23,14 +24,12 @@ HANDLE OpenDriver(const wchar_t* deviceName)
     return driver;
 }
 
-// The driver's handles are file objects of its own; its device control is reached through
-// the driver's entry until the kernel layer carries device controls for every file object.
 BOOL DriverControl(HANDLE driver, DWORD code, const void* in, DWORD inSize, void* out,
                    DWORD outSize, DWORD* returned)
 {
     *returned = 0;
-    return GigENetDeviceIoControl(driver, code, const_cast<void*>(in), inSize, out, outSize,
-                                  returned, nullptr);
+    return DeviceIoControl(driver, code, const_cast<void*>(in), inSize, out, outSize, returned,
+                           nullptr);
 }
 
 } // namespace netlynx

@@ -24,6 +24,7 @@
 #define IOCTL_GIGENET_LAST_ACK GIGENET_IOCTL(0x20E)       // out: the acknowledge datagram
 #define IOCTL_GIGENET_CLOSE_NIC GIGENET_IOCTL(0x20F)      // none
 #define IOCTL_GIGENET_OPEN_NIC GIGENET_IOCTL(0x210)       // returned count: adapter packet size
+#define IOCTL_GIGENET_ADOPT_CHANNEL GIGENET_IOCTL(0x220)  // in: adoption request
 
 namespace gigenet {
 
@@ -60,6 +61,15 @@ constexpr size_t kLastAckMaxSize = 548;
 
 // IOCTL_GIGENET_DISCOVERY_LIST answers with one 248-byte DISCOVERY_ACK payload per camera.
 constexpr size_t kDiscoveryRecordSize = 248;
+
+// IOCTL_GIGENET_ADOPT_CHANNEL request (8 bytes): binds the handle, in place of
+// IOCTL_GIGENET_BIND_ADAPTER, to the adapter of a channel another process opened (the adapter
+// server passes it as a descriptor). The channel must be a UDP socket bound to the given
+// address, which must be the address of an adapter the driver may use; the driver then owns
+// the descriptor. | 0 | 4 | descriptor | 4 | 4 | IPv4 address, network order |
+constexpr size_t ADOPT_DESCRIPTOR_OFFSET = 0;
+constexpr size_t ADOPT_IP_OFFSET = 4;
+constexpr size_t ADOPT_SIZE = 8;
 
 // IOCTL_GIGENET_QUERY_BINDING answer (1024 bytes):
 // | 0 | 256 | adapter name, UTF-16LE, zero-filled | 256 | 4 | IPv4, network order |
@@ -111,13 +121,6 @@ constexpr size_t kStreamMaxPayload = 9000 - 36;
 } // namespace gigenet
 
 extern "C" {
-
-// The driver's device control on a handle it opened, with the contract of DeviceIoControl:
-// TRUE on success with *lpBytesReturned set; FALSE with the last error set otherwise
-// (ERROR_INVALID_HANDLE for a handle that is not the driver's). lpOverlapped must be NULL.
-BOOL GigENetDeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
-                            DWORD nInBufferSize, LPVOID lpOutBuffer, DWORD nOutBufferSize,
-                            LPDWORD lpBytesReturned, LPVOID lpOverlapped);
 
 // Installs and removes the driver's device. Loading the driver's library installs it; a
 // process (or a test) without the driver calls GigENetUninstall. Both are idempotent.
