@@ -2,6 +2,8 @@
 // peers it refuses.
 #include "gigeserver/AdapterServer.h"
 
+#include "camsim/CamSimTesting.h"
+
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +98,7 @@ uint16_t BoundPort(int fd)
 
 int LoopbackChannel()
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
-    return fd;
+    return camsim::BoundUdpSocket(htonl(INADDR_LOOPBACK));
 }
 
 class AdapterServerTest : public ::testing::Test {

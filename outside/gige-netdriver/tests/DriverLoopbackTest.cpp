@@ -138,17 +138,6 @@ TEST_F(DriverFixture, RefusesCamerasOffTheAdapterAndAdaptersOutsideTheList)
     CloseHandle(other);
 }
 
-// A UDP socket of the test's own, bound to address.
-int BoundSocket(uint32_t address)
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = address;
-    bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
-    return fd;
-}
-
 bool Adopt(HANDLE handle, int fd, uint32_t ip)
 {
     uint8_t request[ADOPT_SIZE] = {};
@@ -170,7 +159,7 @@ TEST_F(DriverFixture, AnAdoptedChannelBindsTheHandleToItsAdapter)
     // address of no adapter the driver may use. The descriptor stays the caller's then.
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const int elsewhere = BoundSocket(htonl(0x7F000002));
+    const int elsewhere = camsim::BoundUdpSocket(htonl(0x7F000002));
     struct Refused {
         int fd;
         uint32_t ip;
@@ -185,9 +174,9 @@ TEST_F(DriverFixture, AnAdoptedChannelBindsTheHandleToItsAdapter)
     for (int fd : {pipeEnds[0], pipeEnds[1], elsewhere}) {
         close(fd);
     }
-    const int channel = BoundSocket(loopback);
+    const int channel = camsim::BoundUdpSocket(loopback);
     ASSERT_TRUE(Adopt(adopted, channel, loopback));
-    EXPECT_FALSE(Adopt(adopted, BoundSocket(loopback), loopback)) << "bound already";
+    EXPECT_FALSE(Adopt(adopted, camsim::BoundUdpSocket(loopback), loopback)) << "bound already";
     // The adopted handle is an ordinary bound handle: its commands reach the camera.
     HANDLE saved = driver;
     driver = adopted;

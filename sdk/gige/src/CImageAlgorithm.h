@@ -103,6 +103,8 @@ public:
     int SetAutoExposure(int exposureRegister, int marker, int on, GigEAutoAdjustDoneProc callback,
                         void* context);
     void SetAEParam(int exposureRegister, int continuous, int targetLevel);
+    // Stops the auto exposure and forgets its done callback (the camera frees its buffers).
+    void ClearDoneCallback();
     // The measuring region [x1, x2) x [y1, y2) in raw coordinates; -1 everywhere for none.
     void SetRegion(int x1, int y1, int x2, int y2);
     void AutoExposureStep(int width, int height, BYTE* raw);

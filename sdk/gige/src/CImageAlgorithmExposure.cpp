@@ -88,6 +88,14 @@ int CImageAlgorithm::SetAutoExposure(int exposureRegister, int marker, int on,
     return kOk;
 }
 
+void CImageAlgorithm::ClearDoneCallback()
+{
+    m_aeRunning.store(false);
+    std::lock_guard lock(m_callbackLock);
+    m_callback = nullptr;
+    m_callbackContext = nullptr;
+}
+
 void CImageAlgorithm::SetAEParam(int exposureRegister, int continuous, int targetLevel)
 {
     m_exposureRegister.store(exposureRegister);

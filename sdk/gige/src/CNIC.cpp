@@ -144,7 +144,10 @@ int CNIC::AddStreamUser()
 {
     if (m_streamUsers == 0) {
         m_streamUsers++;
-        StartReadThread();
+        if (StartReadThread() != kOk || !m_threadStarted) {
+            m_streamUsers--;
+            return kFailed;
+        }
         return kOk;
     }
     m_streamUsers++;
@@ -191,8 +194,9 @@ DWORD WINAPI CNIC::ReadThreadProc(LPVOID self)
     return 0;
 }
 
-// Reads whole frames while a camera of this adapter streams. The received frame rate is
-// brought up to date every 2 s or 100 frames.
+// Reads whole frames while a camera of this adapter streams. The driver's read waits a short
+// while for a frame, so the loop neither spins nor sleeps between frames; after a failed read
+// it pauses 10 ms. The received frame rate is brought up to date every 2 s or 100 frames.
 void CNIC::ReadLoop()
 {
     m_receivedFps = 0.0;
@@ -201,8 +205,11 @@ void CNIC::ReadLoop()
     while (m_run != 0 && m_streamUsers > 0) {
         DWORD got = 0;
         if (m_readBuffer.empty() ||
-            !ReadFile(m_driver, m_readBuffer.data(), m_readSize, &got, nullptr) || got == 0) {
+            !ReadFile(m_driver, m_readBuffer.data(), m_readSize, &got, nullptr)) {
             Sleep(10);
+            continue;
+        }
+        if (got == 0) {
             continue;
         }
         ++frames;
@@ -213,11 +220,10 @@ void CNIC::ReadLoop()
             tick = GetTickCount();
         }
         DispatchFrame(m_readBuffer.data(), got);
-        Sleep(5);
     }
 }
 
-int CNIC::DispatchFrame(const BYTE* frame, DWORD size)
+int CNIC::DispatchFrame(BYTE* frame, DWORD size)
 {
     FrameHeaderView header;
     if (!ParseFrameHeader(std::span(frame, size), &header)) {
@@ -238,6 +244,8 @@ int CNIC::DispatchFrame(const BYTE* frame, DWORD size)
     return kOk;
 }
 
+// Fast capture: up to 50 reads (each waits a short while in the driver) until one returns
+// a frame.
 int CNIC::ReadOneFrame()
 {
     if (m_readBuffer.empty()) {
@@ -245,10 +253,13 @@ int CNIC::ReadOneFrame()
     }
     for (int attempt = 0; attempt < 50; ++attempt) {
         DWORD got = 0;
-        if (ReadFile(m_driver, m_readBuffer.data(), m_readSize, &got, nullptr) && got > 0) {
+        if (!ReadFile(m_driver, m_readBuffer.data(), m_readSize, &got, nullptr)) {
+            Sleep(5);
+            continue;
+        }
+        if (got > 0) {
             return DispatchSnapFrame(m_readBuffer.data(), got);
         }
-        Sleep(5);
     }
     return kOk;
 }

@@ -69,11 +69,16 @@ public:
     // Streams and the read thread.
     int AddStream(const std::array<BYTE, 10>& request);
     int DeleteStream(const std::array<BYTE, 10>& request);
+    // The first user starts the read thread: -1 when it cannot be started (the user is not
+    // counted).
     int AddStreamUser();
     int RemoveStreamUser();
     int ReadOneFrame();
-    int DispatchFrame(const BYTE* frame, DWORD size);
+    // Hands a frame to the camera of its port; the camera works on it in place.
+    int DispatchFrame(BYTE* frame, DWORD size);
     int DispatchSnapFrame(const BYTE* frame, DWORD size);
+    // Stops the read thread (QMGE_UnInitialize, before the cameras go); 40 when none runs.
+    int StopReadThread();
 
     DWORD GetAdapterIp() const { return m_node.ip; }
     DWORD GetAdapterMask() const { return m_node.mask; }
@@ -97,7 +102,6 @@ private:
     int ReadDiscoveryList();
     int CreateCameras();
     int StartReadThread();
-    int StopReadThread();
     void ReadLoop();
     static DWORD WINAPI ReadThreadProc(LPVOID self);
 

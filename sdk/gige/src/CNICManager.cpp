@@ -5,6 +5,7 @@
 #include "NetlynxCodes.h"
 
 #include "gigenet/GigENetDriver.h"
+#include "gigeserver/AdapterServerProtocol.h"
 
 #include "core/StringConv.h"
 #include "win32/handle.h"
@@ -54,6 +55,18 @@ bool BindToAdapter(HANDLE driver, const std::wstring& deviceName)
                          static_cast<DWORD>(name.size()), nullptr, 0, &returned) != FALSE;
 }
 
+// A UTF-16LE text field of a record, up to its terminator: at most 127 characters, the last
+// place being the terminator's.
+std::wstring RecordText(const BYTE* field)
+{
+    size_t length = 0;
+    while (length + 2 < gigeserver::RECORD_TEXT_SIZE && (field[length] | field[length + 1]) != 0) {
+        length += 2;
+    }
+    return platform::core::Utf16LeBytesToWide(
+        std::string_view(reinterpret_cast<const char*>(field), length));
+}
+
 } // namespace
 
 CNICManager::CNICManager(const wchar_t* driverDeviceName)
@@ -98,6 +111,31 @@ int CNICManager::EnumerateAdapters()
         }
     }
     m_enumerated = true;
+    return kOk;
+}
+
+int CNICManager::CreateAdaptersFromRecords(int count, const BYTE* records)
+{
+    if (count < 1 || records == nullptr) {
+        return kNoRecords;
+    }
+    for (int i = 0; i < count; ++i) {
+        const BYTE* record = records + static_cast<size_t>(i) * gigeserver::kAdapterRecordSize;
+        GigEAdapterNode node;
+        node.id = static_cast<int>(m_nodes.size());
+        node.deviceName = RecordText(record + gigeserver::RECORD_NAME_OFFSET);
+        node.description = RecordText(record + gigeserver::RECORD_DESCRIPTION_OFFSET);
+        std::memcpy(&node.ip, record + gigeserver::RECORD_IP_OFFSET, sizeof(node.ip));
+        std::memcpy(&node.mask, record + gigeserver::RECORD_MASK_OFFSET, sizeof(node.mask));
+        std::memcpy(node.mac.data(), record + gigeserver::RECORD_MAC_OFFSET, node.mac.size());
+        uint32_t handle = 0;
+        std::memcpy(&handle, record + gigeserver::RECORD_HANDLE_OFFSET, sizeof(handle));
+        m_nodes.push_back(node);
+        auto adapter =
+            std::make_unique<CNIC>(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handle)), node);
+        adapter->Setup();
+        m_adapters.push_back(std::move(adapter));
+    }
     return kOk;
 }
 

@@ -20,6 +20,9 @@ public:
 
     // 0, or 37 when the driver cannot be opened.
     int Initialize();
+    // One CNIC per adapter record of the adapter server (gigeserver/AdapterServerProtocol.h)
+    // on the bound driver handle the record carries; 41 without records, else 0.
+    int CreateAdaptersFromRecords(int count, const BYTE* records);
     int EnumerateAdapters();
 
     size_t AdapterCount() const { return m_adapters.size(); }

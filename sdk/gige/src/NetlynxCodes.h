@@ -21,10 +21,12 @@ constexpr int kNoMemory = 32;
 constexpr int kNotStreaming = 33;
 constexpr int kStreaming = 34;
 constexpr int kNoAdapter = 35;
-constexpr int kNoDriver = 37;
+constexpr int kNoDriver = 37; // also: a firmware chunk failed (kFirmwareChunkFailed)
+constexpr int kFirmwareChunkFailed = 37;
 constexpr int kNoControl = 48;
 
 // Internal only.
+constexpr int kNoFirmwareFile = 3;
 constexpr int kNullCamera = 7;
 constexpr int kNoPortInUse = 8;
 constexpr int kPortTaken = 9;

@@ -2,6 +2,7 @@
 // camera up by index (21 when there is none) and hand the remaining arguments to its operation.
 #include "netlynx/Netlynx.h"
 
+#include "AdapterServerClient.h"
 #include "CCameraManager.h"
 #include "CFireWall.h"
 #include "CNICManager.h"
@@ -9,6 +10,8 @@
 #include "NetlynxCodes.h"
 #include "NetlynxLibrary.h"
 #include "PictureFiles.h"
+
+#include "win32/dialog.h"
 
 using namespace netlynx;
 
@@ -27,6 +30,8 @@ NETLYNX_API int WINAPI QMGE_Initialize()
 {
     CFireWall firewall;
     if (firewall.EnsureFirewallOn() != 0) {
+        MessageBoxW(nullptr, L"Please open the firewall manually!", L"AutoSetup",
+                    MB_OK | MB_SYSTEMMODAL);
         return kFailed;
     }
     if (AdapterManager() != nullptr) {
@@ -45,23 +50,24 @@ NETLYNX_API int WINAPI QMGE_InitializeWithoutServer()
     return QMGE_Initialize();
 }
 
-// Initialisation from the adapter server: no server answers on this platform, which the
-// client reports as a reply without adapter.
 NETLYNX_API int WINAPI QMGE_InitializeNew()
 {
-    if (AdapterServerUsed()) {
-        return kOk;
-    }
-    SetAdapterServerUsed(true);
-    return kServerNoAdapter;
+    return InitializeFromAdapterServer();
 }
 
+// The adapters' read threads stop first, so that no frame reaches a camera while the cameras
+// go; each camera still stops its stream through its adapter, which goes last.
 NETLYNX_API int WINAPI QMGE_UnInitialize()
 {
     SetAdapterServerUsed(false);
     ResetAdapterCounter();
-    SetAdapterManager(nullptr);
+    if (CNICManager* adapters = AdapterManager(); adapters != nullptr) {
+        for (size_t i = 0; i < adapters->AdapterCount(); ++i) {
+            adapters->Adapter(i)->StopReadThread();
+        }
+    }
     CameraManager().Clear();
+    SetAdapterManager(nullptr);
     return kOk;
 }
 

@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@ struct LibraryState {
     bool adapterServer = false;
     int adapterCounter = 0;
     int cameraCounter = 0;
+    std::atomic<DWORD> aviCompressor{0};
     std::wstring folder;
 };
 
@@ -84,6 +86,16 @@ int TakeCameraIndex()
 void ResetCameraCounter()
 {
     State().cameraCounter = 0;
+}
+
+DWORD LibraryAviCompressor()
+{
+    return State().aviCompressor.load();
+}
+
+void SetLibraryAviCompressor(DWORD fourcc)
+{
+    State().aviCompressor.store(fourcc);
 }
 
 bool AdapterServerUsed()

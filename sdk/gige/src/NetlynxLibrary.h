@@ -25,6 +25,10 @@ void ResetAdapterCounter();
 int TakeCameraIndex();
 void ResetCameraCounter();
 
+// The compressor of every camera's movies (a four-character code, 0 for none). Thread-safe.
+DWORD LibraryAviCompressor();
+void SetLibraryAviCompressor(DWORD fourcc);
+
 bool AdapterServerUsed();
 void SetAdapterServerUsed(bool used);
 

@@ -28,7 +28,8 @@ public:
         m_dispatchReady = true;
     }
 
-    int PushLiveFrame(const BYTE* frame, DWORD size) override
+    int ApplyStartupRegisters() override { return kOk; }
+    int PushLiveFrame(BYTE* frame, DWORD size) override
     {
         lastSize = size;
         lastPort = gigenet::LoadBe16(frame + gigenet::FRAME_PORT_OFFSET);

@@ -1,5 +1,6 @@
 // The camera registry: index and port look-ups and the stream ports it hands out.
 #include "CCameraManager.h"
+#include "CDefaultCamera.h"
 #include "IGigECamera.h"
 #include "NetlynxCodes.h"
 #include "NetlynxLibrary.h"
@@ -17,7 +18,7 @@ protected:
 
     IGigECamera* Add()
     {
-        auto* camera = new IGigECamera(nullptr, record);
+        auto* camera = new CDefaultCamera(nullptr, record);
         EXPECT_EQ(manager.AddCamera(camera), kOk);
         return camera;
     }

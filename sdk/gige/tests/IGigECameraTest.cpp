@@ -20,6 +20,7 @@ public:
     {
         m_deviceVersion = version;
     }
+    int ApplyStartupRegisters() override { return kOk; }
 };
 
 struct PacketCase {

@@ -132,12 +132,6 @@ TEST_F(NetlynxFixture, AnAdapterTheDriverMayNotBindIsSkipped)
     EXPECT_EQ(cameras[0]->Model().CommandsHandled(), 0u);
 }
 
-TEST_F(NetlynxFixture, TheAdapterServerPathReportsNoAdapterOnceAndThenZero)
-{
-    EXPECT_EQ(QMGE_InitializeNew(), kServerNoAdapter);
-    EXPECT_EQ(QMGE_InitializeNew(), kOk);
-}
-
 TEST_F(NetlynxFixture, FrameToImageChecksTypeAndDepth)
 {
     const unsigned char image[12] = {};

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +21,20 @@ inline uint32_t UniqueLoopbackAddress(uint32_t n)
     const uint32_t x = 16 + (pid / 250) % 200;
     const uint32_t y = pid % 250 + 1;
     return htonl((127u << 24) | (x << 16) | (y << 8) | (n & 0xFF));
+}
+
+// A UDP socket bound to address (network order) and a free port, or -1.
+inline int BoundUdpSocket(uint32_t address)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = address;
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 inline std::string AddressText(uint32_t address)
