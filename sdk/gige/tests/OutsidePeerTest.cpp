@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "NetlynxFixture.h"
 
+#include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
 
 #include <arpa/inet.h>
@@ -85,6 +86,20 @@ TEST_F(NetlynxFixture, TheIndependentFakeCameraIsFoundReadAndWritten)
     ASSERT_EQ(QMGE_ReadRegister(0, htonl(0x0D08), &value), kOk);
     EXPECT_EQ(value, 1234u);
     EXPECT_EQ(QMGE_WriterRegister(0, htonl(0x0A00), 0), kOk);
+
+    // Opening the camera takes exclusive control (3) from a camera no host holds, and closing
+    // it gives control back (0), as the independent camera keeps them. Its register map is not
+    // the family's, so opening stops where the family's acquisition register is refused.
+    ASSERT_EQ(QMGE_ReadRegister(0, htonl(0x0A00), &value), kOk);
+    ASSERT_EQ(value, 0u);
+    QMGE_InitCamera(0, nullptr);
+    ASSERT_EQ(QMGE_ReadRegister(0, htonl(0x0A00), &value), kOk);
+    EXPECT_EQ(value, 3u);
+    EXPECT_TRUE(Camera(0)->ControlHeld());
+    EXPECT_EQ(QMGE_UnInitCamera(0), kOk);
+    ASSERT_EQ(QMGE_ReadRegister(0, htonl(0x0A00), &value), kOk);
+    EXPECT_EQ(value, 0u);
+    EXPECT_FALSE(Camera(0)->ControlHeld());
     QMGE_UnInitialize();
     fake.Stop(SIGTERM);
 }
@@ -182,6 +197,71 @@ TEST_F(NetlynxFixture, TsharkDecodesEveryPacketOfTheExchangeAsGvcp)
     for (const char* kind : {"DISCOVERY_ACK", "READREG_ACK", "WRITEREG_ACK", "WRITEMEM_ACK"}) {
         EXPECT_NE(listing.find(kind), std::string::npos) << kind << "\n" << listing;
     }
+}
+
+// GVSP of a live run with free-running and triggered frames, written by tshark while it
+// captures and then decoded with every field shown.
+TEST_F(NetlynxFixture, TsharkDecodesTheGvspOfALiveRunWithoutMalformedPackets)
+{
+    if (!Installed(kTshark)) {
+        GTEST_SKIP() << kTshark << " is missing (Debian package tshark)";
+    }
+    camsim::CamSimProfile profile;
+    profile.sensorWidth = 128;
+    profile.sensorHeight = 64;
+    profile.frameIntervalMs = 20;
+    StartCameras(1, profile);
+    const std::string camera = camsim::AddressText(cameras[0]->Model().Ip());
+    camsim::CamSimServer probed;
+    const uint32_t probedIp = camsim::UniqueLoopbackAddress(31);
+    ASSERT_TRUE(probed.Start(probedIp));
+    testsupport::TempDir folder;
+    const std::string capture = (folder.Path() / "live.pcap").string();
+    ChildProcess tshark;
+    ASSERT_TRUE(tshark.Start(
+        {kTshark, "-i", "lo", "-l", "-P", "-w", capture, "-f",
+         "udp and (host " + camera + " or host " + camsim::AddressText(probedIp) + ")"},
+        (folder.Path() / "tshark.log").string()));
+    Prober prober(probedIp);
+    const bool live = WaitUntil(
+        [&] {
+            if (!tshark.Running()) {
+                return true;
+            }
+            prober.Send();
+            std::this_thread::sleep_for(10ms);
+            return CountOf(tshark.Output(), " GVCP ") > 0;
+        },
+        15000ms);
+    if (!live || !tshark.Running()) {
+        GTEST_SKIP() << "capture on lo is not possible here: " << tshark.Output();
+    }
+
+    OpenCamera(0);
+    ASSERT_EQ(QMGE_SetTriggerState(0, 1, nullptr, nullptr), kOk);
+    WORD port = 0;
+    ASSERT_EQ(QMGE_GetCameraPort(0, &port), kOk);
+    ASSERT_EQ(QMGE_LiveStart(0), kOk);
+    ASSERT_TRUE(WaitUntil([&] { return cameras[0]->FramesSent() >= 10; }, 5000ms));
+    cameras[0]->EmitFrame(true);
+    cameras[0]->EmitFrame(true);
+    ASSERT_EQ(QMGE_LiveStop(0), kOk);
+    const uint32_t sent = cameras[0]->FramesSent();
+    // Each frame is a leader, two payload packets and a trailer.
+    ASSERT_TRUE(WaitUntil([&] { return LinesWith(tshark.Output(), " UDP ") >= 4 * sent; }, 5000ms))
+        << tshark.Output();
+    tshark.Stop(SIGINT);
+
+    const testsupport::ToolResult decoded =
+        testsupport::RunTool(std::string(kTshark) + " -r " + testsupport::Quoted(capture) +
+                             " -V -d udp.port==" + std::to_string(port) + ",gvsp 2>&1");
+    ASSERT_EQ(decoded.status, 0) << decoded.output;
+    EXPECT_EQ(CountOf(decoded.output, "Malformed"), 0u);
+    EXPECT_EQ(CountOf(decoded.output, "Expert Info"), 0u);
+    EXPECT_GE(CountOf(decoded.output, "Format: LEADER"), sent);
+    EXPECT_GE(CountOf(decoded.output, "Format: TRAILER"), sent);
+    EXPECT_GE(CountOf(decoded.output, "Format: PAYLOAD"), 2 * sent);
+    EXPECT_GE(CountOf(decoded.output, "Size X: 128"), sent);
 }
 
 } // namespace
