@@ -4,6 +4,8 @@
 #include "CCameraManager.h"
 #include "CNICManager.h"
 
+#include "gigenet/GigENetDriver.h"
+
 #include "core/StringConv.h"
 
 #include <dlfcn.h>
@@ -46,9 +48,15 @@ std::wstring FindModuleFolder()
     return path.substr(0, 511);
 }
 
-// The folder is taken when the library is loaded, as the library's attach does.
+// The folder is taken when the library is loaded, as the library's attach does. The network
+// driver comes with the library (its module is a dependency of this one), and its device is
+// there from then on.
 struct LoadTime {
-    LoadTime() { State().folder = FindModuleFolder(); }
+    LoadTime()
+    {
+        State().folder = FindModuleFolder();
+        GigENetInstall();
+    }
 } g_loadTime;
 
 } // namespace
