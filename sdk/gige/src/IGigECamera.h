@@ -492,9 +492,9 @@ private:
 
     // Recording.
     std::atomic<bool> m_recording{false};
-    std::unique_ptr<CAviWriter> m_aviWriter; // under the AVI lock
+    std::unique_ptr<CAviWriter> m_aviWriter; // the writer, names and counter: under the AVI lock
     std::wstring m_movieBaseName;
-    std::wstring m_movieName; // under the AVI lock
+    std::wstring m_movieName;
     int m_splitCounter = 0;
     std::atomic<DWORD> m_splitBytes{kSplitBytes};
 

@@ -79,10 +79,10 @@ int IGigECamera::StartMovie(LPCWSTR fileName, int rememberName)
         m_movieName = fileName;
         m_aviWriter =
             std::make_unique<CAviWriter>(fileName, LibraryAviCompressor(), kMovieFramesPerSecond);
-    }
-    if (rememberName != 0) {
-        m_movieBaseName = fileName;
-        m_splitCounter = 0;
+        if (rememberName != 0) {
+            m_movieBaseName = fileName;
+            m_splitCounter = 0;
+        }
     }
     m_recording = true;
     return kOk;

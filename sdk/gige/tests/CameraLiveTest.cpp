@@ -81,6 +81,22 @@ TEST_F(CameraLiveTest, LiveFramesReachTheCallbackAsTheCameraSentThem)
     EXPECT_FALSE(Camera(0)->Streaming());
 }
 
+TEST_F(CameraLiveTest, TheFrameCallbackMayTakeACopyOfTheFrame)
+{
+    StartCameras(1, Profile(10));
+    OpenCamera(0);
+    std::atomic<int> copies{0};
+    frames.OnFrame([&](unsigned char*, const GigEFrameInfo& info) {
+        std::vector<BYTE> copy(static_cast<size_t>(info.width) * info.height);
+        copies += QMGE_GetFrameNow(0, copy.data()) == kOk ? 1 : 0;
+    });
+    ASSERT_EQ(QMGE_SetFrameCallBack(0, &FrameCollector::Receive, &frames), kOk);
+    ASSERT_EQ(QMGE_LiveStart(0), kOk);
+    ASSERT_TRUE(frames.WaitFor(3));
+    EXPECT_EQ(QMGE_LiveStop(0), kOk);
+    EXPECT_GE(copies, 3);
+}
+
 TEST_F(CameraLiveTest, ASecondGetFrameWaitsForANewFrameAndGivesUp)
 {
     StartCameras(1, Profile(0));
@@ -267,6 +283,25 @@ TEST_F(CameraLiveTest, ATriggerBurstNeverRunsMoreThan51Workers)
     EXPECT_EQ(gate.done, 51);
     EXPECT_EQ(gate.bits, 8);
     EXPECT_EQ(QMGE_SetLostFrameCount(0, 0, nullptr), kNullPointer);
+}
+
+TEST_F(CameraLiveTest, ATriggerWorkerWithoutScratchDropsItsFrame)
+{
+    StartCameras(1, Profile(0));
+    OpenCamera(0);
+    FrameCollector triggered;
+    ASSERT_EQ(QMGE_SetTriggerState(0, 1, &FrameCollector::Receive, &triggered), kOk);
+    ASSERT_EQ(QMGE_SetFrameCallBack(0, &FrameCollector::Receive, &frames), kOk);
+    ASSERT_EQ(QMGE_LiveStart(0), kOk);
+    // The worker's scratch is the only frame buffer allocated while the camera streams.
+    FailFrameAllocation(0);
+    ASSERT_TRUE(WaitUntil([&] { return cameras[0]->EmitFrame(true); }, 2000ms));
+    ASSERT_TRUE(frames.WaitFor(1));
+    ASSERT_TRUE(WaitUntil([&] { return Camera(0)->TriggerWorkers() == 0; }, 2000ms));
+    EXPECT_EQ(triggered.Count(), 0);
+    cameras[0]->EmitFrame(true);
+    EXPECT_TRUE(triggered.WaitFor(1));
+    EXPECT_EQ(PatternFrameOf(triggered.Last(), kWidth, kHeight), 1);
 }
 
 // The control channel privilege taken by another host: a GVCP socket of the test's own.

@@ -5,6 +5,9 @@
 
 #include "gigenet/GvcpCodec.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <functional>
 
 namespace netlynx::testing {
@@ -287,6 +290,28 @@ TEST_F(CameraRegisterTest, StreamingProgramsTheStreamChannelAndStopsAcquisition)
     EXPECT_EQ(WritesOf([] { return QMGE_InitCamera(0, nullptr); }, &result),
               (std::vector<Write>{{0x0A00, 3}, {0xF0F00614, 0}}));
     EXPECT_EQ(result, kOk);
+}
+
+TEST_F(CameraRegisterTest, AStreamThatCannotBeRegisteredStartsNoAcquisition)
+{
+    WORD port = 0;
+    ASSERT_EQ(QMGE_GetCameraPort(0, &port), kOk);
+    // Someone else holds the stream port on the adapter's address.
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = htons(port);
+    const int taken = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(taken, reinterpret_cast<const sockaddr*>(&local), sizeof(local)), 0);
+    int result = 0;
+    EXPECT_EQ(WritesOf([] { return QMGE_LiveStart(0); }, &result),
+              (std::vector<Write>{{0xF0000200, 0x3D5}}));
+    EXPECT_EQ(result, kFailed);
+    EXPECT_FALSE(Camera(0)->Streaming());
+    EXPECT_FALSE(Camera(0)->Live());
+    close(taken);
+    EXPECT_EQ(QMGE_LiveStart(0), kOk);
+    EXPECT_TRUE(Camera(0)->Live());
 }
 
 TEST_F(CameraRegisterTest, TheParameterBlockReadersAnswerItsWords)

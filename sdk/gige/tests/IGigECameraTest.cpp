@@ -33,9 +33,13 @@ TEST(IGigECamera, PacketSizesFrom1500To10000AreRoundedDownToFour)
 {
     const std::array<BYTE, kDiscoveryRecordSize> record{};
     VersionedCamera camera(1, record);
-    const PacketCase cases[] = {{1499, kOutOfRange, 1500}, {10001, kOutOfRange, 1500},
-                                {1503, kOk, 1500},         {9999, kOk, 9996},
-                                {1500, kOk, 1500},         {10000, kOk, 10000}};
+    const PacketCase cases[] = {{1499, kOutOfRange, 1500},
+                                {10001, kOutOfRange, 1500},
+                                {1503, kOk, 1500},
+                                {9999, kOk, 9996},
+                                {1500, kOk, 1500},
+                                {10000, kOk, 10000},
+                                {65536 + 1500, kOutOfRange, 1500}};
     for (const PacketCase& c : cases) {
         EXPECT_EQ(camera.SetPackageSize(c.size), c.result) << c.size;
         EXPECT_EQ(camera.PacketSize(), c.packet) << c.size;
