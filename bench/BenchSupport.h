@@ -165,6 +165,29 @@ private:
     std::function<void(const Run&)> m_record;
 };
 
+// A run to keep one figure of: the median of repeated rounds, or a single round.
+inline bool IsMedianOrOnlyRun(const Run& run)
+{
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    return median || (IsTimedRun(run) && run.repetitions <= 1);
+}
+
+// The command line with repetitions rounds of every benchmark in random interleaved order (and
+// only their aggregates shown) when it names nothing else. The strings live as long as the
+// program.
+inline std::vector<char*> WithInterleavedRounds(int argc, char** argv, int repetitions)
+{
+    static std::string rounds;
+    static std::string interleave = "--benchmark_enable_random_interleaving=true";
+    static std::string aggregates = "--benchmark_display_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    if (argc == 1) {
+        rounds = "--benchmark_repetitions=" + std::to_string(repetitions);
+        args.insert(args.end(), {rounds.data(), interleave.data(), aggregates.data()});
+    }
+    return args;
+}
+
 // The body of a benchmark program's main: runs the benchmarks the command line selects with the
 // console table, handing each reported run to record, then calls summarise for the closing
 // lines. Returns main's exit code: 1 for an argument Google Benchmark does not know.

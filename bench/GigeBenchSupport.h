@@ -1,15 +1,12 @@
-// What the GigE stream benchmarks share: the simulated camera as a program of its own (so that
-// its sending is not counted in the receiver's time), started and stopped by the benchmark, and
-// a frame callback that counts the frames and the ones missing between them.
+// What the GigE stream benchmarks share: outside programs (the simulated camera as a program of
+// its own, so that its sending is not counted in the receiver's time) started and stopped by the
+// benchmark, and a frame callback that counts the frames and the ones missing between them.
 #pragma once
+
+#include "ChildProcess.h"
 
 #include "netlynx/Netlynx.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,59 +16,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace bench {
 
-// A program beside this one, started with arguments and stopped with SIGINT; its standard
-// output and error go to a file.
-class Program {
-public:
-    Program() = default;
-    ~Program() { Stop(); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool Start(const std::vector<std::string>& arguments, const std::string& output)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        const int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            m_pid = 0;
-        }
-        return error == 0;
-    }
-
-    // SIGINT, then the wait; the program's CPU time in seconds (user and system).
-    double Stop()
-    {
-        if (m_pid == 0) {
-            return 0.0;
-        }
-        kill(m_pid, SIGINT);
-        int status = 0;
-        rusage usage{};
-        wait4(m_pid, &status, 0, &usage);
-        m_pid = 0;
-        auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    }
-
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = 0;
-};
+// A program started with arguments and stopped with SIGINT (Stop gives its CPU time).
+using Program = netlynx::testing::ChildProcess;
 
 inline std::string ProgramBeside(const char* name)
 {

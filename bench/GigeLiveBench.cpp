@@ -143,7 +143,7 @@ struct LiveSession {
         if (window != nullptr) {
             DestroyWindow(window);
         }
-        camera.Stop();
+        camera.Stop(SIGINT);
     }
 };
 
@@ -199,22 +199,14 @@ void PrintSummary(const bench::Figures& seconds, const bench::Figures& shares)
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_display_aggregates_only=true";
-    if (argc == 1) {
-        args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data()});
-    }
+    std::vector<char*> args = bench::WithInterleavedRounds(argc, argv, 3);
     int count = static_cast<int>(args.size());
     bench::Figures seconds;
     bench::Figures shares;
     const int result = bench::RunBenchmarks(
         count, args.data(),
         [&](const bench::Run& run) {
-            const bool median =
-                run.run_type == bench::Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (bench::IsTimedRun(run) && run.repetitions <= 1)) {
+            if (bench::IsMedianOrOnlyRun(run)) {
                 const std::string name = run.run_name.function_name;
                 seconds[name] = bench::RealSecondsPerIteration(run);
                 double share = 0;

@@ -113,7 +113,7 @@ bool ReceiveWithAravis(double* cpu, long* frames, long* lost)
         std::this_thread::sleep_for(20ms);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kFrames * 40));
-    *cpu = aravis.Stop();
+    *cpu = aravis.Stop(SIGINT);
     const std::string text = Text();
     std::remove(output.c_str());
     *frames = Field(text, "n_completed_buffers");
@@ -190,22 +190,14 @@ int main(int argc, char** argv)
     if (!InPrivateNamespace()) {
         std::printf("no private network namespace: the library's rounds only, on loopback\n");
     }
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_display_aggregates_only=true";
-    if (argc == 1) {
-        args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data()});
-    }
+    std::vector<char*> args = bench::WithInterleavedRounds(argc, argv, 3);
     int count = static_cast<int>(args.size());
     bench::Figures seconds;
     bench::Figures lost;
     return bench::RunBenchmarks(
         count, args.data(),
         [&](const bench::Run& run) {
-            const bool median =
-                run.run_type == bench::Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (bench::IsTimedRun(run) && run.repetitions <= 1)) {
+            if (bench::IsMedianOrOnlyRun(run)) {
                 const std::string name = run.run_name.function_name;
                 seconds[name] = bench::RealSecondsPerIteration(run);
                 double missing = 0;

@@ -151,8 +151,15 @@ DWORD GigENetDevice::Bind(const void* in, DWORD inSize)
         return ERROR_FILE_NOT_FOUND;
     }
     const std::string adapter = platform::core::WideToUtf8(name.substr(kDevicePrefix.size()));
+    return BindFirst([&](const AdapterInfo& info) { return info.name == adapter; }, -1);
+}
+
+// Binds the handle to the first adapter the driver may use that matches; ERROR_FILE_NOT_FOUND
+// for none.
+DWORD GigENetDevice::BindFirst(const std::function<bool(const AdapterInfo&)>& matches, int channel)
+{
     for (const AdapterInfo& info : AllowedAdapters(m_settings)) {
-        if (info.name != adapter) {
+        if (!matches(info)) {
             continue;
         }
         std::lock_guard lock(m_lock);
@@ -161,7 +168,7 @@ DWORD GigENetDevice::Bind(const void* in, DWORD inSize)
         }
         DWORD error = ERROR_SUCCESS;
         m_binding = AdapterBinding::Create(
-            info, m_settings, [this] { SignalAck(); }, &error);
+            info, m_settings, [this] { SignalAck(); }, &error, channel);
         return error;
     }
     return ERROR_FILE_NOT_FOUND;
@@ -180,20 +187,7 @@ DWORD GigENetDevice::Adopt(const void* in, DWORD inSize)
     if (channel < 0) {
         return ERROR_INVALID_HANDLE;
     }
-    for (const AdapterInfo& info : AllowedAdapters(m_settings)) {
-        if (info.ip != ip) {
-            continue;
-        }
-        std::lock_guard lock(m_lock);
-        if (m_binding) {
-            return ERROR_ALREADY_EXISTS;
-        }
-        DWORD error = ERROR_SUCCESS;
-        m_binding = AdapterBinding::Create(
-            info, m_settings, [this] { SignalAck(); }, &error, channel);
-        return error;
-    }
-    return ERROR_FILE_NOT_FOUND;
+    return BindFirst([ip](const AdapterInfo& info) { return info.ip == ip; }, channel);
 }
 
 DWORD GigENetDevice::QueryBinding(const void* in, DWORD inSize, void* out, DWORD outSize,

@@ -11,6 +11,7 @@
 #include "core/FileObject.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -35,6 +36,7 @@ public:
 private:
     DWORD Bind(const void* in, DWORD inSize);
     DWORD Adopt(const void* in, DWORD inSize);
+    DWORD BindFirst(const std::function<bool(const AdapterInfo&)>& matches, int channel);
     DWORD QueryBinding(const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned);
     DWORD SendCommand(const void* in, DWORD inSize);
     DWORD StreamRequest(DWORD code, const void* in, DWORD inSize);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts program with arguments, its standard output and error going to outputFile.
+    // Starts program (a path, or a name looked up on the PATH) with arguments, its standard
+    // output and error going to outputFile.
     bool Start(const std::vector<std::string>& arguments, const std::string& outputFile)
     {
         posix_spawn_file_actions_t actions;
@@ -37,7 +39,7 @@ public:
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        const int error = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         m_output = outputFile;
         if (error != 0) {
@@ -56,14 +58,19 @@ public:
 
     bool Running() { return m_pid != 0 && waitpid(m_pid, &m_status, WNOHANG) == 0; }
 
-    // Sends signal to the program (only the one this object started) and waits for it.
-    void Stop(int signal)
+    // Sends signal to the program (only the one this object started) and waits for it; the CPU
+    // time it used, user and system, in seconds.
+    double Stop(int signal)
     {
-        if (m_pid != 0) {
-            kill(m_pid, signal);
-            waitpid(m_pid, &m_status, 0);
-            m_pid = 0;
+        if (m_pid == 0) {
+            return 0.0;
         }
+        kill(m_pid, signal);
+        rusage usage{};
+        wait4(m_pid, &m_status, 0, &usage);
+        m_pid = 0;
+        auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
     }
 
 private:

@@ -138,6 +138,24 @@ private:
     size_t m_sent = 0;
 };
 
+// Whether tshark captures: the camera at probedIp, unknown to the library, answers probes
+// until one shows in tshark's listing.
+bool CaptureIsLive(ChildProcess& tshark, uint32_t probedIp)
+{
+    Prober prober(probedIp);
+    const bool live = WaitUntil(
+        [&] {
+            if (!tshark.Running()) {
+                return true;
+            }
+            prober.Send();
+            std::this_thread::sleep_for(10ms);
+            return CountOf(tshark.Output(), " GVCP ") > 0;
+        },
+        15000ms);
+    return live && tshark.Running();
+}
+
 TEST_F(NetlynxFixture, TsharkDecodesEveryPacketOfTheExchangeAsGvcp)
 {
     if (!Installed(kTshark)) {
@@ -155,18 +173,7 @@ TEST_F(NetlynxFixture, TsharkDecodesEveryPacketOfTheExchangeAsGvcp)
         {kTshark, "-i", "lo", "-l", "-f",
          "udp port 3956 and (host " + camera + " or host " + camsim::AddressText(probedIp) + ")"},
         (folder.Path() / "tshark.log").string()));
-    Prober prober(probedIp);
-    const bool live = WaitUntil(
-        [&] {
-            if (!tshark.Running()) {
-                return true;
-            }
-            prober.Send();
-            std::this_thread::sleep_for(10ms);
-            return CountOf(tshark.Output(), " GVCP ") > 0;
-        },
-        15000ms);
-    if (!live || !tshark.Running()) {
+    if (!CaptureIsLive(tshark, probedIp)) {
         GTEST_SKIP() << "capture on lo is not possible here: " << tshark.Output();
     }
 
@@ -222,18 +229,7 @@ TEST_F(NetlynxFixture, TsharkDecodesTheGvspOfALiveRunWithoutMalformedPackets)
         {kTshark, "-i", "lo", "-l", "-P", "-w", capture, "-f",
          "udp and (host " + camera + " or host " + camsim::AddressText(probedIp) + ")"},
         (folder.Path() / "tshark.log").string()));
-    Prober prober(probedIp);
-    const bool live = WaitUntil(
-        [&] {
-            if (!tshark.Running()) {
-                return true;
-            }
-            prober.Send();
-            std::this_thread::sleep_for(10ms);
-            return CountOf(tshark.Output(), " GVCP ") > 0;
-        },
-        15000ms);
-    if (!live || !tshark.Running()) {
+    if (!CaptureIsLive(tshark, probedIp)) {
         GTEST_SKIP() << "capture on lo is not possible here: " << tshark.Output();
     }
 
