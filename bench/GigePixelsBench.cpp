@@ -155,20 +155,13 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     // Rounds of every benchmark interleaved in random order unless the command line says
     // otherwise; the ratios use each benchmark's median round.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_display_aggregates_only=true";
-    if (argc == 1)
-        args.insert(args.end(), {repetitions.data(), interleave.data(), aggregates.data()});
+    std::vector<char*> args = bench::WithInterleavedRounds(argc, argv, 5);
     int count = static_cast<int>(args.size());
     bench::Figures seconds;
     return bench::RunBenchmarks(
         count, args.data(),
         [&seconds](const bench::Run& run) {
-            const bool median =
-                run.run_type == bench::Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (bench::IsTimedRun(run) && run.repetitions <= 1))
+            if (bench::IsMedianOrOnlyRun(run))
                 seconds[run.run_name.function_name] = bench::RealSecondsPerIteration(run);
         },
         [&seconds] { PrintSummary(seconds); });
