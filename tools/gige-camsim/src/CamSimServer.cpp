@@ -260,8 +260,25 @@ const std::vector<uint8_t>& CamSimServer::FrameImage(uint32_t frame, uint32_t wi
     }
     m_image.resize(m_pattern.size());
     const uint8_t step = static_cast<uint8_t>(7 * frame);
-    for (size_t i = 0; i < m_pattern.size(); i += bytesPerPixel) {
-        m_image[i] = static_cast<uint8_t>(m_pattern[i] + step);
+    // A frame of several megabytes is made for every frame sent, and the camera must keep up
+    // with the receiver it feeds: one-byte pixels are added to eight at a time, each byte on its
+    // own (the top bits apart, so that no carry crosses into the next byte).
+    const uint8_t* from = m_pattern.data();
+    uint8_t* to = m_image.data();
+    const size_t size = m_pattern.size();
+    size_t i = 0;
+    if (bytesPerPixel == 1) {
+        constexpr uint64_t kTops = 0x8080808080808080ull;
+        const uint64_t steps = 0x0101010101010101ull * step;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, from + i, 8);
+            word = ((word & ~kTops) + (steps & ~kTops)) ^ ((word ^ steps) & kTops);
+            std::memcpy(to + i, &word, 8);
+        }
+    }
+    for (; i < size; i += bytesPerPixel) {
+        to[i] = static_cast<uint8_t>(from[i] + step);
     }
     return m_image;
 }
