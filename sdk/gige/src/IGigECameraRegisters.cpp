@@ -305,7 +305,7 @@ int IGigECamera::FrameRateToTicks(float fps)
 float IGigECamera::TicksToFrameRate(int ticks)
 {
     const int video = ReadVideoMode();
-    if (ticks == 0 || (video != kVideoMode13 && video == 0)) {
+    if (ticks == 0 || video == 0) {
         return 0.0f;
     }
     if (video == kVideoMode13) {
