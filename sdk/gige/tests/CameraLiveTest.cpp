@@ -49,6 +49,9 @@ protected:
     }
 
     FrameCollector frames;
+    // Outlives the camera, whose trigger workers may still be returning from its callback when
+    // a test body ends.
+    FrameCollector triggered;
 };
 
 TEST_F(CameraLiveTest, LiveFramesReachTheCallbackAsTheCameraSentThem)
@@ -289,7 +292,6 @@ TEST_F(CameraLiveTest, ATriggerWorkerWithoutScratchDropsItsFrame)
 {
     StartCameras(1, Profile(0));
     OpenCamera(0);
-    FrameCollector triggered;
     ASSERT_EQ(QMGE_SetTriggerState(0, 1, &FrameCollector::Receive, &triggered), kOk);
     ASSERT_EQ(QMGE_SetFrameCallBack(0, &FrameCollector::Receive, &frames), kOk);
     ASSERT_EQ(QMGE_LiveStart(0), kOk);
