@@ -56,6 +56,14 @@ int OpenDescriptors()
     return count;
 }
 
+// Whether the process's open descriptors come back to count within a deadline. The adapter
+// server of these tests runs on a thread of the test's process and closes its side of an
+// answer (with the channels it made for it) only after the client has read it.
+bool DescriptorsBackTo(int count)
+{
+    return camsim::WaitUntil([&] { return OpenDescriptors() == count; }, 2000ms);
+}
+
 class AdapterServerClientTest : public NetlynxFixture {
 protected:
     void SetUp() override
@@ -104,7 +112,7 @@ TEST_P(ServerAnswers, GiveTheAdaptersOfTheirUsableRecords)
         // Only success marks the server as asked: the next call asks again.
         EXPECT_EQ(QMGE_InitializeNew(), c.result);
         EXPECT_EQ(server.Counters().requests, 2u);
-        EXPECT_EQ(OpenDescriptors(), before) << "every descriptor that came is closed";
+        EXPECT_TRUE(DescriptorsBackTo(before)) << "every descriptor that came is closed";
         return;
     }
     ASSERT_NE(AdapterManager(), nullptr);
@@ -140,7 +148,7 @@ TEST_F(AdapterServerClientTest, WithoutAServerThereIsNoAdapterAndAnInitialisedLi
     ASSERT_TRUE(server.Start(Folder()));
     const int before = OpenDescriptors();
     EXPECT_EQ(QMGE_InitializeNew(), kAlreadyInitialised);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(DescriptorsBackTo(before));
 }
 
 // A server of the test's own that answers the next request with the bytes and descriptors
