@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace gigeserver {
@@ -50,22 +51,31 @@ void RemoveStaleSocket(const std::string& path)
     }
 }
 
+// The socket is bound under a passing name and renamed into place once it listens, so that a
+// client that finds the path can connect to it.
 int Listen(const std::string& path)
 {
+    const std::string passing = path + ".new";
     sockaddr_un address{};
-    if (path.size() >= sizeof(address.sun_path)) {
+    if (passing.size() >= sizeof(address.sun_path)) {
         return -1;
     }
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
+    std::memcpy(address.sun_path, passing.c_str(), passing.size());
     RemoveStaleSocket(path);
+    RemoveStaleSocket(passing);
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
     // The folder is private already; the socket itself is for this user alone as well.
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        chmod(path.c_str(), 0600) != 0 || listen(fd, kBacklog) != 0) {
+    if (chmod(passing.c_str(), 0600) != 0 || listen(fd, kBacklog) != 0 ||
+        rename(passing.c_str(), path.c_str()) != 0) {
+        unlink(passing.c_str());
         close(fd);
         return -1;
     }
