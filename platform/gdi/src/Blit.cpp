@@ -5,6 +5,8 @@
 #include "win32/error.h"
 #include "win32/gdi_bitmap.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +89,8 @@ struct Transfer {
     bool shrinkX, shrinkY;
     unsigned code;
     uint32_t pattern;
-    bool fast; // plain copies into 32-bit pixels take FastCopyRun
+    bool fast;         // plain copies into 32-bit pixels take FastCopyRun
+    bool consecutiveX; // every destination column reads the source column after the last
 };
 
 bool CentreSampling(const Transfer& t)
@@ -139,11 +142,59 @@ uint32_t ReadSourcePixel(const PixelBuffer& sp, const uint8_t* p)
     }
 }
 
+// Blue, green, red bytes to 32-bit pixels four at a time; returns how many it did. Each load
+// of 16 bytes stays inside the run's count * 3 bytes.
+__attribute__((target("ssse3"))) int ExpandBgrSsse3(const uint8_t* s, uint32_t* d, int count,
+                                                    uint32_t fourth)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(fourth));
+    int done = 0;
+    for (; count - done >= 6; done += 4, s += 12) {
+        const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + done),
+                         _mm_or_si128(_mm_shuffle_epi8(bgr, order), high));
+    }
+    return done;
+}
+
+bool HasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+// A run of consecutive source pixels, as a 1:1 copy reads them: no column table per pixel.
+template <int Bytes>
+void ConsecutiveCopyPixels(const PixelBuffer& sp, const uint8_t* s, uint32_t* drow, int x0, int x1,
+                           uint32_t fourth)
+{
+    if constexpr (Bytes == 3) {
+        if (HasSsse3()) {
+            const int done = ExpandBgrSsse3(s, drow + x0, x1 - x0, fourth);
+            x0 += done;
+            s += static_cast<ptrdiff_t>(done) * 3;
+        }
+    }
+    for (int x = x0; x < x1; ++x, s += Bytes) {
+        if constexpr (Bytes == 1)
+            drow[x] = fourth | ReadSourcePixel<1>(sp, s);
+        else
+            drow[x] = fourth | (uint32_t{s[2]} << 16) | (uint32_t{s[1]} << 8) | s[0];
+    }
+}
+
 template <int Bytes>
 void FastCopyPixels(const Transfer& t, const uint8_t* srow, uint32_t* drow, int x0, int x1,
                     uint32_t fourth)
 {
     const int first = t.xs.first, ox = t.src->originX;
+    if (t.consecutiveX && x0 < x1) {
+        const int sx = t.xs.sample[static_cast<size_t>(x0 - first)];
+        ConsecutiveCopyPixels<Bytes>(t.src->pixels, srow + static_cast<ptrdiff_t>(sx - ox) * Bytes,
+                                     drow, x0, x1, fourth);
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         const int sx = t.xs.sample[static_cast<size_t>(x - first)];
         if (sx >= 0)
@@ -175,6 +226,18 @@ void FastCopyRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1)
     }
 }
 
+// Whether the samples are all inside the source and each follows the one before.
+bool ConsecutiveSamples(const std::vector<int>& sample)
+{
+    if (sample.empty() || sample.front() < 0)
+        return false;
+    for (size_t i = 1; i < sample.size(); ++i) {
+        if (sample[i] != sample[i - 1] + 1)
+            return false;
+    }
+    return true;
+}
+
 // LUMIVUE_SCALAR_PIXELS set (and not "0") forces the scalar path, so that tests and the
 // sanitizer job can run both.
 bool ScalarForced()
@@ -189,7 +252,7 @@ Transfer MakeTransfer(const DeviceContext& dest, const BlitSource* source, const
                       const RECT& visible)
 {
     const uint32_t pattern = dest.State().brush->IsNull() ? 0u : dest.State().brush->Rgb();
-    Transfer t{source, p, {}, {}, false, false, Rop3Code(p.rop), pattern, false};
+    Transfer t{source, p, {}, {}, false, false, Rop3Code(p.rop), pattern, false, false};
     t.xs.first = visible.left;
     t.ys.first = visible.top;
     if (!source)
@@ -209,6 +272,7 @@ Transfer MakeTransfer(const DeviceContext& dest, const BlitSource* source, const
     t.shrinkX = std::abs(p.sw) > destW;
     t.shrinkY = std::abs(p.sh) > destH;
     t.fast = t.code == 0xCC && !p.transparent && CentreSampling(t) && !ScalarForced();
+    t.consecutiveX = ConsecutiveSamples(t.xs.sample);
     return t;
 }
 

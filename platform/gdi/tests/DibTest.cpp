@@ -31,26 +31,27 @@ struct TestDib {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-TestDib MakeDib(int bitCount, bool topDown)
+TestDib MakeDib(int bitCount, bool topDown, int width = kW)
 {
     TestDib dib;
     const int colors = bitCount == 8 ? 256 : 0;
     dib.info.assign(sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD), 0);
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.info.data());
     h->biSize = sizeof(BITMAPINFOHEADER);
-    h->biWidth = kW;
+    h->biWidth = width;
     h->biHeight = topDown ? -kH : kH;
     h->biPlanes = 1;
     h->biBitCount = static_cast<WORD>(bitCount);
     auto* table = reinterpret_cast<RGBQUAD*>(dib.info.data() + sizeof(BITMAPINFOHEADER));
-    const size_t stride = ((kW * bitCount + 31) / 32) * 4;
+    const size_t stride = ((width * bitCount + 31) / 32) * 4;
     dib.bits.assign(stride * kH, 0xEE);
     for (int y = 0; y < kH; ++y) {
         uint8_t* row = dib.bits.data() + stride * (topDown ? y : kH - 1 - y);
-        for (int x = 0; x < kW; ++x) {
+        for (int x = 0; x < width; ++x) {
             const COLORREF c = Picture(x, y);
             if (bitCount == 8) {
-                const int index = 10 + y * kW + x; // a palette entry per pixel, not in order
+                const int index =
+                    (10 + y * width + x) % 256; // a palette entry per pixel, not in order
                 table[index] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
                 row[x] = static_cast<uint8_t>(index);
             } else {
@@ -259,9 +260,10 @@ TEST(Dib, FastCopyPathEqualsScalarPath)
         struct Blit {
             int x, y, w, h, sx, sy, sw, sh;
         };
-        for (const Blit& b :
-             {Blit{0, 0, 11, 7, 0, 0, kW, kH}, Blit{-3, 2, 9, -4, 1, 0, 4, 3},
-              Blit{10, 1, -13, 5, -1, -1, kW + 2, kH}, Blit{2, 2, 3, 2, 0, 1, 5, 2}}) {
+        for (const Blit& b : {Blit{0, 0, 11, 7, 0, 0, kW, kH}, Blit{-3, 2, 9, -4, 1, 0, 4, 3},
+                              Blit{10, 1, -13, 5, -1, -1, kW + 2, kH}, Blit{2, 2, 3, 2, 0, 1, 5, 2},
+                              Blit{3, 1, kW, kH, 0, 0, kW, kH}, Blit{-2, 0, kW, kH, 0, 0, kW, kH},
+                              Blit{1, 1, kW, kH, -1, 0, kW, kH}}) {
             std::vector<COLORREF> results[2];
             for (int scalar = 0; scalar < 2; ++scalar) {
                 setenv("LUMIVUE_SCALAR_PIXELS", scalar ? "1" : "0", 1);
@@ -276,6 +278,31 @@ TEST(Dib, FastCopyPathEqualsScalarPath)
             }
             EXPECT_EQ(results[0], results[1]) << format.bitCount << " bits, blit at " << b.x;
             EXPECT_NE(std::count(results[0].begin(), results[0].end(), kGrey), 96);
+        }
+    }
+    unsetenv("LUMIVUE_SCALAR_PIXELS");
+}
+
+// A 1:1 copy of rows wide enough for the vector path: the picture itself, as the scalar path
+// gives it.
+TEST(Dib, WideOneToOneCopyIsThePicture)
+{
+    constexpr int kWide = 23;
+    for (const int bitCount : {24, 32}) {
+        const TestDib dib = MakeDib(bitCount, false, kWide);
+        std::vector<COLORREF> results[2];
+        for (int scalar = 0; scalar < 2; ++scalar) {
+            setenv("LUMIVUE_SCALAR_PIXELS", scalar ? "1" : "0", 1);
+            Canvas canvas(kWide + 4, kH, kGrey);
+            StretchDIBits(canvas.Dc(), 2, 0, kWide, kH, 0, 0, kWide, kH, dib.bits.data(),
+                          dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+            results[scalar] = canvas.Pixels();
+        }
+        EXPECT_EQ(results[0], results[1]) << bitCount << " bits";
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kWide; ++x)
+                ASSERT_EQ(results[0][static_cast<size_t>(y) * (kWide + 4) + x + 2], Picture(x, y))
+                    << bitCount << " bits at " << x << ", " << y;
         }
     }
     unsetenv("LUMIVUE_SCALAR_PIXELS");
