@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 // Values are copied in memory order; the archive form is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -23,6 +24,20 @@ constexpr BYTE kLengthEscape = 0xFF;
 constexpr WORD kWideMarker = 0xFFFE;
 constexpr WORD kLongLength = 0xFFFF;
 constexpr DWORD kHugeLength = 0xFFFFFFFF;
+// Wide text up to this many characters is converted on the stack.
+constexpr size_t kShortText = 256;
+
+// A character that is one UTF-16 code unit of its own: inside the basic plane, no surrogate.
+bool IsOneUnit(wchar_t ch)
+{
+    const auto c = static_cast<char32_t>(ch);
+    return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFF);
+}
+
+bool IsSurrogateUnit(WORD unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
 
 } // namespace
 
@@ -178,30 +193,6 @@ void CArchive::Abort()
 
 // --- primitive values ---
 
-CArchive& CArchive::operator<<(BYTE by)
-{
-    Write(&by, sizeof(by));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(WORD w)
-{
-    Write(&w, sizeof(w));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(short n)
-{
-    Write(&n, sizeof(n));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(char ch)
-{
-    Write(&ch, sizeof(ch));
-    return *this;
-}
-
 CArchive& CArchive::operator<<(wchar_t ch)
 {
     // One UTF-16 code unit; a character beyond it has no single-unit form.
@@ -209,129 +200,11 @@ CArchive& CArchive::operator<<(wchar_t ch)
     return *this << w;
 }
 
-CArchive& CArchive::operator<<(int i)
-{
-    Write(&i, sizeof(i));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(UINT u)
-{
-    Write(&u, sizeof(u));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(LONGLONG n)
-{
-    Write(&n, sizeof(n));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(ULONGLONG n)
-{
-    Write(&n, sizeof(n));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(float f)
-{
-    Write(&f, sizeof(f));
-    return *this;
-}
-
-CArchive& CArchive::operator<<(double d)
-{
-    Write(&d, sizeof(d));
-    return *this;
-}
-
-// Each extraction reads into a local first, so a failed read leaves the target untouched.
-
-CArchive& CArchive::operator>>(BYTE& by)
-{
-    BYTE v;
-    ReadExact(&v, sizeof(v));
-    by = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(WORD& w)
-{
-    WORD v;
-    ReadExact(&v, sizeof(v));
-    w = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(short& n)
-{
-    short v;
-    ReadExact(&v, sizeof(v));
-    n = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(char& ch)
-{
-    char v;
-    ReadExact(&v, sizeof(v));
-    ch = v;
-    return *this;
-}
-
 CArchive& CArchive::operator>>(wchar_t& ch)
 {
     WORD v;
     ReadExact(&v, sizeof(v));
     ch = static_cast<wchar_t>(v);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int& i)
-{
-    int v;
-    ReadExact(&v, sizeof(v));
-    i = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(UINT& u)
-{
-    UINT v;
-    ReadExact(&v, sizeof(v));
-    u = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(LONGLONG& n)
-{
-    LONGLONG v;
-    ReadExact(&v, sizeof(v));
-    n = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(ULONGLONG& n)
-{
-    ULONGLONG v;
-    ReadExact(&v, sizeof(v));
-    n = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(float& f)
-{
-    float v;
-    ReadExact(&v, sizeof(v));
-    f = v;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& d)
-{
-    double v;
-    ReadExact(&v, sizeof(v));
-    d = v;
     return *this;
 }
 
@@ -424,8 +297,19 @@ void CArchive::WriteRawString(const void* lpData, UINT nLength, UINT nBytes, boo
 
 CArchive& operator<<(CArchive& ar, const CStringW& str)
 {
-    const std::string units = platform::core::WideToUtf16LeBytes(
-        std::wstring_view(str.GetString(), static_cast<size_t>(str.GetLength())));
+    const std::wstring_view text(str.GetString(), static_cast<size_t>(str.GetLength()));
+    if (text.size() <= kShortText && std::all_of(text.begin(), text.end(), IsOneUnit)) {
+        // The common case: short text whose characters are code units themselves.
+        BYTE units[2 * kShortText];
+        for (size_t i = 0; i < text.size(); ++i) {
+            units[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
+            units[2 * i + 1] = static_cast<BYTE>((text[i] >> 8) & 0xFF);
+        }
+        const UINT nLength = static_cast<UINT>(text.size());
+        ar.WriteRawString(units, nLength, 2 * nLength, true);
+        return ar;
+    }
+    const std::string units = platform::core::WideToUtf16LeBytes(text);
     if (units.size() > UINT_MAX)
         ar.Throw(CArchiveException::genericException);
     ar.WriteRawString(units.data(), static_cast<UINT>(units.size() / 2),
@@ -443,9 +327,26 @@ CArchive& operator<<(CArchive& ar, const CStringA& str)
 CArchive& operator>>(CArchive& ar, CStringW& str)
 {
     const CArchive::RawString raw = ar.ReadRawString();
+    if (raw.bWide) {
+        const size_t nUnits = raw.bytes.size() / 2;
+        CStringW text;
+        wchar_t* out = text.GetBufferSetLength(static_cast<int>(nUnits));
+        for (size_t i = 0; i < nUnits; ++i) {
+            const WORD unit = static_cast<WORD>(static_cast<BYTE>(raw.bytes[2 * i]) |
+                                                (static_cast<BYTE>(raw.bytes[2 * i + 1]) << 8));
+            if (IsSurrogateUnit(unit)) {
+                // Pairs and lone halves take the full conversion.
+                const std::wstring wide = platform::core::Utf16LeBytesToWide(raw.bytes);
+                str = CStringW(wide.data(), static_cast<int>(wide.size()));
+                return ar;
+            }
+            out[i] = static_cast<wchar_t>(unit);
+        }
+        str = std::move(text);
+        return ar;
+    }
     // 8-bit text comes from files written by programs in the system code page.
-    const std::wstring text = raw.bWide ? platform::core::Utf16LeBytesToWide(raw.bytes)
-                                        : platform::core::EightBitTextToWide(raw.bytes);
+    const std::wstring text = platform::core::EightBitTextToWide(raw.bytes);
     str = CStringW(text.data(), static_cast<int>(text.size()));
     return ar;
 }

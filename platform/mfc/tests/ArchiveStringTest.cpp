@@ -105,6 +105,9 @@ TEST(ArchiveString, NonAsciiTextConvertsBetweenTheForms)
     CStringA utf8;
     Load(image, [&](CArchive& ar) { ar >> utf8; });
     EXPECT_TRUE(utf8 == "\xce\xbcm \xe6\xb5\x8b\xf0\x9f\x98\x80");
+    CStringW back;
+    Load(image, [&](CArchive& ar) { ar >> back; });
+    EXPECT_TRUE(back == wide);
 
     // A lone surrogate in a wide archive becomes U+FFFD.
     CStringW decoded;

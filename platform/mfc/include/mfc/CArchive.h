@@ -14,6 +14,7 @@
 #include "mfc/CFile.h"
 #include "mfc/CString.h"
 
+#include <cstring>
 #include <string>
 
 class CDocument;
@@ -51,29 +52,32 @@ public:
     // Releases the file without writing the buffer and without throwing.
     void Abort();
 
-    CArchive& operator<<(BYTE by);
-    CArchive& operator<<(WORD w);
-    CArchive& operator<<(short n);
-    CArchive& operator<<(char ch);
-    CArchive& operator<<(wchar_t ch); // one UTF-16 code unit
-    CArchive& operator<<(int i);      // also LONG
-    CArchive& operator<<(UINT u);     // also DWORD
-    CArchive& operator<<(LONGLONG n);
-    CArchive& operator<<(ULONGLONG n);
-    CArchive& operator<<(float f);
-    CArchive& operator<<(double d);
+    // Values go straight into the buffer while it has room for them; otherwise through Write
+    // and the exact read, which check the mode, refill and throw.
+    CArchive& operator<<(BYTE by) { return PutValue(by); }
+    CArchive& operator<<(WORD w) { return PutValue(w); }
+    CArchive& operator<<(short n) { return PutValue(n); }
+    CArchive& operator<<(char ch) { return PutValue(ch); }
+    CArchive& operator<<(wchar_t ch);                    // one UTF-16 code unit
+    CArchive& operator<<(int i) { return PutValue(i); }  // also LONG
+    CArchive& operator<<(UINT u) { return PutValue(u); } // also DWORD
+    CArchive& operator<<(LONGLONG n) { return PutValue(n); }
+    CArchive& operator<<(ULONGLONG n) { return PutValue(n); }
+    CArchive& operator<<(float f) { return PutValue(f); }
+    CArchive& operator<<(double d) { return PutValue(d); }
 
-    CArchive& operator>>(BYTE& by);
-    CArchive& operator>>(WORD& w);
-    CArchive& operator>>(short& n);
-    CArchive& operator>>(char& ch);
+    // A failed read leaves the target untouched.
+    CArchive& operator>>(BYTE& by) { return GetValue(by); }
+    CArchive& operator>>(WORD& w) { return GetValue(w); }
+    CArchive& operator>>(short& n) { return GetValue(n); }
+    CArchive& operator>>(char& ch) { return GetValue(ch); }
     CArchive& operator>>(wchar_t& ch);
-    CArchive& operator>>(int& i);
-    CArchive& operator>>(UINT& u);
-    CArchive& operator>>(LONGLONG& n);
-    CArchive& operator>>(ULONGLONG& n);
-    CArchive& operator>>(float& f);
-    CArchive& operator>>(double& d);
+    CArchive& operator>>(int& i) { return GetValue(i); }
+    CArchive& operator>>(UINT& u) { return GetValue(u); }
+    CArchive& operator>>(LONGLONG& n) { return GetValue(n); }
+    CArchive& operator>>(ULONGLONG& n) { return GetValue(n); }
+    CArchive& operator>>(float& f) { return GetValue(f); }
+    CArchive& operator>>(double& d) { return GetValue(d); }
 
     CDocument* m_pDocument;
 
@@ -106,6 +110,33 @@ private:
     RawString ReadRawString();
     void WriteRawString(const void* lpData, UINT nLength, UINT nBytes, bool bWide);
     [[noreturn]] void Throw(int cause) const;
+
+    template <typename T>
+    CArchive& PutValue(T value)
+    {
+        if (m_pFile != nullptr && (m_nMode & load) == 0 &&
+            static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(T)) {
+            std::memcpy(m_lpBufCur, &value, sizeof(T));
+            m_lpBufCur += sizeof(T);
+        } else {
+            Write(&value, sizeof(T));
+        }
+        return *this;
+    }
+    template <typename T>
+    CArchive& GetValue(T& target)
+    {
+        T value;
+        if (m_pFile != nullptr && (m_nMode & load) != 0 &&
+            static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(T)) {
+            std::memcpy(&value, m_lpBufCur, sizeof(T));
+            m_lpBufCur += sizeof(T);
+        } else {
+            ReadExact(&value, sizeof(T));
+        }
+        target = value;
+        return *this;
+    }
 
     CFile* m_pFile;
     UINT m_nMode;
