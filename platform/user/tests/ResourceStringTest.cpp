@@ -102,6 +102,23 @@ TEST_F(ResourceStringTest, NullBufferIsRefused)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// A handle freed and given out again for another library reads that library's strings.
+TEST(ResourceReload, AModuleLoadedAfterAFreeReadsItsOwnTable)
+{
+    WCHAR buffer[32];
+    HMODULE sample = LoadLibraryW(L"ResourceSample.dll");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(LoadStringW(sample, 16, buffer, 32), 16);
+    EXPECT_STREQ(buffer, L"first of block 2");
+    FreeLibrary(sample);
+    HMODULE english = LoadLibraryW(L"Lan_0.dll");
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(LoadStringW(english, 16, buffer, 32), 0);
+    EXPECT_EQ(LoadStringW(english, 47001, buffer, 32), 2);
+    EXPECT_STREQ(buffer, L"mm");
+    FreeLibrary(english);
+}
+
 // CString::LoadString reads the class library's resource module.
 class ResourceHandleTest : public ResourceModulesTest {
 protected:

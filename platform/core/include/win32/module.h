@@ -58,4 +58,7 @@ namespace platform::core {
 // reference, so a library can find its own file: GetModuleFileNameW(ModuleFromAddress(&f)).
 // NULL with ERROR_MOD_NOT_FOUND for an address outside every module.
 HMODULE ModuleFromAddress(const void* address);
+// How many times FreeLibrary has given a library back. A handle may name another library
+// after a free, so what is remembered per handle holds while this count stays the same.
+unsigned long long ModuleFreeCount();
 } // namespace platform::core

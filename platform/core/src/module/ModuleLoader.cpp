@@ -7,6 +7,7 @@
 #include "win32/module.h"
 
 #include <algorithm>
+#include <atomic>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
@@ -27,6 +28,8 @@ ModuleFileNames MapName(LPCWSTR name)
         mapped.folder = FullPath(mapped.folder);
     return mapped;
 }
+
+std::atomic<unsigned long long> g_freeCount{0};
 
 HMODULE ToModule(void* handle)
 {
@@ -167,6 +170,11 @@ HMODULE ModuleFromAddress(const void* address)
     return module;
 }
 
+unsigned long long ModuleFreeCount()
+{
+    return g_freeCount.load();
+}
+
 } // namespace platform::core
 
 using namespace platform::core;
@@ -202,6 +210,8 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD)
 
 BOOL FreeLibrary(HMODULE hLibModule)
 {
+    if (hLibModule)
+        ++g_freeCount;
     if (!hLibModule || ::dlclose(hLibModule) != 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

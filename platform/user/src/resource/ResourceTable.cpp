@@ -6,12 +6,18 @@
 #include "win32/module.h"
 
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform::user {
 
 namespace {
 
-using TableEntryPoint = const unsigned char* (*)(size_t* size);
+using TableFunction = const unsigned char* (*)(size_t* size);
+
+// Modules whose table entry point is remembered at most.
+constexpr size_t kKnownModules = 16;
 
 bool Fail(DWORD error)
 {
@@ -26,18 +32,46 @@ DWORD ReadU32(const BYTE* at)
     return value;
 }
 
+// The table entry point of owner, or NULL when it has none. The symbol search costs
+// microseconds and every string load asks, so the answers of the modules asked last are kept
+// while no library has been freed (a freed handle may name another library later).
+FARPROC TableEntryPoint(HMODULE owner)
+{
+    static std::mutex lock;
+    static std::vector<std::pair<HMODULE, FARPROC>> known;
+    static unsigned long long knownAt = 0;
+    const unsigned long long frees = platform::core::ModuleFreeCount();
+    {
+        std::lock_guard guard(lock);
+        if (knownAt != frees) {
+            known.clear();
+            knownAt = frees;
+        }
+        for (const auto& [module, proc] : known) {
+            if (module == owner)
+                return proc;
+        }
+    }
+    FARPROC proc = GetProcAddress(owner, resfmt::kEntryPointName);
+    // The lookup also searches the libraries the module depends on (and, for the program, the
+    // whole global scope): only a table of the module itself counts.
+    if (proc && platform::core::ModuleFromAddress(reinterpret_cast<const void*>(proc)) != owner)
+        proc = nullptr;
+    std::lock_guard guard(lock);
+    if (knownAt == frees && known.size() < kKnownModules)
+        known.emplace_back(owner, proc);
+    return proc;
+}
+
 } // namespace
 
 bool ResourceTable::Open(HMODULE module, ResourceTable* table)
 {
-    HMODULE owner = module ? module : GetModuleHandleW(nullptr);
-    FARPROC proc = GetProcAddress(owner, resfmt::kEntryPointName);
-    // The lookup also searches the libraries the module depends on (and, for the program, the
-    // whole global scope): only a table of the module itself counts.
-    if (!proc || platform::core::ModuleFromAddress(reinterpret_cast<const void*>(proc)) != owner)
+    FARPROC proc = TableEntryPoint(module ? module : GetModuleHandleW(nullptr));
+    if (!proc)
         return Fail(ERROR_RESOURCE_DATA_NOT_FOUND);
     size_t size = 0;
-    const unsigned char* bytes = reinterpret_cast<TableEntryPoint>(proc)(&size);
+    const unsigned char* bytes = reinterpret_cast<TableFunction>(proc)(&size);
     return FromBytes(bytes, size, table);
 }
 

@@ -1,6 +1,7 @@
 // The resource table of a loaded module: locating it through the module's entry point,
 // checking its header and directory, and finding entries. Every offset and size in the table
-// is checked before it is used; nothing is cached, so a table is read as it is now.
+// is checked before it is used, each time it is opened, so a table is read as it is now; only
+// where a module's entry point lies is remembered, until a library is freed.
 #pragma once
 
 #include "win32/resource.h"
