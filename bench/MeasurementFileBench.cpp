@@ -126,7 +126,7 @@ void SaveFile(Fixture& f, bool withPicture = true)
 int LoadFile(Fixture& f)
 {
     CFile file(f.WidePath().c_str(), CFile::modeRead | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, kMeasurementArchiveBuffer);
     CxImage picture;
     int imageType = 0;
     CObList objects;

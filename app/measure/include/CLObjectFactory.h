@@ -9,6 +9,8 @@
 // Stateless and thread-safe; the caller owns the object returned.
 #pragma once
 
+#include <typeinfo>
+
 class CCLObject;
 
 // A new default object of the class that type code nType names, or NULL for a code that names
@@ -19,3 +21,6 @@ CCLObject* CreateCLObject(int nType);
 // NULL when such an entry has no reader: codes 1 and 19 and anything outside 2..23. The
 // object's own type code is then read from its record.
 CCLObject* CreateCLObjectForList(int nType);
+
+// The class of the objects CreateCLObjectForList(nType) makes, or NULL when it makes none.
+const std::type_info* ListClassOf(int nType);

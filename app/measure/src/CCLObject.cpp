@@ -27,11 +27,15 @@ constexpr LPCWSTR kDefaultUnit = L"\u03BCm";
 // that it wraps instead of overflowing after 2^32 constructions.
 unsigned int g_nNextID = 0;
 
-LOGFONTW SystemFontRecord()
+// The stock font never changes; it is read once rather than for every object a file loads.
+const LOGFONTW& SystemFontRecord()
 {
-    LOGFONTW lf = {};
-    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(lf), &lf);
-    return lf;
+    static const LOGFONTW font = [] {
+        LOGFONTW lf = {};
+        GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(lf), &lf);
+        return lf;
+    }();
+    return font;
 }
 
 } // namespace

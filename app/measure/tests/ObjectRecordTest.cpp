@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -349,6 +350,24 @@ TEST(ObjectFactory, RegistersEveryTypeCode)
         EXPECT_EQ(CreateCLObject(nType), nullptr) << nType;
     }
     EXPECT_EQ(CreateCLObjectForList(CL_SCALE), nullptr);
+}
+
+TEST(ObjectFactory, ListClassIsTheClassOfTheListReader)
+{
+    for (int nType = -1; nType <= 25; ++nType) {
+        const std::unique_ptr<CCLObject> reader(CreateCLObjectForList(nType));
+        const std::type_info* pClass = ListClassOf(nType);
+        if (reader == nullptr) {
+            EXPECT_EQ(pClass, nullptr) << nType;
+            continue;
+        }
+        ASSERT_NE(pClass, nullptr) << nType;
+        const CCLObject& object = *reader;
+        EXPECT_EQ(*pClass, typeid(object)) << nType;
+    }
+    // Two codes read by one class share it; distinct readers differ.
+    EXPECT_EQ(*ListClassOf(CL_DISTANCE), *ListClassOf(CL_LINE));
+    EXPECT_NE(*ListClassOf(CL_LINE), *ListClassOf(CL_ANGLE));
 }
 
 TEST(ObjectFactory, ListEntryOfCodeTwoLoadsAsLineCarryingItsCode)

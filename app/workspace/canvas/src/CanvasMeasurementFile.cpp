@@ -56,7 +56,7 @@ struct LoadedFile {
 void ReadFile(const CString& strPath, LoadedFile& loaded)
 {
     CFile file(strPath, CFile::modeRead | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, kMeasurementArchiveBuffer);
     SerializePictureBlock(ar, loaded.picture, loaded.imageType);
     SerializeObjectList(ar, loaded.objects, loaded.kinds, loaded.counters);
     ar.Close();

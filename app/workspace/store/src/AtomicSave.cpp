@@ -173,7 +173,7 @@ void WriteTemporary(const std::string& temp, const std::function<void(CArchive&)
     if (!file.Open(wide.c_str(), CFile::modeReadWrite | CFile::shareExclusive, &error))
         AfxThrowFileException(error.m_cause, error.m_lOsError, wide.c_str());
     try {
-        CArchive ar(&file, CArchive::store, 4096);
+        CArchive ar(&file, CArchive::store, kMeasurementArchiveBuffer);
         try {
             writer(ar);
             ar.Close();

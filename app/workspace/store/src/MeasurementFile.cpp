@@ -155,11 +155,8 @@ struct LoadedList {
 // since a save writes the record's code in front of it.
 bool RecordFitsEntry(const CCLObject& object, int nRecordType)
 {
-    const std::unique_ptr<CCLObject> pReader(CreateCLObjectForList(nRecordType));
-    if (!pReader)
-        return false;
-    const CCLObject& reader = *pReader;
-    return typeid(reader) == typeid(object);
+    const std::type_info* pReader = ListClassOf(nRecordType);
+    return pReader != nullptr && *pReader == typeid(object);
 }
 
 // Reads entry nIndex of nCount; every archive failure inside it names the entry.

@@ -104,8 +104,12 @@ void SerializePictureBlock(CArchive& ar, CxImage& picture, int& imageType);
 void SerializeObjectList(CArchive& ar, CObList& objects, std::vector<CounterKind*>& kinds,
                          SerialCounters& counters);
 
+// The archive buffer of a measurement file's save and load: large enough that a file of many
+// objects costs few calls to the system.
+constexpr int kMeasurementArchiveBuffer = 64 * 1024;
+
 // Saves a file so that a failed save never destroys the file that was there: writer fills a
-// storing archive (4096-byte buffer) on a new temporary file in the same folder as path
+// storing archive (kMeasurementArchiveBuffer) on a new temporary file in the same folder as path
 // (".<name>.<number>.tmp"); the temporary is flushed to disk and renamed over path, keeping
 // the old file's permissions. On any failure the temporary is removed, the old file is left as
 // it was, and the exception is thrown on: the writer's own, or a CFileException for the
