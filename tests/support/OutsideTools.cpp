@@ -9,8 +9,7 @@ namespace testsupport {
 ToolResult RunTool(const std::string& command)
 {
     ToolResult result;
-    // The tools read nothing from the test's input: ffmpeg would otherwise take whatever
-    // the test runner's input holds for its interactive commands.
+    // The tools read nothing from the test's input (ffmpeg is also told -nostdin: kFfmpeg).
     const std::string detached = "( " + command + " ) </dev/null";
     FILE* pipe = popen(detached.c_str(), "r");
     if (!pipe)
@@ -111,7 +110,7 @@ std::vector<long> PacketTimes(const std::string& path)
 
 std::vector<std::string> DecodeFrames(const std::string& path, int width, int height)
 {
-    const ToolResult decoded = RunTool("ffmpeg -v error -i " + Quoted(path) +
+    const ToolResult decoded = RunTool(std::string(kFfmpeg) + " -v error -i " + Quoted(path) +
                                        " -fps_mode passthrough -f rawvideo -pix_fmt bgr24 - "
                                        "2>/dev/null");
     std::vector<std::string> frames;

@@ -21,6 +21,11 @@ struct ToolResult {
 ToolResult RunTool(const std::string& command);
 // The text in single quotes for the shell.
 std::string Quoted(const std::string& text);
+// ffmpeg with its keyboard commands off. Without -nostdin it takes whatever its input yields
+// for commands ('+' more messages, 'h' packet dumps, 's' a QP histogram) and prints more than
+// it was asked to, even with its input taken from the null device: a null device that is not
+// the real one holds the text other programs sent to it.
+inline constexpr char kFfmpeg[] = "ffmpeg -nostdin";
 
 // Debian's interpreter, which has python3-pil; another python3 may come first on the PATH.
 inline constexpr const char* kPython = "/usr/bin/python3";

@@ -50,9 +50,10 @@ TEST(LargeRecordingTest, AMovieOfMoreThanTwoGigabytesStaysReadable)
     EXPECT_EQ(stream["r_frame_rate"], "40/1");
     EXPECT_EQ(stream["nb_read_packets"], std::to_string(frames));
     // The last frame, past 2 GB, decodes to the pattern.
-    auto last = testsupport::RunTool("ffmpeg -v error -sseof -0.1 -i " +
-                                     testsupport::Quoted(movie.string()) +
-                                     " -frames:v 1 -f rawvideo -pix_fmt bgr24 - 2>/dev/null");
+    auto last =
+        testsupport::RunTool(std::string(testsupport::kFfmpeg) + " -v error -sseof -0.1 -i " +
+                             testsupport::Quoted(movie.string()) +
+                             " -frames:v 1 -f rawvideo -pix_fmt bgr24 - 2>/dev/null");
     ASSERT_EQ(last.output.size(), frameBytes);
     // The movie stores bottom-up rows: its top row is the frame's last row in memory.
     const size_t row = static_cast<size_t>(kWidth) * 3;

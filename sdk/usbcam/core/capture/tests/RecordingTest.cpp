@@ -35,8 +35,8 @@ void ExpectReadableMovie(const std::string& path, int frames)
     auto streams = testsupport::RunTool("ffprobe -v error -show_entries stream=index -of csv=p=0 " +
                                         testsupport::Quoted(path));
     EXPECT_EQ(streams.output, "0\n") << path;
-    auto decode =
-        testsupport::RunTool("ffmpeg -v error -i " + testsupport::Quoted(path) + " -f null - 2>&1");
+    auto decode = testsupport::RunTool(std::string(testsupport::kFfmpeg) + " -v error -i " +
+                                       testsupport::Quoted(path) + " -f null - 2>&1");
     EXPECT_EQ(decode.status, 0) << path;
     EXPECT_EQ(decode.output, "") << path;
 }
