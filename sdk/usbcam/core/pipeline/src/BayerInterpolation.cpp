@@ -240,14 +240,37 @@ void InterpolateRow(const detail::RowJob& job)
     detail::InterpolateRowScalar(job, done);
 }
 
+// Whether the output rows run against the pixels inside them: up the picture while each row
+// is written left to right in memory, or the reverse. The processor's prefetch then meets a
+// new stream at every row.
+bool RowsRunAgainstPixels(const Variant& v)
+{
+    const bool rowsDown = v.map == RowMap::Flipped || v.map == RowMap::FlippedLow;
+    return rowsDown != v.mirrored;
+}
+
+// Asks for the cache lines of the output row written next, for writing.
+void PrefetchRow(const BYTE* row, size_t bytes)
+{
+    constexpr size_t kLine = 64;
+    for (size_t offset = 0; offset < bytes; offset += kLine) {
+        __builtin_prefetch(row + offset, 1, 3);
+    }
+}
+
 // The computed rows first to end - 1 of a variant, each with its own pixel fill.
 void ComputeRows(const Variant& v, int width, int height, BYTE* output, const BYTE* raw, int first,
                  int end)
 {
     const int bytes = v.set == InterpolationSet::Grey8 ? 1 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
+    const bool prefetch = RowsRunAgainstPixels(v);
     for (int y = first; y < end; ++y) {
         BYTE* out = output + static_cast<ptrdiff_t>(MemoryRow(v.map, height, y)) * rowBytes;
+        if (prefetch && y + 1 < end) {
+            PrefetchRow(output + static_cast<ptrdiff_t>(MemoryRow(v.map, height, y + 1)) * rowBytes,
+                        rowBytes);
+        }
         const BYTE* top = raw + static_cast<ptrdiff_t>(y) * width;
         const detail::RowJob job{top,   top + width, y & 1, 2 * (width / 2),
                                  width, out,         v.set, v.mirrored};
