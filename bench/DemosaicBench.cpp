@@ -50,16 +50,18 @@ void BM_DemosaicRounds(benchmark::State& state)
     pp::SetPixelPathLimit(state.range(0) != 0 ? pp::PixelPathLevel::Avx2
                                               : pp::PixelPathLevel::Scalar);
     const std::vector<BYTE>& raw = RawFrame();
-    std::vector<BYTE> ours(static_cast<size_t>(kWidth) * kHeight * 3);
+    // Each contender writes its own output, so every one finds its output as a round ago.
+    std::vector<std::vector<BYTE>> ours(
+        std::size(kVariants), std::vector<BYTE>(static_cast<size_t>(kWidth) * kHeight * 3));
     // The sensor's red sample is at row 0, column 0; OpenCV names that layout by the second
     // row's blue-green pair.
     const cv::Mat source(kHeight, kWidth, CV_8UC1, const_cast<BYTE*>(raw.data()));
     cv::Mat bgr(kHeight, kWidth, CV_8UC3);
     std::vector<bench::Contender> contenders;
-    for (const Variant& v : kVariants) {
-        contenders.push_back({v.name, [&, run = v.run] {
-                                  run(kWidth, kHeight, ours.data(), raw.data());
-                                  benchmark::DoNotOptimize(ours.data());
+    for (size_t i = 0; i < std::size(kVariants); ++i) {
+        contenders.push_back({kVariants[i].name, [&, i] {
+                                  kVariants[i].run(kWidth, kHeight, ours[i].data(), raw.data());
+                                  benchmark::DoNotOptimize(ours[i].data());
                               }});
     }
     contenders.push_back({"OpenCV", [&] {
