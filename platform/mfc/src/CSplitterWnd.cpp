@@ -197,8 +197,9 @@ CRect CSplitterWnd::CellRect(int row, int col) const
 
 void CSplitterWnd::RecalcLayout()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_bInRecalcLayout)
         return;
+    m_bInRecalcLayout = TRUE;
     CRect rectClient;
     GetClientRect(&rectClient);
     LayoutRowCol(m_pColInfo, rectClient.Width(), m_cxSplitterGap);
@@ -224,6 +225,7 @@ void CSplitterWnd::RecalcLayout()
     }
     if (hDWP)
         ::EndDeferWindowPos(hDWP);
+    m_bInRecalcLayout = FALSE;
     Invalidate(TRUE);
 }
 

@@ -28,6 +28,43 @@ public:
 
 IMPLEMENT_DYNCREATE(CPaneView, CView)
 
+// A pane that, on every size change, flips the height of row 0 and lays its splitter out
+// again, as a view does that hides its rulers when it gets larger and shows them when it gets
+// smaller. It stops flipping at a depth the test can see, so a layout that re-enters itself
+// shows up as a depth above one instead of a stack overflow.
+class CFlippingPane : public CView {
+    DECLARE_DYNCREATE(CFlippingPane)
+public:
+    void OnDraw(CDC*) override {}
+    static constexpr int kDepthLimit = 8;
+    int m_nDepth = 0;
+    int m_nMaxDepth = 0;
+    BOOL m_bFlip = FALSE;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        CView::OnSize(nType, cx, cy);
+        auto* pSplitter = DYNAMIC_DOWNCAST(CSplitterWnd, GetParent());
+        if (!m_bFlip || !pSplitter || m_nDepth >= kDepthLimit)
+            return;
+        ++m_nDepth;
+        m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
+        int cyCur = 0, cyMin = 0;
+        pSplitter->GetRowInfo(0, cyCur, cyMin);
+        pSplitter->SetRowInfo(0, cyCur > 0 ? 0 : 30, 0);
+        pSplitter->RecalcLayout();
+        --m_nDepth;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNCREATE(CFlippingPane, CView)
+
+BEGIN_MESSAGE_MAP(CFlippingPane, CView)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
 // A splitter with thin bars, as a frame with rulers around its view uses.
 class CTestSplitter : public CSplitterWnd {
 public:
@@ -51,7 +88,7 @@ protected:
             return FALSE;
         if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CPaneView), CSize(40, 30), pContext) ||
             !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CPaneView), CSize(0, 30), pContext) ||
-            !m_wndSplitter.CreateView(1, 0, RUNTIME_CLASS(CPaneView), CSize(40, 0), pContext) ||
+            !m_wndSplitter.CreateView(1, 0, RUNTIME_CLASS(CFlippingPane), CSize(40, 0), pContext) ||
             !m_wndSplitter.CreateView(1, 1, pContext->m_pNewViewClass, CSize(0, 0), pContext))
             return FALSE;
         m_wndSplitter.SetActivePane(1, 1);
@@ -124,6 +161,22 @@ TEST_F(SplitterWndTest, RowOrColumnBelowItsMinimumIsHidden)
     EXPECT_EQ(PaneRect(1, 1).TopLeft(), CPoint(kGap + b, kGap + b));
 }
 
+TEST_F(SplitterWndTest, ALayoutRequestedFromAPaneSizeDoesNotReenter)
+{
+    auto* pPane = DYNAMIC_DOWNCAST(CFlippingPane, m_pSplitter->GetPane(1, 0));
+    ASSERT_NE(pPane, nullptr);
+    pPane->m_bFlip = TRUE;
+    m_pSplitter->SetRowInfo(0, 0, 0);
+    m_pSplitter->RecalcLayout();
+    pPane->m_bFlip = FALSE;
+    EXPECT_EQ(pPane->m_nMaxDepth, 1);
+    // The panes stand where the outer layout put them: row 0 hidden.
+    EXPECT_TRUE(PaneRect(0, 1).IsRectEmpty());
+    // The request the pane made is not lost for good: the next layout applies it.
+    m_pSplitter->RecalcLayout();
+    EXPECT_FALSE(PaneRect(0, 1).IsRectEmpty());
+}
+
 TEST_F(SplitterWndTest, CommandsGoToTheActivePane)
 {
     auto* pMain = DYNAMIC_DOWNCAST(CSampleView, m_pSplitter->GetPane(1, 1));
@@ -148,7 +201,7 @@ TEST_F(SplitterWndTest, CommandsGoToTheActivePane)
 TEST_F(SplitterWndTest, EveryPaneIsAViewOfTheDocument)
 {
     auto* pSender = DYNAMIC_DOWNCAST(CPaneView, m_pSplitter->GetPane(0, 0));
-    auto* pOther = DYNAMIC_DOWNCAST(CPaneView, m_pSplitter->GetPane(1, 0));
+    auto* pOther = DYNAMIC_DOWNCAST(CPaneView, m_pSplitter->GetPane(0, 1));
     ASSERT_TRUE(pSender && pOther);
     pSender->m_updateHints.clear();
     pOther->m_updateHints.clear();

@@ -174,6 +174,33 @@ TEST_F(WindowLifecycleTest, MoveAndShowSendPositionMessagesOnlyForRealChanges)
     EXPECT_FALSE(IsWindowVisible(hwnd));
 }
 
+// A frame change sends WM_SIZE only when the client area changed with it, and WM_MOVE only
+// when the client area moved: a layout that repeats the same frame causes no new layout.
+TEST_F(WindowLifecycleTest, FrameChangeSendsSizeOnlyForANewClientArea)
+{
+    HWND parent = Make(kLogClass, WS_POPUP, 0, 0, 200, 150);
+    HWND child = Make(kLogClass, WS_CHILD, 10, 10, 100, 80, parent, 1);
+    const UINT kFrame = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    Log().Clear();
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, kFrame);
+    EXPECT_EQ(Log().Of({WM_SIZE, WM_MOVE}, child), std::vector<UINT>{});
+
+    SetWindowLongPtrW(child, GWL_STYLE, WS_CHILD | WS_VSCROLL);
+    Log().Clear();
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, kFrame);
+    ASSERT_EQ(Log().Of({WM_SIZE, WM_MOVE}, child), std::vector<UINT>{WM_SIZE});
+    for (const Logged& entry : Log().Entries()) {
+        if (entry.hwnd == child && entry.message == WM_SIZE) {
+            EXPECT_EQ(entry.lParam, MAKELPARAM(100 - GetSystemMetrics(SM_CXVSCROLL), 80));
+        }
+    }
+
+    SetWindowLongPtrW(child, GWL_STYLE, WS_CHILD | WS_VSCROLL | WS_BORDER);
+    Log().Clear();
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, kFrame);
+    EXPECT_EQ(Log().Of({WM_SIZE, WM_MOVE}, child), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
+}
+
 TEST_F(WindowLifecycleTest, GeometryFollowsTheFrameOfTheStyle)
 {
     HWND frame = Make(kLogClass, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 100, 50, 300, 200);

@@ -51,7 +51,10 @@ public:
     BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol) const;
     int IdFromRowCol(int row, int col) const;
 
-    // Places the panes for the current client size; the caller repaints.
+    // Places the panes for the current client size; the caller repaints. A call made while the
+    // panes are being placed (by a pane's WM_SIZE handler) returns at once: a layout never
+    // re-enters itself, so panes that change the row and column sizes from their size
+    // handlers cannot lay the splitter out without end.
     virtual void RecalcLayout();
     virtual CWnd* GetActivePane(int* pRow = NULL, int* pCol = NULL);
     virtual void SetActivePane(int row, int col, CWnd* pWnd = NULL);
@@ -100,6 +103,7 @@ protected:
     int m_cyBorder = 2;
     std::vector<CRowColInfo> m_pColInfo;
     std::vector<CRowColInfo> m_pRowInfo;
+    BOOL m_bInRecalcLayout = FALSE;
 
     DECLARE_MESSAGE_MAP()
 

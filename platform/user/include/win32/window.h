@@ -280,8 +280,10 @@ int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
 int GetWindowTextLengthW(HWND hWnd);
 
 // Geometry. SetWindowPos sends WM_WINDOWPOSCHANGING, WM_NCCALCSIZE on a size or frame change,
-// and WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE; it also shows or
-// hides (SWP_SHOWWINDOW/SWP_HIDEWINDOW) and reorders siblings unless SWP_NOZORDER.
+// and WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE when the client
+// area moved or changed its size (the call marks an unchanged one with SWP_NOCLIENTMOVE and
+// SWP_NOCLIENTSIZE in the record); it also shows or hides (SWP_SHOWWINDOW/SWP_HIDEWINDOW) and
+// reorders siblings unless SWP_NOZORDER.
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
@@ -293,6 +295,8 @@ int GetWindowTextLengthW(HWND hWnd);
 #define SWP_NOCOPYBITS 0x0100
 #define SWP_NOOWNERZORDER 0x0200
 #define SWP_NOSENDCHANGING 0x0400
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
 #define SWP_DRAWFRAME SWP_FRAMECHANGED
 #define SWP_NOREPOSITION SWP_NOOWNERZORDER
 #define SWP_DEFERERASE 0x2000

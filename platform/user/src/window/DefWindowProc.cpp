@@ -77,7 +77,10 @@ void OnWindowPosChanged(HWND hwnd, const WINDOWPOS* wp)
     if (!wp)
         return;
     bool frame = (wp->flags & SWP_FRAMECHANGED) != 0;
-    if (!(wp->flags & SWP_NOSIZE) || frame || !(wp->flags & SWP_NOMOVE)) {
+    // A record of SetWindowPos says whether the client area itself moved or changed its size.
+    bool sizeChanged = (!(wp->flags & SWP_NOSIZE) || frame) && !(wp->flags & SWP_NOCLIENTSIZE);
+    bool moved = (!(wp->flags & SWP_NOMOVE) || frame) && !(wp->flags & SWP_NOCLIENTMOVE);
+    if (sizeChanged || moved) {
         SIZE size{};
         POINT origin{};
         WPARAM kind = SIZE_RESTORED;
@@ -93,9 +96,9 @@ void OnWindowPosChanged(HWND hwnd, const WINDOWPOS* wp)
                    : window->showState == SW_SHOWMINIMIZED ? SIZE_MINIMIZED
                                                            : SIZE_RESTORED;
         }
-        if (!(wp->flags & SWP_NOSIZE) || frame)
+        if (sizeChanged)
             SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(size.cx, size.cy));
-        if (!(wp->flags & SWP_NOMOVE) || frame)
+        if (moved)
             SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     }
 }

@@ -103,6 +103,34 @@ UINT ApplyPositionLocked(WindowObject& window, const WINDOWPOS& wp)
     return flags;
 }
 
+// The client area in the parent's coordinates: the origin and size that WM_MOVE and WM_SIZE
+// report.
+RECT ClientInParentLocked(const WindowObject& window)
+{
+    const RECT client = ClientRectInWindowLocked(window);
+    const SIZE size = ClientSizeLocked(window);
+    const LONG left = window.rect.left + client.left;
+    const LONG top = window.rect.top + client.top;
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+// Records where the client area now is and returns the SWP_NOCLIENT* flags of what stayed.
+UINT PlaceClientLocked(WindowObject& window)
+{
+    const RECT now = ClientInParentLocked(window);
+    const RECT before = window.placedClient;
+    const bool known = window.clientPlaced;
+    window.placedClient = now;
+    window.clientPlaced = true;
+    UINT flags = 0;
+    if (known && now.right - now.left == before.right - before.left &&
+        now.bottom - now.top == before.bottom - before.top)
+        flags |= SWP_NOCLIENTSIZE;
+    if (known && now.left == before.left && now.top == before.top)
+        flags |= SWP_NOCLIENTMOVE;
+    return flags;
+}
+
 struct DeferredPositions {
     std::vector<WINDOWPOS> positions;
 };
@@ -134,6 +162,7 @@ void platform::user::SendSizeAndMove(HWND hwnd)
         auto window = WindowTable::Instance().Find(hwnd);
         if (!window || window->state == WindowState::Dead)
             return;
+        PlaceClientLocked(*window);
         size = ClientSizeLocked(*window);
         RECT client = ClientRectInWindowLocked(*window);
         origin = {window->rect.left + client.left, window->rect.top + client.top};
@@ -174,7 +203,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             return FALSE;
         }
         bool wasVisible = (window->style & WS_VISIBLE) != 0;
-        wp.flags = ApplyPositionLocked(*window, wp);
+        wp.flags = ApplyPositionLocked(*window, wp) | PlaceClientLocked(*window);
         becameVisible = !wasVisible && (window->style & WS_VISIBLE);
         topLevel = !window->parent;
         noActivate = (window->exStyle & WS_EX_NOACTIVATE) != 0;

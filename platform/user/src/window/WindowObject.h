@@ -81,6 +81,10 @@ struct WindowObject {
     bool messageOnly = false;      // parent HWND_MESSAGE: never shown, never enumerated
     int showState = SW_SHOWNORMAL; // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
     RECT normalRect{};
+    // The client area in parent coordinates as the last position change left it (a style
+    // change alone moves the client area only at the next frame change).
+    RECT placedClient{};
+    bool clientPlaced = false;
 
     QRegion region; // window coordinates; empty with hasRegion false for none
     bool hasRegion = false;
