@@ -116,8 +116,12 @@ TEST_P(MessageDlgTest, GrowsToItsTextAndKeepsTheButtonsCentred)
     const SIZE needed = Needed(text);
     const int dx = std::max(0, static_cast<int>(needed.cx) - Width(empty.text));
     const int dy = std::max(0, static_cast<int>(needed.cy) - Height(empty.text));
-    EXPECT_EQ(grown.dialog.left, empty.dialog.left) << "the dialog keeps its place";
-    EXPECT_EQ(grown.dialog.top, empty.dialog.top);
+    // The growth keeps the dialog's place; the class library then centres the modal dialog,
+    // so both stand centred on the same point.
+    EXPECT_NEAR(grown.dialog.left + Width(grown.dialog) / 2,
+                empty.dialog.left + Width(empty.dialog) / 2, 1);
+    EXPECT_NEAR(grown.dialog.top + Height(grown.dialog) / 2,
+                empty.dialog.top + Height(empty.dialog) / 2, 1);
     EXPECT_EQ(Width(grown.dialog), Width(empty.dialog) + dx);
     EXPECT_EQ(Height(grown.dialog), Height(empty.dialog) + dy);
     EXPECT_EQ(grown.text.left, empty.text.left);

@@ -87,9 +87,19 @@ CDialog* AttachedDialog(HWND hWnd)
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDialog* pDlg = AttachedDialog(hWnd);
-    if (message == WM_INITDIALOG && pDlg)
-        return InitDialogGuarded(pDlg, hWnd, wParam, lParam);
-    return FALSE;
+    if (message != WM_INITDIALOG || !pDlg)
+        return FALSE;
+    CRect rectBefore;
+    ::GetWindowRect(hWnd, &rectBefore);
+    const BOOL bResult = InitDialogGuarded(pDlg, hWnd, wParam, lParam);
+    if (pDlg->m_bRunningModal && ::IsWindow(hWnd) &&
+        !(pDlg->GetStyle() & (WS_VISIBLE | WS_CHILD))) {
+        CRect rectAfter;
+        ::GetWindowRect(hWnd, &rectAfter);
+        if (rectAfter.TopLeft() == rectBefore.TopLeft())
+            pDlg->CenterWindow();
+    }
+    return bResult;
 }
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -186,6 +196,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     HWND hWndParent = PreModal();
     INT_PTR nResult = -1;
+    m_bRunningModal = TRUE;
     {
         ModalLevel modal;
         platform::mfc::PendingCreation pending(this, WC_DIALOGW);
@@ -197,6 +208,7 @@ INT_PTR CDialog::DoModal()
             nResult = ::DialogBoxParamW(AfxGetResourceHandle(), m_lpszTemplateName, hWndParent,
                                         &AfxDlgProc, lParam);
     }
+    m_bRunningModal = FALSE;
     // The modal loop destroys the dialog; an object it left attached lets its window go too.
     if (m_hWnd)
         DestroyWindow();

@@ -132,6 +132,35 @@ TEST_F(DialogDdxTest, ModalDialogLoadsAndSavesEveryMember)
     EXPECT_EQ(dialogs[0].caption, L"Data exchange");
 }
 
+// A modal dialog stands centred on its owner; when it ends, its owner is the active window
+// again and takes the keys.
+TEST_F(DialogDdxTest, ModalDialogIsCentredOnItsOwnerWhichIsActiveAfterIt)
+{
+    CWnd owner;
+    ASSERT_TRUE(CreateTopLevel(owner, 600, 400));
+    owner.SetWindowPos(nullptr, 100, 80, 600, 400, SWP_NOZORDER);
+    owner.SetActiveWindow();
+    CRect rectOwner;
+    owner.GetWindowRect(&rectOwner);
+    CRect rectDialog;
+    HWND hOwnerSeen = nullptr;
+    CDdxDialog dlg;
+    dlg.m_pParentWnd = &owner;
+    AnswerDialog(kDialogId, [&](HWND hDlg) {
+        ::GetWindowRect(hDlg, &rectDialog);
+        hOwnerSeen = ::GetWindow(hDlg, GW_OWNER);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(hOwnerSeen, owner.m_hWnd);
+    EXPECT_NEAR(rectDialog.CenterPoint().x, rectOwner.CenterPoint().x, 1);
+    EXPECT_NEAR(rectDialog.CenterPoint().y, rectOwner.CenterPoint().y, 1);
+    EXPECT_EQ(::GetActiveWindow(), owner.m_hWnd);
+    EXPECT_EQ(::GetFocus(), owner.m_hWnd);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    owner.DestroyWindow();
+}
+
 TEST_F(DialogDdxTest, CancelKeepsTheMembers)
 {
     CDdxDialog dlg;

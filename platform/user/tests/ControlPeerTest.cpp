@@ -470,4 +470,50 @@ TEST_F(PeerTest, TabInAWidgetMovesTheDialogFocus)
     DestroyWindow(dialog);
 }
 
+// Keys held with Ctrl go through the message loop whatever control has the focus, so the
+// accelerators of the window's frame see them first; a key that is no accelerator still
+// reaches the control, which does its own Ctrl work (select all, cut) on its messages.
+TEST_F(PeerTest, CtrlKeysOnAControlGoThroughTheAcceleratorsFirst)
+{
+    constexpr WORD kCommand = 40123;
+    HWND edit = MakeControl(WC_EDITW, L"abc", ES_AUTOHSCROLL, 1116, m_parent);
+    auto* line = WidgetOf<QLineEdit>(edit);
+    ASSERT_NE(line, nullptr);
+    SetFocus(edit);
+    // Ctrl+Z, which the edit's widget would take for its own undo.
+    ACCEL accel{FCONTROL | FVIRTKEY, 'Z', kCommand};
+    HACCEL table = CreateAcceleratorTableW(&accel, 1);
+    ASSERT_NE(table, nullptr);
+    // A frame's message loop: the accelerators first, then the usual dispatch.
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            MSG msg{};
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!TranslateAcceleratorW(m_parent, table, &msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageW(&msg);
+                }
+            } else {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            }
+        }
+        return done();
+    };
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] {
+        for (const auto& entry : Parent().Of(WM_COMMAND, 1))
+            if (entry.id == kCommand)
+                return true;
+        return false;
+    })) << "Ctrl+Z on the edit reaches the accelerator table";
+    EXPECT_EQ(TextOf(edit), L"abc") << "an accelerator types nothing";
+
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] { return TextOf(edit).empty(); }))
+        << "Ctrl+A and Ctrl+X still select and cut in the edit";
+    DestroyAcceleratorTable(table);
+}
+
 } // namespace

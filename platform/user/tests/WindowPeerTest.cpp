@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace user_test;
 
@@ -166,6 +167,33 @@ TEST_F(WindowPeerTest, PeerIsBuiltWhenCreationCompletes)
     EXPECT_TRUE(owned->isWindow());
     DestroyWindow(g_lateState.owned);
     platform::user::SetClassPeerFactory(kLateStateClass, {});
+}
+
+// For the window manager an owned window with a caption is a dialog kept above its owner
+// (transient for it), and a title bar offers only the buttons of the window's style.
+TEST_F(WindowPeerTest, OwnedCaptionWindowIsATransientDialogWithItsStylesButtons)
+{
+    HWND owner = Make(kLogClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300);
+    HWND dialog = MakeWindow(kLogClass, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100,
+                             200, 120, owner);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return platform::user::PeerWidget(dialog) && platform::user::PeerWidget(owner); }));
+    QWidget* ownerPeer = platform::user::PeerWidget(owner);
+    QWidget* dialogPeer = platform::user::PeerWidget(dialog);
+    const Qt::WindowFlags dialogFlags = dialogPeer->windowFlags();
+    EXPECT_EQ(dialogFlags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(dialogFlags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(dialogFlags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(dialogFlags & Qt::WindowMaximizeButtonHint);
+    ASSERT_NE(dialogPeer->windowHandle(), nullptr);
+    EXPECT_EQ(dialogPeer->windowHandle()->transientParent(), ownerPeer->windowHandle());
+
+    const Qt::WindowFlags ownerFlags = ownerPeer->windowFlags();
+    EXPECT_EQ(ownerFlags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(ownerFlags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(ownerFlags & Qt::WindowMaximizeButtonHint);
+    DestroyWindow(dialog);
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 // succeeds; IDCANCEL (Escape, the close box) runs OnCancel. A modeless dialog's EndDialog only
 // hides it: a modeless dialog class overrides OnOK and OnCancel to call DestroyWindow.
 //
+// A modal dialog that is still hidden and where its template put it after OnInitDialog is
+// centred on its owner (the screen without one), as the class library centres modal dialogs;
+// one that OnInitDialog moved or showed stays where it is.
+//
 // DoModal goes through DialogBoxParamW, and with it through the window layer's dialog hook
 // (user/DialogHook.h), which tests use to answer dialogs by template id. During the modal loop
 // the thread's PreTranslateMessage chain still sees every message first, as in the class
@@ -79,5 +83,8 @@ private:
     BOOL CreateModeless(LPCTSTR lpszTemplateName, LPCDLGTEMPLATE lpDialogTemplate,
                         CWnd* pParentWnd);
 
-    CString m_strTemplateName; // keeps a text template name alive
+    CString m_strTemplateName;    // keeps a text template name alive
+    BOOL m_bRunningModal = FALSE; // inside DoModal
+
+    friend INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -298,7 +298,9 @@ void Control::DrainSteps()
 
 bool Control::KeyGoesToMessages(int qtKey, Qt::KeyboardModifiers modifiers) const
 {
-    if (modifiers & Qt::AltModifier)
+    // Keys held with Alt or Ctrl are the accelerators and menu keys of the window's frame,
+    // whatever control has the focus; the controls take their own Ctrl keys as messages.
+    if (modifiers & (Qt::AltModifier | Qt::ControlModifier))
         return true;
     switch (qtKey) {
     case Qt::Key_Tab:
@@ -348,10 +350,17 @@ bool Control::PeerEvent(QWidget* /*target*/, QEvent* event)
         if (!vk)
             return false;
         bool down = event->type() == QEvent::KeyPress;
-        if (down && (key->modifiers() & Qt::ShiftModifier))
+        const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+        const bool control = (key->modifiers() & Qt::ControlModifier) != 0 && vk != VK_CONTROL &&
+                             vk != VK_LCONTROL && vk != VK_RCONTROL;
+        if (down && shift)
             InjectKey(VK_SHIFT, true);
+        if (down && control)
+            InjectKey(VK_CONTROL, true);
         InjectKey(vk, down, CharOfKey(vk), (key->modifiers() & Qt::AltModifier) != 0);
-        if (!down && (key->modifiers() & Qt::ShiftModifier))
+        if (!down && control)
+            InjectKey(VK_CONTROL, false);
+        if (!down && shift)
             InjectKey(VK_SHIFT, false);
         return true;
     }

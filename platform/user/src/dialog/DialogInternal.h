@@ -26,6 +26,7 @@ struct DialogInfo {
     HWND savedFocus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    HWND disabledOwner = nullptr; // the owner the modal loop disabled; EndDialog enables it
 };
 
 std::shared_ptr<DialogInfo> FindDialog(HWND dialog);

@@ -12,6 +12,8 @@
 #include "win32/error.h"
 #include "win32/winuser.h"
 
+#include <utility>
+
 namespace platform::user {
 
 namespace {
@@ -68,8 +70,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, ModalHook hook)
     }
     info->modal = true;
     bool reenable = owner && IsWindowEnabled(owner) && owner != dialog;
-    if (reenable)
+    if (reenable) {
         EnableWindow(owner, FALSE);
+        info->disabledOwner = owner;
+    }
     ShownDialog& record = hook.record;
     record.caption = WindowTextOf(dialog);
     bool strict = StrictDialogs();
@@ -117,8 +121,10 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, ModalHook hook)
     }
     INT_PTR result = info->ended ? info->result : 0;
     record.result = result;
-    if (reenable)
+    if (reenable && info->disabledOwner) {
+        info->disabledOwner = nullptr;
         EnableWindow(owner, TRUE);
+    }
     if (IsWindow(dialog)) {
         if (owner && GetActiveWindow() == dialog)
             SetActiveWindow(owner);
@@ -142,7 +148,11 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult)
     info->result = nResult;
     info->ended = true;
     if (info->modal) {
-        // Wake the modal loop, which hides and destroys the dialog.
+        // The owner is enabled before the dialog goes, so that it takes the activation and
+        // the focus from it, as on Windows.
+        if (HWND owner = std::exchange(info->disabledOwner, nullptr))
+            EnableWindow(owner, TRUE);
+        // Wake the modal loop, which destroys the dialog.
         PostMessageW(hDlg, WM_NULL, 0, 0);
         ShowWindow(hDlg, SW_HIDE);
     } else {

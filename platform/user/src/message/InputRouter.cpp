@@ -255,6 +255,26 @@ bool PrepareMouse(MSG* msg)
     return IsWindow(msg->hwnd) != FALSE;
 }
 
+// The character of a key pressed with Ctrl: the control characters of the letters (Ctrl+C
+// gives 0x03), line feed for Enter, DEL for Backspace; none for the other keys.
+WCHAR ControlChar(UINT vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return static_cast<WCHAR>(vk - 'A' + 1);
+    switch (vk) {
+    case VK_RETURN:
+        return L'\n';
+    case VK_BACK:
+        return 0x7F;
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_SPACE:
+        return L' ';
+    default:
+        return 0;
+    }
+}
+
 WCHAR UsLayoutChar(UINT vk, bool shift, bool caps)
 {
     if (vk >= 'A' && vk <= 'Z')
@@ -421,7 +441,11 @@ BOOL TranslateMessage(const MSG* lpMsg)
         return FALSE;
     UINT vk = static_cast<UINT>(lpMsg->wParam);
     WCHAR ch = t_lastKeyChar.first == vk ? t_lastKeyChar.second : 0;
-    if (!ch) {
+    bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    if (!ch && control && !alt) {
+        ch = ControlChar(vk);
+    } else if (!ch) {
         bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
         ch = UsLayoutChar(vk, shift, caps);

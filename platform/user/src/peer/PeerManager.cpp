@@ -23,11 +23,24 @@ std::wstring Fold(std::wstring name)
     return name;
 }
 
+// A decorated window with an owner is a dialog for the window manager: it stays above its
+// owner. The title bar offers only the buttons of the window's style (WS_SYSMENU: close,
+// WS_MINIMIZEBOX, WS_MAXIMIZEBOX), so a dialog has no minimise and maximise buttons.
 Qt::WindowFlags TopLevelFlags(const PeerSnapshot& s)
 {
-    Qt::WindowFlags flags = Qt::Window;
-    if (!IsDecoratedTopLevel(s.style, true))
+    const bool decorated = IsDecoratedTopLevel(s.style, true);
+    Qt::WindowFlags flags = decorated && s.owner ? Qt::Dialog : Qt::Window;
+    if (!decorated) {
         flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (s.style & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (s.style & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (s.style & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
     if (s.exStyle & WS_EX_TOOLWINDOW)
         flags |= Qt::Tool;
     if (s.exStyle & WS_EX_TOPMOST)

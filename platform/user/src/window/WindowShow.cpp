@@ -107,8 +107,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         bool active = GetActiveWindow() == hWnd;
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The activation passes to the window's successor (its owner first), as on Windows;
+        // only when there is none does the window stay deactivated without a successor.
         ReleaseInputStateOf(hWnd);
-        if (active)
+        if (active && GetActiveWindow() == hWnd)
             ActivateWindow(nullptr, WA_INACTIVE);
         return TRUE;
     }
