@@ -221,6 +221,27 @@ TEST_F(PrintPdfTest, PrintDialogChoosesPrinterAndPages)
     EXPECT_TRUE(m_pView->m_printedPages.empty());
 }
 
+// The file the user types in the print dialog for a print into a file is where the document
+// goes, not a file named after the document in the home folder.
+TEST_F(PrintPdfTest, PrintIntoTheFileChosenInThePrintDialog)
+{
+    const std::filesystem::path chosen = m_dir / "typed name.pdf";
+    platform::user::AnswerCommonDialog(
+        platform::user::ShownKind::Print,
+        [&](const platform::user::ShownDialog&) {
+            platform::user::CommonDialogResult result;
+            result.printer = platform::gdi::PdfPrinterName();
+            result.printFile = chosen.wstring();
+            return result;
+        },
+        1);
+    m_pView->m_nPages = 2;
+    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(m_pView->m_printedPages, (std::vector<UINT>{1, 2}));
+    ASSERT_TRUE(std::filesystem::exists(chosen)) << "the print went elsewhere";
+    EXPECT_EQ(ReadPdfPages(chosen).nPages, 2);
+}
+
 TEST_F(PrintPdfTest, JobThatCannotStartIsReported)
 {
     std::wstring message;

@@ -2,7 +2,9 @@
 // the Windows forms, colours, fonts, printers and folders, and what the hook records.
 #include "ControlTestSupport.h"
 
+#include "core/StringConv.h"
 #include "gdi/Printing.h"
+#include "win32/file.h"
 
 #include <cstring>
 
@@ -259,6 +261,43 @@ TEST_F(CommDlgTest, PrintDialogReturnsDeviceNamesAndPageRange)
     DeleteDC(pd.hDC);
     GlobalFree(pd.hDevMode);
     GlobalFree(pd.hDevNames);
+}
+
+// The file typed for a print into a file is where the document goes.
+TEST_F(CommDlgTest, PrintIntoAFileWritesTheChosenFile)
+{
+    const std::string folder = "/tmp/commdlg_print_" + std::to_string(GetCurrentProcessId());
+    const std::wstring file = platform::core::Utf8ToWide(folder) + L"/chosen.pdf";
+    ASSERT_TRUE(CreateDirectoryW(platform::core::Utf8ToWide(folder).c_str(), nullptr));
+    PRINTDLGW pd{};
+    pd.lStructSize = sizeof(pd);
+    pd.hwndOwner = m_parent;
+    pd.Flags = PD_ALLPAGES | PD_RETURNDC;
+    AnswerCommonDialog(
+        ShownKind::Print,
+        [&](const ShownDialog&) {
+            CommonDialogResult result;
+            result.printer = platform::gdi::PdfPrinterName();
+            result.printFile = file;
+            return result;
+        },
+        1);
+    ASSERT_TRUE(PrintDlgW(&pd));
+    EXPECT_TRUE(pd.Flags & PD_PRINTTOFILE);
+    ASSERT_NE(pd.hDC, nullptr);
+    DOCINFOW doc{};
+    doc.cbSize = sizeof(doc);
+    doc.lpszDocName = L"Untitled";
+    ASSERT_GT(StartDocW(pd.hDC, &doc), 0);
+    StartPage(pd.hDC);
+    EndPage(pd.hDC);
+    EXPECT_GT(EndDoc(pd.hDC), 0);
+    DeleteDC(pd.hDC);
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(platform::core::Utf8ToWide(folder).c_str());
 }
 
 int CALLBACK SelectStart(HWND hwnd, UINT msg, LPARAM, LPARAM data)

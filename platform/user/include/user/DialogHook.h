@@ -91,6 +91,7 @@ struct CommonDialogResult {
     COLORREF color = 0;              // colour; font colour
     LOGFONTW font{};                 // font (lfHeight in screen pixels, negative)
     std::wstring printer;            // print: a printer name (empty: the default printer)
+    std::wstring printFile;          // print: the file to print into (empty: the printer)
     WORD copies = 1;
     WORD fromPage = 0; // with toPage nonzero: a page range (PD_PAGENUMS)
     WORD toPage = 0;

@@ -1,5 +1,6 @@
 // PrintDlgW on Qt's print dialog: the chosen printer comes back as DEVMODEW and DEVNAMES
-// blocks, and as a DC when asked for.
+// blocks, and as a DC when asked for. A print into a file sets PD_PRINTTOFILE, and the DC
+// writes its document into that file.
 //
 // The DEVNAMES block a caller passes in is read with its offsets checked against the block's
 // size; a block that does not hold its texts is ignored.
@@ -119,6 +120,8 @@ CommonDialogResult RunQtPrintDialog(const PRINTDLGW& pd, const std::wstring& pri
         result.printer = qprinter.outputFormat() == QPrinter::PdfFormat
                              ? platform::gdi::PdfPrinterName()
                              : FromQString(qprinter.printerName());
+        if (qprinter.outputFormat() == QPrinter::PdfFormat)
+            result.printFile = FromQString(qprinter.outputFileName());
         result.copies = static_cast<WORD>(std::clamp(qprinter.copyCount(), 1, 9999));
         if (qprinter.printRange() == QPrinter::PageRange) {
             result.fromPage = static_cast<WORD>(qprinter.fromPage());
@@ -143,7 +146,11 @@ BOOL Finish(LPPRINTDLGW pd, const CommonDialogResult& result)
     ReplaceBlock(&pd->hDevMode, MakeDevMode(printer, result.copies));
     ReplaceBlock(&pd->hDevNames, MakeDevNames(printer, isDefault));
     pd->nCopies = std::max<WORD>(1, result.copies);
-    pd->Flags &= ~(PD_PAGENUMS | PD_SELECTION);
+    pd->Flags &= ~(PD_PAGENUMS | PD_SELECTION | PD_PRINTTOFILE);
+    // A print into a file: the DC's port is the file, which its document is written into.
+    const bool toFile = !result.printFile.empty();
+    if (toFile)
+        pd->Flags |= PD_PRINTTOFILE;
     if (result.toPage) {
         pd->Flags |= PD_PAGENUMS;
         pd->nFromPage = result.fromPage;
@@ -151,8 +158,9 @@ BOOL Finish(LPPRINTDLGW pd, const CommonDialogResult& result)
     }
     if (pd->Flags & (PD_RETURNDC | PD_RETURNIC)) {
         auto* mode = static_cast<const DEVMODEW*>(GlobalLock(pd->hDevMode));
-        pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDCW(nullptr, printer.c_str(), nullptr, mode)
-                                            : CreateICW(nullptr, printer.c_str(), nullptr, mode);
+        LPCWSTR port = toFile ? result.printFile.c_str() : nullptr;
+        pd->hDC = (pd->Flags & PD_RETURNDC) ? CreateDCW(nullptr, printer.c_str(), port, mode)
+                                            : CreateICW(nullptr, printer.c_str(), port, mode);
         GlobalUnlock(pd->hDevMode);
         if (!pd->hDC) {
             SetCommDlgError(PDERR_PRINTERNOTFOUND);
