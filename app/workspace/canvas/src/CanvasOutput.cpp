@@ -12,6 +12,7 @@
 #include "win32/profile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -165,8 +166,42 @@ void CImageCanvas::SaveWithObjects(CString strPath, int nImageType)
         rendered.Save(strPath, static_cast<DWORD>(nImageType));
 }
 
-// Printer pixels per picture pixel follow from the print calibration: w pixels are
-// w x printScale units of printUnit, magnified, on a page of HORZRES / HORZSIZE pixels per mm.
+namespace {
+
+// Printer pixels per picture pixel from the print calibration: w pixels are w x printScale
+// units of printUnit, magnified, on a page of HORZRES / HORZSIZE pixels per mm. Zero when the
+// calibration gives no size (no print calibration chosen: "PBS" missing reads as 0).
+float CalibratedPrintScale(CDC* pPrinterDC, int w, const CString& strUnit, float fScale,
+                           int nMagnification)
+{
+    const double inches =
+        ConvertLength(static_cast<float>(w), strUnit, L"inch") * fScale * nMagnification;
+    const double mm = pPrinterDC->GetDeviceCaps(HORZSIZE);
+    const double dpi =
+        mm > 0 ? pPrinterDC->GetDeviceCaps(HORZRES) / (mm * 0.03937007874015748) : 0.0;
+    const double s = w > 0 ? inches * dpi / w : 0.0;
+    return std::isfinite(s) && s > 0.0 ? static_cast<float>(s) : 0.0f;
+}
+
+// Without a print calibration the picture prints at the size it has on the screen at zoom 1,
+// made smaller when that does not fit the page.
+float ScreenSizePrintScale(CDC* pPrinterDC, int w, int h, int nScreenX)
+{
+    float s = static_cast<float>(pPrinterDC->GetDeviceCaps(LOGPIXELSX)) /
+              static_cast<float>(std::max(nScreenX, 1));
+    const int nPageW = pPrinterDC->GetDeviceCaps(HORZRES);
+    const int nPageH = pPrinterDC->GetDeviceCaps(VERTRES);
+    if (nPageW > 0 && static_cast<float>(w) * s > static_cast<float>(nPageW))
+        s = static_cast<float>(nPageW) / static_cast<float>(w);
+    if (nPageH > 0 && static_cast<float>(h) * s > static_cast<float>(nPageH))
+        s = static_cast<float>(nPageH) / static_cast<float>(h);
+    return s > 0.0f ? s : 1.0f;
+}
+
+} // namespace
+
+// The picture at (0, 0), then every visible object in the printer's font size. A canvas
+// without a print calibration prints at its screen size, its labels in its own calibration.
 void CImageCanvas::PrintScaled(CDC* pPrinterDC)
 {
     if (!pPrinterDC || !pPrinterDC->GetSafeHdc() || !picture || !picture->IsValid())
@@ -174,15 +209,6 @@ void CImageCanvas::PrintScaled(CDC* pPrinterDC)
     printState = pPrinterDC;
     const int w = static_cast<int>(picture->GetWidth());
     const int h = static_cast<int>(picture->GetHeight());
-    const double inches =
-        ConvertLength(static_cast<float>(w), printUnit, L"inch") * printScale * printMagnification;
-    const double mm = pPrinterDC->GetDeviceCaps(HORZSIZE);
-    const double dpi =
-        mm > 0 ? pPrinterDC->GetDeviceCaps(HORZRES) / (mm * 0.03937007874015748) : 0.0;
-    const auto s = static_cast<float>(inches * dpi / w);
-    picture->Draw(pPrinterDC->GetSafeHdc(), 0, 0, static_cast<long>(static_cast<float>(w) * s),
-                  static_cast<long>(static_cast<float>(h) * s));
-
     int nScreenX = 96;
     int nScreenY = 96;
     if (window) {
@@ -190,6 +216,13 @@ void CImageCanvas::PrintScaled(CDC* pPrinterDC)
         nScreenX = std::max(screen.GetDeviceCaps(LOGPIXELSX), 1);
         nScreenY = std::max(screen.GetDeviceCaps(LOGPIXELSY), 1);
     }
+    float s = CalibratedPrintScale(pPrinterDC, w, printUnit, printScale, printMagnification);
+    const bool bCalibrated = s > 0.0f;
+    if (!bCalibrated)
+        s = ScreenSizePrintScale(pPrinterDC, w, h, nScreenX);
+    picture->Draw(pPrinterDC->GetSafeHdc(), 0, 0, static_cast<long>(static_cast<float>(w) * s),
+                  static_cast<long>(static_cast<float>(h) * s));
+
     const int nPrinterX = pPrinterDC->GetDeviceCaps(LOGPIXELSX);
     const int nPrinterY = pPrinterDC->GetDeviceCaps(LOGPIXELSY);
     for (POSITION pos = objects.GetHeadPosition(); pos;) {
@@ -201,8 +234,8 @@ void CImageCanvas::PrintScaled(CDC* pPrinterDC)
         printed.lfHeight = -::MulDiv(own.lfHeight, nPrinterY, nScreenY);
         printed.lfWidth = -::MulDiv(own.lfWidth, nPrinterX, nScreenX);
         pObject->SetFont(printed);
-        pObject->SetScale(printScale);
-        pObject->SetUnit(printUnit);
+        pObject->SetScale(bCalibrated ? printScale : scale);
+        pObject->SetUnit(bCalibrated ? printUnit : unit);
         pObject->Draw(pPrinterDC, s, 0, 0);
         pObject->SetFont(own);
     }
