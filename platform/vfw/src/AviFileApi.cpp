@@ -78,6 +78,11 @@ HRESULT AVIStreamInfoW(PAVISTREAM pavi, LPAVISTREAMINFOW psi, LONG lSize)
     return pavi ? pavi->Info(psi, lSize) : AVIERR_BADHANDLE;
 }
 
+HRESULT EditStreamSetInfoW(PAVISTREAM pavi, LPAVISTREAMINFOW lpInfo, LONG cbInfo)
+{
+    return pavi ? pavi->SetInfo(lpInfo, cbInfo) : AVIERR_BADHANDLE;
+}
+
 HRESULT AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbFormat)
 {
     return pavi ? pavi->SetFormat(lPos, lpFormat, cbFormat) : AVIERR_BADHANDLE;

@@ -72,6 +72,19 @@ AVISTREAMINFOW AviFileObject::CurrentStreamInfo() const
     return info;
 }
 
+HRESULT AviFileObject::SetStreamRate(DWORD dwRate, DWORD dwScale)
+{
+    if (!m_hasStream || dwRate == 0 || dwScale == 0)
+        return AVIERR_BADPARAM;
+    m_streamInfo.dwRate = dwRate;
+    m_streamInfo.dwScale = dwScale;
+    MuxerStreamSettings settings = m_muxer.Settings();
+    settings.rate = dwRate;
+    settings.scale = dwScale;
+    m_muxer.SetStream(settings);
+    return AVIERR_OK;
+}
+
 HRESULT AviFileObject::Info(AVIFILEINFOW* pfi, LONG lSize)
 {
     AVIFILEINFOW info{};
@@ -152,6 +165,13 @@ HRESULT AviStreamObject::SetFormat(LONG, LPVOID lpFormat, LONG cbFormat)
     if (!ValidStreamFormat(lpFormat, cbFormat))
         return AVIERR_BADFORMAT;
     return m_file->Muxer().SetFormat(lpFormat, static_cast<size_t>(cbFormat));
+}
+
+HRESULT AviStreamObject::SetInfo(AVISTREAMINFOW* lpInfo, LONG cbInfo)
+{
+    if (!lpInfo || cbInfo < static_cast<LONG>(sizeof(AVISTREAMINFOW)))
+        return AVIERR_BADPARAM;
+    return m_file->SetStreamRate(lpInfo->dwRate, lpInfo->dwScale);
 }
 
 HRESULT AviStreamObject::Write(LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,

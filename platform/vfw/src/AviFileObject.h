@@ -24,6 +24,8 @@ public:
     AviMuxer& Muxer() { return m_muxer; }
     // The stream information as created, with the current counts.
     AVISTREAMINFOW CurrentStreamInfo() const;
+    // A new rate and scale for the stream (both above 0).
+    HRESULT SetStreamRate(DWORD dwRate, DWORD dwScale);
 
 private:
     ~AviFileObject() override;
@@ -45,6 +47,7 @@ public:
     HRESULT SetFormat(LONG lPos, LPVOID lpFormat, LONG cbFormat) override;
     HRESULT Write(LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer, DWORD dwFlags,
                   LONG* plSampWritten, LONG* plBytesWritten) override;
+    HRESULT SetInfo(AVISTREAMINFOW* lpInfo, LONG cbInfo) override;
 
 private:
     ~AviStreamObject() override;

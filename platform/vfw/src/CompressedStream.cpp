@@ -47,6 +47,11 @@ HRESULT CompressedStream::Info(AVISTREAMINFOW* psi, LONG lSize)
     return m_source->Info(psi, lSize);
 }
 
+HRESULT CompressedStream::SetInfo(AVISTREAMINFOW* lpInfo, LONG cbInfo)
+{
+    return m_source->SetInfo(lpInfo, cbInfo);
+}
+
 HRESULT CompressedStream::SetFormat(LONG lPos, LPVOID lpFormat, LONG cbFormat)
 {
     if (!lpFormat || cbFormat < static_cast<LONG>(sizeof(BITMAPINFOHEADER)))

@@ -25,6 +25,7 @@ public:
     HRESULT SetFormat(LONG lPos, LPVOID lpFormat, LONG cbFormat) override;
     HRESULT Write(LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer, DWORD dwFlags,
                   LONG* plSampWritten, LONG* plBytesWritten) override;
+    HRESULT SetInfo(AVISTREAMINFOW* lpInfo, LONG cbInfo) override;
 
 private:
     ~CompressedStream() override;

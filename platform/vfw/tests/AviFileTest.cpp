@@ -1,11 +1,11 @@
 // Movies written through the AVIFile functions, judged by our structure walker and by ffprobe
 // and ffmpeg.
 #include "AviFileObject.h"
-#include "MovieWalker.h"
 
 #include "core/StringConv.h"
 #include "win32/vfw.h"
 
+#include <testsupport/MovieWalker.h>
 #include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
@@ -182,6 +182,55 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecMovieTest,
                                          CodecCase{"MjpegOddSize", mmioFOURCC('m', 'j', 'p', 'g'),
                                                    "mjpeg", 33, 17, 5.0}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A rate set while the movie is written goes into both headers: 30000 / 1000 samples per
+// second is what players show.
+TEST(AviFileTest, RateSetBeforeTheEndIsTheRateOfTheMovie)
+{
+    testsupport::TempDir folder;
+    const std::string path = (folder.Path() / "rate.avi").string();
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenW(&file, platform::core::Utf8ToWide(path).c_str(), OF_WRITE | OF_CREATE,
+                           nullptr),
+              AVIERR_OK);
+    AVISTREAMINFOW info = VideoStreamInfo(0, 32, 16);
+    PAVISTREAM stream = nullptr, compressed = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamW(file, &stream, &info), AVIERR_OK);
+    AVICOMPRESSOPTIONS options{};
+    options.fccType = streamtypeVIDEO;
+    ASSERT_EQ(AVIMakeCompressedStream(&compressed, stream, &options, nullptr), AVIERR_OK);
+    BITMAPINFOHEADER format = FrameHeader(32, 16, 24);
+    ASSERT_EQ(AVIStreamSetFormat(compressed, 0, &format, sizeof(format)), AVIERR_OK);
+    for (LONG position = 0; position < 3; ++position) {
+        std::string frame = DibFrame(32, 16, position);
+        ASSERT_EQ(AVIStreamWrite(compressed, position, 1, frame.data(),
+                                 static_cast<LONG>(frame.size()), 0, nullptr, nullptr),
+                  AVIERR_OK);
+    }
+    AVISTREAMINFOW changed = info;
+    changed.dwRate = 0;
+    EXPECT_EQ(EditStreamSetInfoW(compressed, &changed, sizeof(changed)), AVIERR_BADPARAM);
+    EXPECT_EQ(EditStreamSetInfoW(compressed, &changed, 8), AVIERR_BADPARAM);
+    changed.dwRate = 30000;
+    changed.dwScale = 1000;
+    ASSERT_EQ(EditStreamSetInfoW(compressed, &changed, sizeof(changed)), AVIERR_OK);
+    AVISTREAMINFOW now{};
+    ASSERT_EQ(AVIStreamInfoW(stream, &now, sizeof(now)), AVIERR_OK);
+    EXPECT_EQ(now.dwRate, 30000u);
+    EXPECT_EQ(now.dwScale, 1000u);
+    AVIStreamRelease(compressed);
+    AVIStreamRelease(stream);
+    AVIFileRelease(file);
+
+    const vfwtest::MovieLayout layout = vfwtest::WalkMovieFile(path);
+    ASSERT_EQ(layout.error, "");
+    EXPECT_EQ(layout.strhRate, 30000u);
+    EXPECT_EQ(layout.strhScale, 1000u);
+    EXPECT_EQ(layout.avihMicroSecPerFrame, 33333u);
+    EXPECT_EQ(layout.strhLength, 3u);
+    SKIP_WITHOUT_FFMPEG();
+    EXPECT_EQ(testsupport::ProbeVideoStream(path)["r_frame_rate"], "30/1");
+}
 
 // A movie in several RIFF parts (a small part limit stands in for the 1 GB one): ffprobe
 // reads every frame of every part.

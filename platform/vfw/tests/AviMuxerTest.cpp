@@ -1,9 +1,10 @@
 // The RIFF bookkeeping of long movies, checked through a sink that keeps only the structure:
 // files of several gigabytes are laid out without writing them.
 #include "AviMuxer.h"
-#include "MovieWalker.h"
 
 #include "win32/vfw.h"
+
+#include <testsupport/MovieWalker.h>
 
 #include <gtest/gtest.h>
 

@@ -145,6 +145,7 @@ struct IAVIStream {
     virtual HRESULT SetFormat(LONG lPos, LPVOID lpFormat, LONG cbFormat) = 0;
     virtual HRESULT Write(LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer, DWORD dwFlags,
                           LONG* plSampWritten, LONG* plBytesWritten) = 0;
+    virtual HRESULT SetInfo(AVISTREAMINFOW* lpInfo, LONG cbInfo) = 0;
 
 protected:
     virtual ~IAVIStream() = default;
@@ -190,6 +191,12 @@ HRESULT AVIStreamSetFormat(PAVISTREAM pavi, LONG lPos, LPVOID lpFormat, LONG cbF
 HRESULT AVIStreamWrite(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID lpBuffer, LONG cbBuffer,
                        DWORD dwFlags, LONG* plSampWritten, LONG* plBytesWritten);
 
+// Changes the stream's rate and scale (dwRate / dwScale samples per second) until the file is
+// finished; the headers are written with them. The other fields are kept. AVIERR_BADPARAM for
+// a rate or scale of 0 or a record smaller than AVISTREAMINFOW. A compressed stream passes the
+// change on to its source.
+HRESULT EditStreamSetInfoW(PAVISTREAM pavi, LPAVISTREAMINFOW lpInfo, LONG cbInfo);
+
 // A stream that compresses every frame written to it with lpOptions->fccHandler and writes
 // the result to psSource; it holds a reference to psSource. AVIERR_NOCOMPRESSOR for a handler
 // that is not installed. pclsidHandler is ignored.
@@ -200,6 +207,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* ppsCompressed, PAVISTREAM psSource,
 #define AVIFileInfo AVIFileInfoW
 #define AVIFileCreateStream AVIFileCreateStreamW
 #define AVIStreamInfo AVIStreamInfoW
+#define EditStreamSetInfo EditStreamSetInfoW
 #define AVISTREAMINFO AVISTREAMINFOW
 #define AVIFILEINFO AVIFILEINFOW
 

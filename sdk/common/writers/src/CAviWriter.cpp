@@ -14,8 +14,10 @@
 namespace {
 
 constexpr int kMaxFrameRate = 1000;
-// A tick count difference at the highest rate can pass the largest stream position.
-constexpr double kLastPosition = 0x7FFFFFFF;
+// A tick count difference at the highest rate can pass the largest slot number.
+constexpr double kLastSlot = 0x7FFFFFFF;
+// The measured rate is given in frames per 1000 seconds.
+constexpr DWORD kRateScale = 1000;
 
 size_t DibRowBytes(int width, int bitsPerPixel)
 {
@@ -85,8 +87,27 @@ HRESULT CAviWriter::Fail(LPCWSTR text)
     return E_FAIL;
 }
 
+// The frames went into consecutive positions; the stream's rate becomes the rate at which
+// they came, so that the movie lasts as long as the recording did.
+void CAviWriter::SetMeasuredRate()
+{
+    if (!m_compressedStream || m_framesWritten < 2 || m_lastWrittenTime == 0)
+        return;
+    const double rate = (m_framesWritten - 1) * 1000.0 * kRateScale / m_lastWrittenTime;
+    if (!(rate >= 1.0) || rate > double{kMaxFrameRate} * kRateScale)
+        return;
+    AVISTREAMINFOW info{};
+    if (AVIStreamInfoW(m_compressedStream, &info, sizeof(info)) != AVIERR_OK)
+        return;
+    info.dwRate = static_cast<DWORD>(rate + 0.5);
+    info.dwScale = kRateScale;
+    EditStreamSetInfoW(m_compressedStream, &info, sizeof(info));
+}
+
 void CAviWriter::ReleaseMemory()
 {
+    if (m_state == 2)
+        SetMeasuredRate();
     m_state = 0;
     if (m_dc) {
         DeleteDC(m_dc);
@@ -173,17 +194,28 @@ void CAviWriter::AddSuggestedBufferSize()
     m_totalBytes = static_cast<DWORD>(std::min<uint64_t>(total, 0xFFFFFFFFu));
 }
 
-HRESULT CAviWriter::WriteSample(LONG position, LPVOID data, size_t bytes)
+bool CAviWriter::TakeSlot()
 {
-    if (position <= m_lastPosition)
-        return S_OK;
-    m_lastPosition = position;
-    if (AVIStreamWrite(m_compressedStream, position, 1, data, static_cast<LONG>(bytes), 0, nullptr,
-                       nullptr) != AVIERR_OK) {
+    const DWORD elapsed = GetTickCount() - m_startTime;
+    const auto slot = static_cast<LONG>(std::min(elapsed / (1000.0 / m_frameRate), kLastSlot));
+    if (slot <= m_lastSlot)
+        return false;
+    m_lastSlot = slot;
+    m_slotTime = elapsed;
+    return true;
+}
+
+HRESULT CAviWriter::WriteSample(LPVOID data, size_t bytes)
+{
+    m_position = m_framesWritten;
+    if (AVIStreamWrite(m_compressedStream, m_position, 1, data, static_cast<LONG>(bytes), 0,
+                       nullptr, nullptr) != AVIERR_OK) {
         SetErrorMessage(L"Unable to Write Video Stream to the output Movie File");
         ReleaseMemory();
         return E_FAIL;
     }
+    ++m_framesWritten;
+    m_lastWrittenTime = m_slotTime;
     return S_OK;
 }
 
@@ -234,11 +266,9 @@ HRESULT CAviWriter::AppendBitsUsual(int width, int height, LPVOID bits, int bits
     if (width != m_frameRect.right || height != m_frameRect.bottom ||
         bitsPerPixel != m_bitsPerPixel)
         return Fail(L"Unable to Append the Frame: it differs from the movie's frames");
-    const DWORD elapsed = GetTickCount() - m_startTime;
-    m_position = static_cast<LONG>(std::min(elapsed / (1000.0 / m_frameRate), kLastPosition));
-    if (m_position <= m_lastPosition)
+    if (!TakeSlot())
         return S_OK;
-    return WriteSample(m_position, PaddedFrame(bits), m_paddedRowBytes * height);
+    return WriteSample(PaddedFrame(bits), m_paddedRowBytes * height);
 }
 
 HRESULT CAviWriter::AppendNewFrame(HBITMAP bitmap)
@@ -286,8 +316,7 @@ HRESULT CAviWriter::AppendBitmapUsual(HBITMAP bitmap)
     if (GetDIBits(m_dc, bitmap, 0, static_cast<UINT>(m_frameRect.bottom), m_frameBuffer.get(),
                   bitmapInfo, DIB_RGB_COLORS) == 0)
         return Fail(L"Unable to Append the Frame: not a bitmap");
-    const DWORD elapsed = GetTickCount() - m_startTime;
-    m_position = static_cast<LONG>(
-        std::min<DWORD>(elapsed / (1000 / static_cast<DWORD>(m_frameRate)), 0x7FFFFFFF));
-    return WriteSample(m_position, m_frameBuffer.get(), imageBytes);
+    if (!TakeSlot())
+        return S_OK;
+    return WriteSample(m_frameBuffer.get(), imageBytes);
 }

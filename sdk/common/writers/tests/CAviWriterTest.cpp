@@ -1,11 +1,13 @@
-// The movie writer under a test clock: positions from arrival times, dropped frames, the byte
-// total, failures, and the movies as ffprobe and ffmpeg see them.
+// The movie writer under a test clock: consecutive positions at the rate the frames came,
+// dropped frames, the byte total, failures, and the movies as our structure walker, ffprobe
+// and ffmpeg see them.
 #include "writers/CAviWriter.h"
 
 #include "core/Clock.h"
 #include "core/StringConv.h"
 #include "gdi/Surface.h"
 
+#include <testsupport/MovieWalker.h>
 #include <testsupport/OutsideTools.h>
 #include <testsupport/TempDir.h>
 
@@ -122,16 +124,18 @@ void PrintTo(const MovieCase& c, std::ostream* os)
 
 class CAviWriterMovieTest : public CAviWriterTest, public testing::WithParamInterface<MovieCase> {};
 
-// At 40 frames per second each 25 ms slot from the first frame is one position: a frame in an
-// already written slot is dropped, slots without a frame stay empty.
-TEST_P(CAviWriterMovieTest, FramesLandAtThePositionsOfTheirArrivalTimes)
+// A camera at 30 frames per second: every frame takes the next stream position, a frame in
+// the 25 ms slot of the one before it is dropped (at most 40 a second), and the movie's rate
+// is the rate at which the frames came. Both headers' frame counts, the index and the frames
+// ffmpeg decodes agree.
+TEST_P(CAviWriterMovieTest, FramesTakeConsecutivePositionsAtTheRateTheyCame)
 {
     const MovieCase& c = GetParam();
     auto writer = std::make_unique<CAviWriter>(WidePathOf("clip.avi").c_str(), c.codec, 40);
     const struct {
         int ms;
         int id;
-    } arrivals[] = {{0, 0}, {25, 1}, {40, 9}, {50, 2}, {100, 4}, {199, 7}};
+    } arrivals[] = {{0, 0}, {33, 1}, {67, 2}, {100, 3}, {110, 9}, {133, 5}, {167, 6}, {200, 7}};
     for (const auto& arrival : arrivals) {
         At(arrival.ms);
         ASSERT_EQ(Append(*writer, c.width, c.height, c.bits, arrival.id), S_OK)
@@ -140,24 +144,49 @@ TEST_P(CAviWriterMovieTest, FramesLandAtThePositionsOfTheirArrivalTimes)
     EXPECT_EQ(writer->GetState(), 2);
     writer.reset();
 
-    SKIP_WITHOUT_FFMPEG();
     const std::string path = PathOf("clip.avi");
+    const vfwtest::MovieLayout layout = vfwtest::WalkMovieFile(path);
+    ASSERT_EQ(layout.error, "");
+    EXPECT_EQ(layout.strhRate, 30000u);
+    EXPECT_EQ(layout.strhScale, 1000u);
+    EXPECT_EQ(layout.avihMicroSecPerFrame, 33333u);
+    EXPECT_EQ(layout.avihTotalFrames, 7u);
+    EXPECT_EQ(layout.strhLength, 7u);
+    EXPECT_EQ(layout.dmlhTotalFrames, 7u);
+    EXPECT_EQ(layout.legacyIndex.size(), 7u);
+    EXPECT_EQ(layout.fullIndex.size(), 7u);
+
+    SKIP_WITHOUT_FFMPEG();
     auto stream = testsupport::ProbeVideoStream(path);
     EXPECT_EQ(stream["codec_name"], c.codecName);
     EXPECT_EQ(stream["width"], std::to_string(c.width));
     EXPECT_EQ(stream["height"], std::to_string(c.height));
-    EXPECT_EQ(stream["r_frame_rate"], "40/1");
-    EXPECT_EQ(stream["nb_frames"], "8");
-    EXPECT_EQ(stream["duration"], "0.200000");
-    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 1, 2, 4, 7}));
+    EXPECT_EQ(stream["r_frame_rate"], "30/1");
+    EXPECT_EQ(stream["nb_frames"], "7");
+    EXPECT_EQ(stream["nb_read_packets"], "7");
+    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 1, 2, 3, 4, 5, 6}));
     const std::vector<std::string> frames = testsupport::DecodeFrames(path, c.width, c.height);
-    const int ids[] = {0, 1, 2, 4, 7};
+    const int ids[] = {0, 1, 2, 3, 5, 6, 7};
     ASSERT_EQ(frames.size(), std::size(ids));
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_LE(MeanDifference(frames[i], DecodedFrame(c.width, c.height, c.bits, ids[i])),
                   c.tolerance)
             << "frame " << ids[i];
     }
+}
+
+// A movie of one frame has no rate of its own: it keeps the rate given.
+TEST_F(CAviWriterTest, OneFrameKeepsTheRateGiven)
+{
+    {
+        CAviWriter writer(WidePathOf("one.avi").c_str(), 0, 40);
+        ASSERT_EQ(Append(writer, 16, 8, 24, 0), S_OK);
+    }
+    const vfwtest::MovieLayout layout = vfwtest::WalkMovieFile(PathOf("one.avi"));
+    ASSERT_EQ(layout.error, "");
+    EXPECT_EQ(layout.strhRate, 40u);
+    EXPECT_EQ(layout.strhScale, 1u);
+    EXPECT_EQ(layout.strhLength, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,8 +325,8 @@ TEST_F(CAviWriterTest, FramesAreCheckedAgainstTheirSizeAndTheMovie)
     EXPECT_EQ(Append(writer, 64, 48, 24, 3), E_FAIL);
 
     SKIP_WITHOUT_FFMPEG();
-    // Complete once released, before the writer goes.
-    EXPECT_EQ(testsupport::PacketTimes(PathOf("checked.avi")), (std::vector<long>{0, 2}));
+    // Complete once released, before the writer goes; the frame left out takes no position.
+    EXPECT_EQ(testsupport::PacketTimes(PathOf("checked.avi")), (std::vector<long>{0, 1}));
 }
 
 // Bitmap frames go in the bitmap's own format (here a 32-bit DIB section) and leave the byte
@@ -331,7 +360,7 @@ TEST_F(CAviWriterTest, BitmapFramesAreRecordedInTheirOwnFormat)
     SKIP_WITHOUT_FFMPEG();
     const std::string path = PathOf("bitmap.avi");
     EXPECT_EQ(testsupport::ProbeVideoStream(path)["codec_name"], "rawvideo");
-    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 2}));
+    EXPECT_EQ(testsupport::PacketTimes(path), (std::vector<long>{0, 1}));
     const std::vector<std::string> frames = testsupport::DecodeFrames(path, 16, 8);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], DecodedFrame(16, 8, 32, 1));

@@ -1,13 +1,17 @@
 // The movie writer of the camera libraries: live frames into an AVI file through the AVIFile
 // streams, compressed with the codec the user chose.
 //
-// The file is created with the first frame. Each frame goes to the stream position its
-// arrival time gives: (tick count now - tick count of the first frame) / (1000 / frames per
-// second), truncated; a frame whose position is not past the last written one is dropped
-// (and still succeeds). Positions in between stay empty. The byte total grows, from the
-// second frame on, by the file's suggested buffer size (its largest chunk) at every append, a
-// dropped frame's too, so it stays close to the movie's size; the caller splits the movie
-// into several files by it.
+// The file is created with the first frame. The arrival time of a frame gives its slot:
+// (tick count now - tick count of the first frame) / (1000 / frames per second), truncated; a
+// frame whose slot is not past the last written one is dropped (and still succeeds), so the
+// movie holds at most frames per second frames a second. Every frame written takes the next
+// stream position, and when the movie is closed its rate becomes the rate at which the frames
+// came (frames written - 1 over the time from the first to the last one, in frames per 1000
+// seconds), so the headers' rate and frame counts and the index all agree with the frames
+// written and the movie lasts as long as the recording; a movie of one frame keeps the rate
+// given. The byte total grows, from the second frame on, by the file's suggested buffer size
+// (its largest chunk) at every append, a dropped frame's too, so it stays close to the movie's
+// size; the caller splits the movie into several files by it.
 //
 // States: 1 before the first frame, 2 while the file is open, 0 after a failure or
 // ReleaseMemory, where every append fails until the writer is replaced. The file is complete
@@ -69,7 +73,11 @@ private:
 
     HRESULT InitMovieCreation(int width, int height, int bitsPerPixel);
     HRESULT CreateStreams(int width, int height, int bitsPerPixel);
-    HRESULT WriteSample(LONG position, LPVOID data, size_t bytes);
+    // Takes the slot of a frame arriving now; false when the frame is to be dropped.
+    bool TakeSlot();
+    // Writes the next stream position; on failure the writer releases everything.
+    HRESULT WriteSample(LPVOID data, size_t bytes);
+    void SetMeasuredRate();
     LPVOID PaddedFrame(LPVOID bits);
     void AddSuggestedBufferSize();
     void SetErrorMessage(LPCWSTR text);
@@ -80,7 +88,7 @@ private:
 
     std::unique_ptr<BYTE[]> m_frameBuffer; // frames padded to DIB rows, bitmap pixels
     size_t m_frameBufferBytes = 0;
-    LONG m_position = 0; // of the last frame offered
+    LONG m_position = 0; // stream position of the last frame written
     PAVIFILE m_aviFile = nullptr;
     PAVISTREAM m_aviStream = nullptr;
     PAVISTREAM m_compressedStream = nullptr;
@@ -94,7 +102,10 @@ private:
     HDC m_dc = nullptr;
     int m_state = 1;
     DWORD m_startTime = 0;
-    LONG m_lastPosition = -1;
+    LONG m_lastSlot = -1;
+    DWORD m_slotTime = 0; // ms after the first frame, of the slot taken last
+    LONG m_framesWritten = 0;
+    DWORD m_lastWrittenTime = 0; // ms after the first frame, of the last frame written
     DWORD m_totalBytes = 0;
     // The movie's frames, fixed by the first one.
     int m_bitsPerPixel = 0;
