@@ -170,7 +170,8 @@ TEST_F(WindowPeerTest, PeerIsBuiltWhenCreationCompletes)
 }
 
 // For the window manager an owned window with a caption is a dialog kept above its owner
-// (transient for it), and a title bar offers only the buttons of the window's style.
+// (transient for it), a title bar offers only the buttons of the window's style, and a window
+// without a sizing frame cannot be resized or maximised.
 TEST_F(WindowPeerTest, OwnedCaptionWindowIsATransientDialogWithItsStylesButtons)
 {
     HWND owner = Make(kLogClass, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300);
@@ -188,6 +189,10 @@ TEST_F(WindowPeerTest, OwnedCaptionWindowIsATransientDialogWithItsStylesButtons)
     EXPECT_FALSE(dialogFlags & Qt::WindowMaximizeButtonHint);
     ASSERT_NE(dialogPeer->windowHandle(), nullptr);
     EXPECT_EQ(dialogPeer->windowHandle()->transientParent(), ownerPeer->windowHandle());
+    // Without a sizing frame the dialog keeps the size its program gives it.
+    EXPECT_EQ(dialogPeer->minimumSize(), dialogPeer->maximumSize());
+    EXPECT_EQ(dialogPeer->maximumSize(), dialogPeer->size());
+    EXPECT_NE(ownerPeer->minimumSize(), ownerPeer->maximumSize());
 
     const Qt::WindowFlags ownerFlags = ownerPeer->windowFlags();
     EXPECT_EQ(ownerFlags & Qt::WindowType_Mask, Qt::Window);

@@ -250,6 +250,10 @@ void PeerManager::ApplyGeometry(Record& record, const PeerSnapshot& s)
     QRect geometry = PeerGeometry(s, s.TopLevel() ? QPoint() : ChildOffset(s.parent));
     if (geometry != record.appliedGeometry || record.widget->geometry() != geometry) {
         record.appliedGeometry = geometry;
+        // A decorated window without a sizing frame has the size its program gives it: the
+        // window manager offers neither resizing nor maximising for it.
+        if (s.TopLevel() && IsDecoratedTopLevel(s.style, true) && !(s.style & WS_THICKFRAME))
+            record.widget->setFixedSize(geometry.size());
         record.widget->setGeometry(geometry);
     }
 }
