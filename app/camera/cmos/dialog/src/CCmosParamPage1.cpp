@@ -2,6 +2,7 @@
 #include "cmos/CCmosParamPage1.h"
 
 #include "CCameraDevice.h"
+#include "CmosGainBytes.h"
 #include "CmosPageRanges.h"
 #include "PageControls.h"
 #include "PixlynxCalls.h"
@@ -23,30 +24,6 @@ ON_BN_CLICKED(CCmosParamPage1::IDC_CROSS_CENTERED, &CCmosParamPage1::OnCrossCent
 ON_BN_CLICKED(CCmosParamPage1::IDC_OFF_CENTER, &CCmosParamPage1::OnOffCenter)
 ON_BN_CLICKED(CCmosParamPage1::IDC_AE_LIVING, &CCmosParamPage1::OnAeLiving)
 END_MESSAGE_MAP()
-
-namespace {
-
-// Device type 19 keeps its global gain in two gain bytes: 7 bits, then the rest.
-constexpr int kSplitGainType = 19;
-
-int GainOfRecord(const CapInfo& info, int nDeviceType)
-{
-    if (nDeviceType == kSplitGainType)
-        return info.Gain[1] * 128 + info.Gain[0];
-    return info.Gain[0];
-}
-
-void PutGain(CapInfo* pInfo, int nGain, int nDeviceType)
-{
-    if (nDeviceType == kSplitGainType) {
-        pInfo->Gain[0] = static_cast<BYTE>(nGain & 0x7F);
-        pInfo->Gain[1] = static_cast<BYTE>((nGain >> 7) & 0xFF);
-    } else {
-        pInfo->Gain[0] = static_cast<BYTE>(nGain & 0xFF);
-    }
-}
-
-} // namespace
 
 CCmosParamPage1::CCmosParamPage1() : CDialog(IDD) {}
 

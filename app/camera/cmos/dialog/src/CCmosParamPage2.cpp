@@ -1,6 +1,7 @@
 // The "高级选项" page of the CMOS parameter dialog: image modes and corrections, applied at once.
 #include "cmos/CCmosParamPage2.h"
 
+#include "CmosGainBytes.h"
 #include "PageControls.h"
 #include "PixlynxCalls.h"
 
@@ -313,7 +314,8 @@ void CCmosParamPage2::OpenParamFiles()
         values.gamma = ReadPixlynx(PixlynxApi.QM_GetAELight, h, values.gamma);
     } else {
         values.kindLetter = L'0';
-        values.gainAD = info.Gain[2];
+        // The set keeps the global gain the camera uses, the one the gain slider shows.
+        values.gainAD = GainOfRecord(info, m_input.nDeviceType);
     }
 
     CParamFileDlg dlg(GetTopLevelParent());

@@ -7,6 +7,7 @@
 #include "user/TestInput.h"
 #include "win32/input.h"
 #include "win32/message.h"
+#include "win32/profile.h"
 
 #include <filesystem>
 
@@ -278,6 +279,7 @@ TEST_P(CmosDialogTest, ParameterFilesButtonSavesTheCurrentValues)
         std::filesystem::path(m_folder.Dir().Path()) / "Params" / "CMOSE";
     std::filesystem::create_directories(folder);
     m_pixlynx.State().contrast = 20;
+    // The third gain byte is not the gain the camera uses: the set takes the slider's.
     m_pixlynx.State().capInfo.Gain[2] = 77;
     std::wstring exposure, unit, contrast, gainAD;
     platform::user::AnswerDialog(
@@ -293,12 +295,19 @@ TEST_P(CmosDialogTest, ParameterFilesButtonSavesTheCurrentValues)
         1);
     CmosDialogInput input = Input(2);
     input.nParamFileIndex = -1;
-    Run(input, [&](HWND hDlg) { Click(hDlg, CCmosParamDlg::IDC_PARAM_FILES); });
+    Run(input, [&](HWND hDlg) {
+        Type(Page1(), Page1::IDC_GAIN, L"63");
+        Click(hDlg, CCmosParamDlg::IDC_PARAM_FILES);
+    });
     EXPECT_EQ(exposure, L"14.920") << "200 lines of 2984 at 25 ns";
     EXPECT_EQ(unit, L"ms");
     EXPECT_EQ(contrast, L"20");
-    EXPECT_EQ(gainAD, L"77");
-    EXPECT_TRUE(std::filesystem::exists(folder / "Bright.ini"));
+    EXPECT_EQ(gainAD, L"63");
+    EXPECT_EQ(m_pixlynx.State().capInfo.Gain[0], 63);
+    ASSERT_TRUE(std::filesystem::exists(folder / "Bright.ini"));
+    EXPECT_EQ(
+        ::GetPrivateProfileIntW(L"CMOSE", L"Gain_AD", 0, (folder / "Bright.ini").wstring().c_str()),
+        63u);
     EXPECT_EQ(std::filesystem::path(m_pixlynx.SavedTablePath()).filename(), "Bright.lvf");
     EXPECT_EQ(m_nChosenFile, 0);
     EXPECT_EQ(m_nParamFileIndex, -1);
