@@ -234,6 +234,43 @@ TEST_F(PeerTest, ListViewClickSelectsWithItemChangedAndClickRecords)
     EXPECT_EQ(Parent().Of(WM_NOTIFY, NM_CLICK).back().item, -1) << "a click beside the items";
 }
 
+// The window procedure of a list view gets a right-button press at its client point, so a
+// program's handler of it (a context menu) runs.
+WNDPROC g_listProc = nullptr;
+std::vector<POINT> g_rightPresses;
+
+LRESULT CALLBACK RecordRightPress(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_RBUTTONDOWN && (wParam & MK_RBUTTON))
+        g_rightPresses.push_back(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return CallWindowProcW(g_listProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(PeerTest, ListViewRightPressReachesTheWindowProcedure)
+{
+    HWND list = MakeControl(WC_LISTVIEWW, L"", LVS_ICON, 101, m_parent, 10, 10, 300, 200);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(L"picture");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    g_rightPresses.clear();
+    g_listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordRightPress)));
+    QAbstractItemView* view = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        QWidget* peer = platform::user::PeerWidget(list);
+        view = peer ? peer->findChild<QAbstractItemView*>() : nullptr;
+        return view && view->model() && view->model()->rowCount() == 1;
+    }));
+    const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(PumpUntil([] { return !g_rightPresses.empty(); }));
+    const QPoint expected = view->viewport()->mapTo(platform::user::PeerWidget(list), at);
+    EXPECT_EQ(g_rightPresses.front().x, expected.x());
+    EXPECT_EQ(g_rightPresses.front().y, expected.y());
+    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
+}
+
 TEST_F(PeerTest, TreeClickSelectsByMouseAndDoubleClickToggles)
 {
     HWND tree = MakeControl(WC_TREEVIEWW, L"", TVS_HASBUTTONS | TVS_LINESATROOT, 2, m_parent, 10,

@@ -243,6 +243,15 @@ bool ListViewControl::PeerEvent(QWidget* target, QEvent* event)
     if (view && target == view->viewport()) {
         UINT code = 0;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // The control's procedure gets the right-button press first, as on Windows (where a
+        // program's handler of it runs before the list's own handling, which selects).
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+            const QPoint client = view->viewport()->mapTo(peer, mouse->position().toPoint());
+            Post(weak, [client](ListViewControl* self) {
+                SendMessageW(self->Hwnd(), WM_RBUTTONDOWN, MK_RBUTTON,
+                             MAKELPARAM(client.x(), client.y()));
+            });
+        }
         if (event->type() == QEvent::MouseButtonRelease)
             code = mouse->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK;
         else if (event->type() == QEvent::MouseButtonDblClick)
