@@ -13,6 +13,8 @@
 // Thread context: bound to the user-interface thread.
 #pragma once
 
+#include "canvas/IResultList.h"
+
 #include "guitk/CGuiControlBar.h"
 #include "guitk/CGuiTabWnd.h"
 
@@ -22,7 +24,7 @@
 
 class CCLObject;
 
-class CMeasureResultBar : public CGuiControlBar {
+class CMeasureResultBar : public CGuiControlBar, public canvas::IResultList {
     DECLARE_DYNAMIC(CMeasureResultBar)
 public:
     // Control ids of the bar's children.
@@ -52,10 +54,10 @@ public:
 
     // Adds the object's row at the top (and, for a point-to-line set, a row for each of its
     // distances above it). Objects of unlisted types get no row; a null pointer does nothing.
-    void AddResult(CCLObject* pObject);
+    void AddResult(CCLObject* pObject) override;
     // Empties the table and adds one row per object (CCLObject*), walking the list from its
     // head.
-    void SetResults(const CObList& objects);
+    void SetResults(const CObList& objects) override;
 
     CListCtrl& GetResultList() { return m_wndList; }
     CGuiWorkTab& GetTabWnd() { return m_wndTab; }

@@ -285,11 +285,18 @@ BOOL CImageCanvas::DeletePictureFiles()
     return bResult;
 }
 
-// The result bar of the main frame is not part of the workspace; without one there is nothing
-// to list.
-void CImageCanvas::AddResultRow(CCLObject* /*pObject*/) {}
+// The result table is the main frame's, borrowed; without one there is nothing to list.
+void CImageCanvas::AddResultRow(CCLObject* pObject)
+{
+    if (resultBar && pObject)
+        resultBar->AddResult(pObject);
+}
 
-void CImageCanvas::RefreshResultList() {}
+void CImageCanvas::RefreshResultList()
+{
+    if (resultBar)
+        resultBar->SetResults(objects);
+}
 
 void CImageCanvas::DeselectAll()
 {

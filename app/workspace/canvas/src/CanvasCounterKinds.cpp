@@ -98,6 +98,7 @@ void CImageCanvas::SetCalibration(float fUnitsPerPixel, CString strUnit)
         pObject->SetScale(scale);
         pObject->SetUnit(unit);
     }
+    RefreshResultList();
     if (!objects.IsEmpty())
         Redraw(FALSE);
 }

@@ -17,8 +17,8 @@
 //
 // Ownership: the view creates and deletes the canvas. The canvas owns its picture, its objects,
 // its counter kinds and its counting object; the ruler, DXF overlay, crosshair painter and result
-// bar are borrowed and never deleted. Without a window every operation that draws or changes
-// the picture is a no-op. Bound to the user-interface thread.
+// table (resultBar) are borrowed and never deleted. Without a window every operation that draws or
+// changes the picture is a no-op. Bound to the user-interface thread.
 #pragma once
 
 #include "CCENcircle.h"
@@ -51,6 +51,7 @@
 
 #include "canvas/CSelectionWindow.h"
 #include "canvas/CanvasDialogs.h"
+#include "canvas/IResultList.h"
 
 #include "store/CHistoryStore.h"
 #include "store/CounterKind.h"
@@ -72,7 +73,6 @@ class CArchive;
 class CCrosshairPainter;
 class CDxfOverlay;
 class CIMGCount;
-class CMeasureResultBar;
 class CMeasuringRuler;
 class CWnd;
 class CxImage;
@@ -371,7 +371,7 @@ public:
     std::unique_ptr<canvas::IArrowStylePopup> arrowPopup; // modeless, owned
     BOOL cursorOption = FALSE;
     HWND gridWindow = nullptr;
-    CMeasureResultBar* resultBar = nullptr;
+    canvas::IResultList* resultBar = nullptr; // borrowed: the result table, or none
     int barThickness = 1;
     float barLength = 50.0f;
     CString barUnit;
