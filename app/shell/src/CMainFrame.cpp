@@ -255,6 +255,7 @@ BOOL CMainFrame::CreateHistoryLists()
 void CMainFrame::ShowRulers()
 {
     m_wndSplitter.ShowRulers(m_bShowRuler, TRUE);
+    m_wndSplitter.ApplyRulerLayout();
 }
 
 void CMainFrame::UpdateRulers(RulerParams params)

@@ -56,8 +56,21 @@ void CRulerSplitter::ShowRulers(BOOL bShow, BOOL bRemember)
     SetRowInfo(0, nSize, 0);
     SetColumnInfo(0, nSize, 0);
     m_cxSplitterGap = m_cySplitterGap = bShow ? kShownGap : kHiddenGap;
-    // Relaid out only on a change: the view passes geometry on every mouse move.
-    RecalcLayout();
+}
+
+void CRulerSplitter::ApplyRulerLayout()
+{
+    // Laid out only on a change: the view passes geometry on every mouse move.
+    if (m_hWnd && AreRulersVisible() != m_bLaidOutShown)
+        RecalcLayout();
+}
+
+void CRulerSplitter::RecalcLayout()
+{
+    if (!m_hWnd || m_bInRecalcLayout)
+        return;
+    m_bLaidOutShown = AreRulersVisible();
+    CSplitterWnd::RecalcLayout();
 }
 
 BOOL CRulerSplitter::AreRulersVisible() const

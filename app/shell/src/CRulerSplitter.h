@@ -4,6 +4,11 @@
 // with 3-pixel gaps; hidden, row 0 and column 0 have no size. The user's choice is the
 // rulers-shown flag; while the picture is shown reduced the rulers are hidden without changing
 // it. The bars between the panes cannot be dragged.
+//
+// ShowRulers and UpdateRulers only size row 0 and column 0; ApplyRulerLayout lays the panes
+// out when those sizes differ from the ones the panes were last laid out at. The view hands
+// the rulers their geometry from its size handler, so a layout from there would resize the
+// view again: applying once, after the view has settled the rulers' state, ends that.
 // Ownership: a member of the main frame; the panes delete themselves with their windows.
 // Thread context: bound to the user-interface thread.
 #pragma once
@@ -39,9 +44,12 @@ public:
     // Creates the splitter in pParent and its four panes (the view's class from pContext);
     // nonzero on success. The rulers start hidden.
     BOOL CreateClient(CWnd* pParent, CCreateContext* pContext);
-    // Sizes row 0 and column 0 for shown or hidden rulers and lays the panes out again when
-    // that changes; with bRemember the choice becomes the rulers-shown flag.
+    // Sizes row 0 and column 0 for shown or hidden rulers; with bRemember the choice becomes
+    // the rulers-shown flag.
     void ShowRulers(BOOL bShow, BOOL bRemember);
+    // Lays the panes out when row 0 and column 0 are sized otherwise than at the last layout.
+    void ApplyRulerLayout();
+    void RecalcLayout() override;
     // Hands the geometry to both rulers; hides them while the picture is shown reduced, shows
     // them otherwise when the flag is set.
     void UpdateRulers(const RulerParams& params);
@@ -59,4 +67,5 @@ protected:
 
 private:
     BOOL m_bRulersShown = FALSE;
+    BOOL m_bLaidOutShown = FALSE; // the panes were last laid out with the rulers shown
 };

@@ -10,6 +10,7 @@
 #include "ShellViewFixture.h"
 
 #include "canvas/CImageCanvas.h"
+#include "testsupport/FrameCapture.h"
 #include "user/DialogHook.h"
 
 #include <algorithm>
@@ -72,6 +73,47 @@ TEST_F(ViewLiveTest, OpenVideoStartsTheCameraInTheViewAndLaysOutForLiveVideo)
     m_pCamera->previewing = 0;
     Command(35000);
     EXPECT_EQ(CallCount("StartPreview()"), 1);
+}
+
+// The size messages the view receives while it is subclassed by CountSizes.
+WNDPROC g_viewProc = nullptr;
+std::vector<LPARAM> g_viewSizes;
+
+LRESULT CALLBACK CountSizes(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_SIZE)
+        g_viewSizes.push_back(lParam);
+    return ::CallWindowProcW(g_viewProc, hWnd, nMsg, wParam, lParam);
+}
+
+// With the rulers on, a video shown reduced hides and then shows the rulers again in every
+// refresh, and the view refreshes them from its size handler: the rulers stay laid out as the
+// user wants them, and the refreshes lay nothing out again: the view gets one new size only,
+// the one the hidden picture tool bar gives it, instead of going back and forth.
+TEST_F(ViewLiveTest, RulersOnOverAReducedVideoStayShownAndLaidOut)
+{
+    CMainFrame* pFrame = Frame();
+    Command(32832);
+    ASSERT_EQ(pFrame->m_bShowRuler, 1);
+    m_pCamera->resolution = CSize(640, 480);
+    m_pCamera->videoSize = CSize(320, 240);
+    g_viewSizes.clear();
+    g_viewProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        m_pView->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountSizes)));
+    StartLive(true);
+    ::SetWindowLongPtrW(m_pView->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+    EXPECT_LE(g_viewSizes.size(), 1u) << "the view was laid out back and forth";
+    CRulerSplitter* pSplitter = pFrame->GetRulerSplitter();
+    EXPECT_TRUE(pSplitter->AreRulersVisible());
+    const CRect rectTop = testsupport::RectInFrame(pFrame, pSplitter->GetPane(0, 1));
+    const CRect rectView = testsupport::RectInFrame(pFrame, pSplitter->GetPane(1, 1));
+    EXPECT_EQ(rectTop.Height(), CRulerSplitter::kRulerSize);
+    EXPECT_EQ(rectView.top, rectTop.bottom + CRulerSplitter::kShownGap);
+
+    // Closing the video and switching the rulers off lays them out hidden again.
+    Command(35001);
+    Command(32832);
+    EXPECT_TRUE(testsupport::RectInFrame(pFrame, pSplitter->GetPane(0, 1)).IsRectEmpty());
 }
 
 TEST_F(ViewLiveTest, WithoutLiveMeasurementTheDrawingBarsHideAndTheRegionOverlayShows)
