@@ -115,6 +115,15 @@ ON_COMMAND(32842, &CLumivueView::OnSaveMeasurement)
 ON_COMMAND(32843, &CLumivueView::OnOpenMeasurement)
 ON_COMMAND(32844, &CLumivueView::OnAssociate)
 ON_COMMAND(32845, &CLumivueView::OnDissociate)
+// Picture files.
+ON_COMMAND(37009, &CLumivueView::OnDeletePicture)
+ON_COMMAND(37010, &CLumivueView::OnOpenPictureFiles)
+ON_COMMAND(37011, &CLumivueView::OnSavePicture)
+ON_COMMAND(37012, &CLumivueView::OnSavePictureAs)
+ON_UPDATE_COMMAND_UI_RANGE(37009, 37012, &CLumivueView::OnUpdatePictureFileCommand)
+ON_COMMAND(CPictureListCtrl::kSaveAsCommand, &CLumivueView::OnPictureItemSaveAs)
+ON_COMMAND(CPictureListCtrl::kDeleteCommand, &CLumivueView::OnPictureItemDelete)
+ON_COMMAND(CPictureListCtrl::kRenameCommand, &CLumivueView::OnPictureItemRename)
 // The bar commands 32821 to 32825 keep the main frame's state.
 ON_UPDATE_COMMAND_UI_RANGE(shell::kFirstEditCommand, shell::kFirstBarCommand - 1,
                            &CLumivueView::OnUpdateEditCommand)

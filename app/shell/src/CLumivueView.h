@@ -25,6 +25,7 @@
 #include "COverlayPopupDlg.h"
 #include "CRulerSplitter.h"
 #include "CameraChoice.h"
+#include "PictureFileNames.h"
 
 #include "mfc/CGeometry.h"
 #include "mfc/CScrollView.h"
@@ -123,6 +124,11 @@ public:
     void CloseCanvasesOfFile(CString strPath, BOOL bDeleteFiles);
     // The picture path of m_canvases[nIndex]; empty outside the list.
     CString GetCanvasPath(int nIndex) const;
+    // The first canvas of that picture path; null when none is open.
+    CImageCanvas* CanvasOfPath(const CString& strPath) const;
+    // The current canvas has a picture and the camera is neither live nor recording: the
+    // picture file commands 37009, 37011 and 37012 may run.
+    BOOL CanEditPicture() const;
 
     int m_bPrinting = 0;
     int m_bLiveMeasure = 1;
@@ -246,6 +252,23 @@ protected:
     // A record whose size matches its text and whose reduced path names a measurement file
     // opens that file in a new canvas and shows it; any other record is ignored.
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+
+    // --- Picture files (LumivueViewPictureFiles.cpp) ---
+    // 37010: the chosen files, each in a new canvas; the first of the list is shown.
+    afx_msg void OnOpenPictureFiles();
+    // 37011: a measurement file is written back; a picture with its objects drawn in goes to
+    // a new, free stamped name beside it and opens in a new canvas.
+    afx_msg void OnSavePicture();
+    // 37012: a picture file of the chosen picture type, or a measurement file, which opens.
+    afx_msg void OnSavePictureAs();
+    // 37009: after confirmation the picture leaves the list and its canvases and file go.
+    afx_msg void OnDeletePicture();
+    afx_msg void OnUpdatePictureFileCommand(CCmdUI* pCmdUI);
+    // The picture list's context item: 32847 saves its file under another name, 32848 closes
+    // its canvases and deletes its file (the list removed it already), 32849 renames it.
+    afx_msg void OnPictureItemSaveAs();
+    afx_msg void OnPictureItemDelete();
+    afx_msg void OnPictureItemRename();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -306,6 +329,11 @@ private:
     void OpenAndShowMeasurement(const CString& strPath);
     // Pane 3: the current canvas's picture size; panes 1 and 2 empty.
     void ShowPictureStatus();
+    // The picture list makes no item and then its first one current, which shows it.
+    void ShowFirstPicture();
+    // The save-as dialog and the target its choice gives; FALSE on Cancel, and when the target
+    // is a file the view extended the name to, exists, and the user keeps it.
+    BOOL ChooseSaveAsTarget(shell::SaveAsTarget* pTarget);
     // A new empty canvas without a window becomes current; the old one is deleted when it has
     // no window either.
     void UseEmptyCanvas();

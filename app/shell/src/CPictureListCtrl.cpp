@@ -320,8 +320,14 @@ void CPictureListCtrl::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
 }
 
+// The menu is for the item under the pointer, which becomes the selection mark; a press
+// beside the items takes the selection mark as it is.
 void CPictureListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    if (const int nHit = HitTest(point); nHit >= 0) {
+        SetItemState(nHit, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SetSelectionMark(nHit);
+    }
     const int nItem = GetSelectionMark();
     if (nItem >= 0 && nItem < static_cast<int>(m_paths.size())) {
         m_nContext = nItem;

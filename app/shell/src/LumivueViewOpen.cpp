@@ -14,8 +14,10 @@
 #include "CMainFrame.h"
 #include "CommandLineHandOver.h"
 #include "LumivueApp.h"
+#include "ViewFileDialog.h"
 
 #include "canvas/CImageCanvas.h"
+#include "cximage/CxImage.h"
 
 #include "mfc/AfxMessageBox.h"
 #include "mfc/CException.h"
@@ -32,16 +34,22 @@ constexpr UINT kIdsResolution = 45002; // 分辨率：
 constexpr int kRulerBoth = 3;
 // "qmmk File(*.qmmk)|*.qmmk|" as the file dialogs take it.
 constexpr WCHAR kMeasurementFilter[] = L"qmmk File(*.qmmk)\0*.qmmk\0";
-constexpr DWORD kMaxDialogPath = 4096;
 
 CString FileNameOf(const CString& strPath)
 {
     return strPath.Mid(strPath.ReverseFind(L'/') + 1);
 }
 
-// The class library's message of a file or archive exception, in a message box.
-void ReportFailure(CException& error)
+// The class library's message of a file or archive exception, in a message box, naming the
+// file the exception came from (an archive's reader may not know it).
+void ReportFailure(CException& error, const CString& strPath = CString())
 {
+    if (auto* pArchive = dynamic_cast<CArchiveException*>(&error);
+        pArchive && pArchive->m_strFileName.IsEmpty())
+        pArchive->m_strFileName = strPath;
+    if (auto* pFile = dynamic_cast<CFileException*>(&error);
+        pFile && pFile->m_strFileName.IsEmpty())
+        pFile->m_strFileName = strPath;
     WCHAR szMessage[512] = {};
     error.GetErrorMessage(szMessage, 512);
     AfxMessageBox(szMessage, MB_ICONEXCLAMATION);
@@ -66,16 +74,10 @@ CString MeasurementSavePath(const CString& strPath)
 // The measurement-file dialog without parent, default extension or flags; false on Cancel.
 bool ChooseMeasurementFile(bool bOpen, CString* pPath)
 {
-    std::wstring buffer(kMaxDialogPath, L'\0');
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.lpstrFilter = kMeasurementFilter;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = kMaxDialogPath;
-    const BOOL bOk = bOpen ? ::GetOpenFileNameW(&ofn) : ::GetSaveFileNameW(&ofn);
-    if (!bOk)
+    const std::vector<CString> paths = shell::ChooseFiles(bOpen, kMeasurementFilter, 0);
+    if (paths.empty())
         return false;
-    *pPath = buffer.c_str();
+    *pPath = paths.front();
     return !pPath->IsEmpty();
 }
 
@@ -94,9 +96,15 @@ CImageCanvas* CLumivueView::OpenFileInNewCanvas(CString strPath)
     CWaitCursor wait;
     if (shell::NamesMeasurementFile(strPath))
         return OpenMeasurementCanvas(strPath);
-    // A picture that is missing or empty (a snapshot whose write failed) opens nothing.
+    // A picture that is missing or empty (a snapshot whose write failed) opens nothing, and
+    // neither does a file that holds no picture the picture kit reads.
     if (CImageCanvas::GetFileLength(strPath) <= 0.0f) {
         ReportFileError(CFileException::fileNotFound, strPath);
+        return nullptr;
+    }
+    if (!CxImage().Load(strPath, CXIMAGE_FORMAT_UNKNOWN)) {
+        CArchiveException error(CArchiveException::badIndex, strPath);
+        ReportFailure(error);
         return nullptr;
     }
     auto* pCanvas = new CImageCanvas(strPath, m_hWnd);
@@ -117,7 +125,7 @@ CImageCanvas* CLumivueView::OpenMeasurementCanvas(const CString& strPath)
         pCanvas->LoadMeasurementFile(strPath);
     } catch (CException* e) {
         // The canvas is dropped with the history folder it made; its number is not reused.
-        ReportFailure(*e);
+        ReportFailure(*e, strPath);
         e->Delete();
         return nullptr;
     }

@@ -355,10 +355,32 @@ TEST_F(PictureListTest, CancellingTheDeleteChangesNothing)
     platform::user::AnswerPopupMenu(
         platform::user::ChooseCommand(CPictureListCtrl::kDeleteCommand));
     platform::user::AnswerDialog(157, platform::user::PressButton(IDCANCEL));
-    m_list.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    // The press on item 1: the menu is for the item under the pointer.
+    CRect rectItem;
+    ASSERT_TRUE(m_list.GetItemRect(1, &rectItem, LVIR_BOUNDS));
+    m_list.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
+                       MAKELPARAM(rectItem.CenterPoint().x, rectItem.CenterPoint().y));
     PumpPending();
     EXPECT_EQ(m_list.GetItemCount(), 3);
     EXPECT_EQ(m_list.GetContextIndex(), 1);
+}
+
+// A right-click on a thumbnail other than the selected one opens the menu for the thumbnail
+// under the pointer, so the menu never acts on a picture the user did not point at.
+TEST_F(PictureListTest, TheMenuIsForTheItemUnderThePointer)
+{
+    AddThree();
+    m_list.SetSelectionMark(2);
+    DialogHookScope hook;
+    platform::user::AnswerPopupMenu(platform::user::ChooseCommand(0));
+    CRect rectItem;
+    ASSERT_TRUE(m_list.GetItemRect(1, &rectItem, LVIR_BOUNDS));
+    m_list.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
+                       MAKELPARAM(rectItem.CenterPoint().x, rectItem.CenterPoint().y));
+    PumpPending();
+    EXPECT_EQ(m_list.GetContextIndex(), 1);
+    EXPECT_EQ(m_list.GetContextPath(), Folder() + L"pics/b.bmp");
+    EXPECT_EQ(m_list.GetSelectionMark(), 1);
 }
 
 } // namespace

@@ -25,7 +25,8 @@
 namespace {
 
 // The dialog templates of the libraries.
-constexpr int kDialogIds[] = {224, 157, 142, 152, 159, 101, 196, 254, 260, 246, 261, 239, 240, 241};
+constexpr int kDialogIds[] = {224, 157, 142, 152, 159, 101, 196, 254,
+                              260, 246, 261, 239, 240, 241, 248, 250};
 
 INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM)
 {
