@@ -115,6 +115,7 @@ ON_COMMAND(32842, &CLumivueView::OnSaveMeasurement)
 ON_COMMAND(32843, &CLumivueView::OnOpenMeasurement)
 ON_COMMAND(32844, &CLumivueView::OnAssociate)
 ON_COMMAND(32845, &CLumivueView::OnDissociate)
+ON_MESSAGE(WM_HISTORYCHANGED, &CLumivueView::OnHistoryChanged)
 // Picture files.
 ON_COMMAND(37009, &CLumivueView::OnDeletePicture)
 ON_COMMAND(37010, &CLumivueView::OnOpenPictureFiles)
@@ -242,6 +243,7 @@ void CLumivueView::OnInitialUpdate()
     CScrollView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     ReadStartupFolders();
+    ConnectHistoryLists();
     ChooseStartupCamera();
     const CPoint ptScroll = GetScrollPosition();
     RefreshRulers(3, ptScroll.x, ptScroll.y, 0, 0);

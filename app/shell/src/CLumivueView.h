@@ -27,6 +27,8 @@
 #include "CameraChoice.h"
 #include "PictureFileNames.h"
 
+#include "store/CHistoryListBox.h"
+
 #include "mfc/CGeometry.h"
 #include "mfc/CScrollView.h"
 #include "mfc/CString.h"
@@ -162,6 +164,21 @@ public:
     std::vector<CString> m_startupPictures;
     std::vector<CString> m_startupFiles;
 
+    // What the main frame's undo and redo lists act on: the active canvas with a picture.
+    class CHistoryTarget : public CHistoryStepTarget {
+    public:
+        explicit CHistoryTarget(CLumivueView* pView);
+        BOOL CanGoToStep() override;
+        std::vector<HistoryStep*> GetHistorySteps() override;
+        std::vector<HistoryStep*> GetRedoSteps() override;
+        void GoToStep(int nStep) override;
+
+    private:
+        CImageCanvas* Canvas() const;
+        CLumivueView* m_pView; // the owner
+    };
+    CHistoryTarget m_historyTarget{this};
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -253,6 +270,10 @@ protected:
     // opens that file in a new canvas and shows it; any other record is ignored.
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
 
+    // --- History lists (LumivueViewHistory.cpp) ---
+    // WM_HISTORYCHANGED: the undo and redo lists show the target canvas's steps.
+    afx_msg LRESULT OnHistoryChanged(WPARAM wParam, LPARAM lParam);
+
     // --- Picture files (LumivueViewPictureFiles.cpp) ---
     // 37010: the chosen files, each in a new canvas; the first of the list is shown.
     afx_msg void OnOpenPictureFiles();
@@ -276,6 +297,8 @@ private:
     void CreateOverlayWindows();
     void ReadStartupFolders();
     void ChooseStartupCamera();
+    // The main frame's undo and redo lists act on the view's active canvas.
+    void ConnectHistoryLists();
     void DrawBackgroundPicture(CDC* pDC);
     void RelabelPreviewBar();
     // The common steps of placing an overlay window over the video.
