@@ -201,6 +201,16 @@ TEST_F(WindowLifecycleTest, FrameChangeSendsSizeOnlyForANewClientArea)
     EXPECT_EQ(Log().Of({WM_SIZE, WM_MOVE}, child), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
 }
 
+TEST_F(WindowLifecycleTest, APopupWithTheDesktopAsParentHasNoOwner)
+{
+    HWND popup = Make(kLogClass, WS_POPUP | WS_CAPTION, 10, 10, 80, 60, GetDesktopWindow());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), nullptr);
+    EXPECT_EQ(GetParent(popup), nullptr);
+    EXPECT_EQ(MakeWindow(kLogClass, WS_CHILD, 0, 0, 10, 10, GetDesktopWindow()), nullptr)
+        << "the desktop takes no child windows of the program";
+}
+
 TEST_F(WindowLifecycleTest, GeometryFollowsTheFrameOfTheStyle)
 {
     HWND frame = Make(kLogClass, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 100, 50, 300, 200);

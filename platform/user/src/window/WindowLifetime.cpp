@@ -220,6 +220,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     bool messageOnly = hWndParent == HWND_MESSAGE;
     if (messageOnly)
         hWndParent = nullptr;
+    // A top-level window whose parent is the desktop has no owner, as on Windows.
+    if (IsDesktopHandle(hWndParent) && !(dwStyle & WS_CHILD))
+        hWndParent = nullptr;
     if (hWndParent && !LookupWindow(hWndParent))
         return nullptr;
     bool child = (dwStyle & WS_CHILD) != 0;
