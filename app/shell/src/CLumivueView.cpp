@@ -243,6 +243,7 @@ void CLumivueView::OnInitialUpdate()
     CScrollView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, CSize(100, 100));
     ReadStartupFolders();
+    RunStartupLoading();
     ConnectHistoryLists();
     ChooseStartupCamera();
     const CPoint ptScroll = GetScrollPosition();

@@ -44,6 +44,7 @@ class CMainFrame;
 class CxImage;
 class CScrollBar;
 class CCmdUI;
+class CUIThread;
 
 class CLumivueView : public CScrollView {
     DECLARE_DYNCREATE(CLumivueView)
@@ -115,6 +116,14 @@ public:
     // empty or does not begin with a usable positive number.
     BOOL GetTimedInterval(float* pSeconds);
 
+    // --- Start-up loading (LumivueViewLoading.cpp) ---
+    // With pictures or files found in the folders, the loading dialog runs on its thread and
+    // the chosen kinds are loaded, last found first, until the user stops; the loading thread
+    // has ended when this returns.
+    void RunStartupLoading();
+    // Puts an exported file back at the top of the file list.
+    void AddExportFile(CString strPath);
+
     // --- Opening pictures and measurement files (LumivueViewOpen.cpp) ---
     // Opens a picture or measurement file (by its extension) into a new canvas and lists it
     // first in the picture list; the current canvas stays. Null, after the failure is
@@ -151,6 +160,7 @@ public:
     COverlayPopupDlg m_wndRegionOverlay;
     int m_bRegionWhiteBalance = 0;
     int m_bRegionExposure = 0;
+    CUIThread* m_pLoadThread = nullptr; // the loading thread while the start-up loading runs
     int m_bHadPictures = 0;
     int m_bHadFiles = 0;
     int m_bFitNextPicture = 1;
@@ -297,6 +307,7 @@ private:
     void CreateOverlayWindows();
     void ReadStartupFolders();
     void ChooseStartupCamera();
+    void LoadStartupItems(CUIThread& thread, int nPictures, int nFiles);
     // The main frame's undo and redo lists act on the view's active canvas.
     void ConnectHistoryLists();
     void DrawBackgroundPicture(CDC* pDC);

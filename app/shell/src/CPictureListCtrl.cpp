@@ -44,9 +44,12 @@ bool EndsWithNoCase(const CString& str, LPCWSTR lpszEnd)
     return str.GetLength() >= nLength && str.Right(nLength).CompareNoCase(lpszEnd) == 0;
 }
 
+// Measurement files and pictures: the picture types, and PNG, which the program opens too (a
+// GigE camera's snapshots may be PNG).
 bool IsListedFile(const CString& strPath)
 {
-    return EndsWithNoCase(strPath, L"qmmk") || GetPictureFileType(strPath) != 0;
+    return EndsWithNoCase(strPath, L"qmmk") || GetPictureFileType(strPath) != 0 ||
+           EndsWithNoCase(strPath, L".png");
 }
 
 // The last-write time of a file; false when it cannot be read (the file is gone).
