@@ -203,16 +203,26 @@ BOOL CPictureListCtrl::AddFile(CString strPath, int nPosition, CString strDispla
     m_images.SetImageCount(static_cast<UINT>(nCount + 1));
     InsertItem(nCount, L"", nCount);
     ShiftItemsUp(nAt, nCount);
+    // The current and context items stay with their files.
+    if (m_nCurrent >= nAt)
+        ++m_nCurrent;
+    if (m_nContext >= nAt)
+        ++m_nContext;
     SetItemText(nAt, 0, strDisplayName.IsEmpty() ? FileNameOf(strPath) : strDisplayName);
     DrawThumbnail(strPath, nAt);
     RedrawItems(0, nCount);
     return TRUE;
 }
 
+// The selection and focus move with the items, so a highlighted thumbnail stays the picture
+// it was (no item is opened by the move).
 void CPictureListCtrl::ShiftItemsUp(int nFrom, int nTo)
 {
+    constexpr UINT kStates = LVIS_SELECTED | LVIS_FOCUSED;
     CClientDC dcScreen(this);
+    m_bShifting = TRUE;
     for (int i = nTo - 1; i >= nFrom; --i) {
+        SetItemState(i + 1, GetItemState(i, kStates), kStates);
         SetItemText(i + 1, 0, GetItemText(i, 0));
         CDC dc;
         CBitmap bitmap;
@@ -223,6 +233,10 @@ void CPictureListCtrl::ShiftItemsUp(int nFrom, int nTo)
         dc.SelectObject(pOld);
         m_images.Replace(i + 1, &bitmap, nullptr);
     }
+    // The new item starts unselected.
+    if (nFrom < nTo)
+        SetItemState(nFrom, 0, kStates);
+    m_bShifting = FALSE;
 }
 
 void CPictureListCtrl::DrawThumbnail(const CString& strPath, int nImage)
@@ -308,8 +322,8 @@ void CPictureListCtrl::SendToActiveView(UINT nMessage, WPARAM wParam)
 void CPictureListCtrl::OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const NMLISTVIEW* pInfo = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
-    if (m_bOpenOnSelect && (pInfo->uChanged & LVIF_STATE) && (pInfo->uNewState & LVIS_SELECTED) &&
-        !(pInfo->uOldState & LVIS_SELECTED))
+    if (m_bOpenOnSelect && !m_bShifting && (pInfo->uChanged & LVIF_STATE) &&
+        (pInfo->uNewState & LVIS_SELECTED) && !(pInfo->uOldState & LVIS_SELECTED))
         OpenItem(pInfo->iItem);
     *pResult = 0;
 }

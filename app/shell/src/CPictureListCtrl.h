@@ -103,4 +103,5 @@ private:
     std::vector<CString> m_paths;
     int m_nContext = -1;
     CString m_strContextPath;
+    BOOL m_bShifting = FALSE; // items move: their selection changes open nothing
 };

@@ -227,6 +227,25 @@ TEST_F(PictureListTest, AddingAtTheFrontShiftsTheOthersAndTheSamePathOnlyOnce)
     EXPECT_EQ(m_list.GetItemCount(), 4);
 }
 
+// A file added before the current one (a snapshot during live video) leaves the current and
+// the highlighted picture what they were, so the list never marks a picture the view does not
+// show.
+TEST_F(PictureListTest, AnItemAddedInFrontKeepsTheCurrentAndSelectedPicture)
+{
+    AddThree();
+    m_list.OpenItem(1);
+    m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const CString strCurrent = m_list.GetCurrentPath();
+    const int nOpens = Opens();
+    ASSERT_TRUE(m_list.AddFile(Picture("new.bmp", 0), 0, L""));
+    EXPECT_EQ(m_list.GetCurrentIndex(), 2);
+    EXPECT_EQ(m_list.GetPaths()[2], strCurrent);
+    EXPECT_EQ(m_list.GetItemState(2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(m_list.GetItemState(1, LVIS_SELECTED), 0u);
+    EXPECT_EQ(m_list.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_EQ(Opens(), nOpens) << "moving the selection opens nothing";
+}
+
 TEST_F(PictureListTest, MeasurementFileKeepsTheWhiteFramedCell)
 {
     std::ofstream(m_dir.Path() / "pics" / "m.qmmk") << "not a picture";

@@ -12,6 +12,7 @@
 #include "canvas/CImageCanvas.h"
 #include "testsupport/FrameCapture.h"
 #include "user/DialogHook.h"
+#include "user/WindowImage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -164,6 +165,33 @@ TEST_F(ViewLiveTest, CloseVideoStopsTimedSnapshotsAndRestoresThePictureLayout)
     EXPECT_FALSE(m_pView->m_wndObjectOverlay.IsWindowVisible());
     EXPECT_FALSE(m_pView->m_wndRegionOverlay.IsWindowVisible());
     EXPECT_NE(m_pView->GetActiveCanvas(), nullptr);
+}
+
+// The picture shown before live video is what the view shows again after Close Video, also
+// when a snapshot opened meanwhile: the view is painted with that canvas, not left grey.
+TEST_F(ViewLiveTest, AfterASnapshotAndCloseVideoThePictureShownBeforeIsShownAgain)
+{
+    const std::wstring path = WritePicture("before.bmp", 60, 40, RGB(30, 200, 60));
+    ASSERT_NE(m_pView->OpenFileInNewCanvas(path.c_str()), nullptr);
+    CPictureListCtrl& pictures = Frame()->GetCompositeBar()->GetPictureList();
+    pictures.OpenItem(-1);
+    pictures.OpenItem(0);
+    CImageCanvas* pShown = m_pView->m_pCanvas;
+    StartLive();
+    Command(35004);
+    PumpPending();
+    ASSERT_EQ(m_pView->m_canvases.size(), 2u);
+    EXPECT_EQ(m_pView->m_pCanvas, pShown) << "the snapshot opens without being shown";
+    Command(35001);
+    PumpPending();
+    EXPECT_EQ(m_pView->m_pCanvas, pShown);
+    const QImage shown = platform::user::CaptureWindowImage(m_pView->m_hWnd);
+    ASSERT_FALSE(shown.isNull());
+    // The picture's centre, wherever the canvas placed it.
+    const int x = pShown->centerX + static_cast<int>(30 * pShown->zoom) - pShown->scrollX;
+    const int y = pShown->centerY + static_cast<int>(20 * pShown->zoom) - pShown->scrollY;
+    ASSERT_TRUE(shown.rect().contains(x, y));
+    EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, qRgb(30, 200, 60) & 0xFFFFFF);
 }
 
 TEST_F(ViewLiveTest, RecordingHidesTheBarsAndStoppingShowsThemOnlyWithoutLiveVideo)
