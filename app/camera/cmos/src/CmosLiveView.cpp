@@ -39,6 +39,15 @@ HBITMAP LoadMark(UINT nId)
     return ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nId));
 }
 
+// The largest number of frame pixels one screen pixel skips when nFrame pixels are shown on
+// nShown: 1 when the video is not shrunk.
+int ShrinkStep(int nFrame, int nShown)
+{
+    if (nShown <= 0 || nFrame <= nShown)
+        return 1;
+    return (nFrame + nShown - 1) / nShown;
+}
+
 } // namespace
 
 void CCmosCameraDevice::StartPreview(CWnd* pWnd)
@@ -119,6 +128,8 @@ void CCmosCameraDevice::LayoutVideo(int bToggle)
     CallPixlynx(PixlynxApi.QM_SetScrollOffset, m_handle, -x, -y);
     m_videoOrigin = CPoint(x, y);
     m_videoSize = CSize(nVideoW, nVideoH);
+    m_frameCrossColumns = ShrinkStep(w, nVideoW);
+    m_frameCrossRows = ShrinkStep(h, nVideoH);
     CallPixlynx(PixlynxApi.QM_SetVideoSize, m_handle, nVideoW, nVideoH);
     if (!m_fullScreen && m_view != nullptr && m_view == m_videoWnd &&
         m_view->GetSafeHwnd() != nullptr)
@@ -203,6 +214,7 @@ int CALLBACK CCmosCameraDevice::UserDrawCallback(HDC /*hDC*/, int /*nZero*/, voi
 }
 
 // Burns the single crossline into the frame Pixlynx is about to draw: one row and one column,
+// as many when the fitted video shrinks the frame (so that the shrunk picture keeps the line),
 // red in 24-bit frames and 255 in 8-bit ones, never outside width x height pixels.
 void CCmosCameraDevice::OnFrame(BYTE* pFrame)
 {
@@ -218,8 +230,10 @@ void CCmosCameraDevice::OnFrame(BYTE* pFrame)
         nColumn = m_frameCrossX;
         nRow = h - m_frameCrossY;
     }
-    nColumn = std::clamp(nColumn, 0, w - 1);
-    nRow = std::clamp(nRow, 0, h - 1);
+    const int nColumns = std::clamp(m_frameCrossColumns.load(), 1, w);
+    const int nRows = std::clamp(m_frameCrossRows.load(), 1, h);
+    nColumn = std::clamp(nColumn - (nColumns - 1) / 2, 0, w - nColumns);
+    nRow = std::clamp(nRow - (nRows - 1) / 2, 0, h - nRows);
     const size_t nPixel = nBits == 8 ? 1 : 3;
     const size_t nStride = nPixel * static_cast<size_t>(w);
     auto paint = [&](size_t nOffset) {
@@ -232,10 +246,12 @@ void CCmosCameraDevice::OnFrame(BYTE* pFrame)
             p[2] = 255;
         }
     };
-    for (int x = 0; x < w; ++x)
-        paint(nStride * static_cast<size_t>(nRow) + nPixel * static_cast<size_t>(x));
+    for (int y = nRow; y < nRow + nRows; ++y)
+        for (int x = 0; x < w; ++x)
+            paint(nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(x));
     for (int y = 0; y < h; ++y)
-        paint(nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(nColumn));
+        for (int x = nColumn; x < nColumn + nColumns; ++x)
+            paint(nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(x));
 }
 
 // The marks of the microscope cameras in the top right corner of the video: white balance

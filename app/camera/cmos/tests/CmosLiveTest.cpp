@@ -79,6 +79,51 @@ TEST_F(CmosLive, PreviewDrawsFramesWithTheCrosslineBurntIn)
     EXPECT_EQ(pCamera->IsPreviewing(), 0);
 }
 
+// Whether the view shows a red row (bRow) or column through the whole video rectangle within
+// two pixels of nAt.
+bool ShowsRedLine(CWnd* pView, const CRect& video, bool bRow, int nAt)
+{
+    const QImage image = platform::user::CaptureWindowImage(pView->GetSafeHwnd());
+    if (image.isNull())
+        return false;
+    for (int at = nAt - 2; at <= nAt + 2; ++at) {
+        const int nLength = bRow ? video.Width() : video.Height();
+        bool bWhole = true;
+        for (int along : {5, nLength / 3, nLength - 6}) {
+            const QPoint p = bRow ? QPoint(video.left + along, at) : QPoint(at, video.top + along);
+            bWhole = bWhole && image.rect().contains(p) && IsRed(image.pixel(p));
+        }
+        if (bWhole)
+            return true;
+    }
+    return false;
+}
+
+// A fitted video shows the 1280 x 1024 frame on 750 x 600 pixels and so skips frame rows and
+// columns: the crossline stays whole on the screen wherever it lies.
+TEST_F(CmosLive, ACrosslineOverAShrunkVideoIsShownWhole)
+{
+    Plug();
+    CCmosCameraDevice* pCamera = Open();
+    pCamera->StartPreview(m_pView);
+    ASSERT_EQ(pCamera->GetVideoSize(), CSize(750, 600));
+    const CRect video(CPoint(25, 0), CSize(750, 600));
+    for (int i = 0; i < 4; ++i) {
+        const int x = 400 + i;
+        const int y = 700 + i;
+        pCamera->EnableCrossLine(1, x, y);
+        // Frame column x and the bottom-up frame row 1024 - y, y - 1 from the top.
+        const int nColumn = video.left + x * 750 / 1280;
+        const int nRow = video.top + (y - 1) * 600 / 1024;
+        EXPECT_TRUE(WaitFor([&] {
+            return ShowsRedLine(m_pView, video, true, nRow) &&
+                   ShowsRedLine(m_pView, video, false, nColumn);
+        })) << "crossline at "
+            << x << ", " << y;
+    }
+    pCamera->StopPreview();
+}
+
 struct SnapshotType {
     int imageType;
     const char* extension;

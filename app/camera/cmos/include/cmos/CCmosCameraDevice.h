@@ -211,6 +211,10 @@ private:
     std::atomic<int> m_frameCrossCentered{0};
     std::atomic<int> m_frameCrossX{0};
     std::atomic<int> m_frameCrossY{0};
+    // Rows and columns the line is wide: a fitted video drops frame rows and columns, and a
+    // line as wide as the drop step keeps at least one of them on the screen.
+    std::atomic<int> m_frameCrossRows{1};
+    std::atomic<int> m_frameCrossColumns{1};
     std::atomic<int> m_frameWidth{0};
     std::atomic<int> m_frameHeight{0};
     std::atomic<int> m_frameBits{24};
