@@ -243,4 +243,43 @@ TEST_F(AcceleratorTest, DisabledMenuItemsBlockTheirAccelerators)
     EXPECT_FALSE(DestroyAcceleratorTable(table));
 }
 
+// The window brings the item up to date before the accelerator is judged, as when its popup
+// opens: a stale state left from the last time the menu was shown decides nothing.
+TEST_F(AcceleratorTest, TheOwnerUpdatesTheItemBeforeItsAcceleratorIsJudged)
+{
+    ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'W', 35001}};
+    HACCEL table = CreateAcceleratorTableW(entries, 1);
+    HMENU menu = CreateMenu();
+    HMENU video = CreatePopupMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 37010, L"&Open...");
+    AppendMenuW(video, MF_STRING, 35000, L"Open Video");
+    AppendMenuW(video, MF_STRING | MF_GRAYED, 35001, L"Close Video");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(video), L"&Video");
+    ASSERT_TRUE(SetMenu(m_parent, menu));
+    bool bLive = true;
+    std::vector<std::pair<HMENU, UINT>> prepared;
+    Parent().onMessage = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+        if (msg != WM_INITMENUPOPUP)
+            return false;
+        auto popup = reinterpret_cast<HMENU>(wParam);
+        prepared.emplace_back(popup, LOWORD(lParam));
+        EnableMenuItem(popup, 35001, MF_BYCOMMAND | (bLive ? MF_ENABLED : MF_GRAYED));
+        *result = 0;
+        return true;
+    };
+    EXPECT_EQ(Press(table, 'W', true), 1);
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0], std::make_pair(video, 1u)) << "the popup holding the item";
+    ASSERT_EQ(Parent().Of(WM_COMMAND, 1).size(), 1u);
+    EXPECT_EQ(Parent().Of(WM_COMMAND, 1).front().id, 35001);
+    bLive = false;
+    EXPECT_EQ(Press(table, 'W', true), 1);
+    EXPECT_EQ(Parent().Of(WM_COMMAND, 1).size(), 1u) << "grayed now: no second command";
+    SetMenu(m_parent, nullptr);
+    DestroyMenu(menu);
+    DestroyAcceleratorTable(table);
+}
+
 } // namespace

@@ -69,7 +69,38 @@ bool Matches(const ACCEL& entry, const MSG& msg)
     return ((entry.fVirt & FALT) != 0) == alt;
 }
 
-// A command that is an item of the window's menu is sent only while it is enabled there.
+bool HoldsItem(HMENU menu, WORD command)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == command)
+            return true;
+    }
+    return false;
+}
+
+// The popup of menu (at any depth) that holds the command as its own item, and the popup's
+// position in its parent.
+HMENU PopupHolding(HMENU menu, WORD command, UINT* position)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (!sub)
+            continue;
+        if (HoldsItem(sub, command)) {
+            *position = static_cast<UINT>(i);
+            return sub;
+        }
+        if (HMENU deeper = PopupHolding(sub, command, position))
+            return deeper;
+    }
+    return nullptr;
+}
+
+// A command that is an item of the window's menu is sent only while it is enabled there. The
+// window brings the item up to date as when the user opens its popup: WM_INITMENU for the menu,
+// then WM_INITMENUPOPUP for the popup that holds the item.
 bool EnabledInMenu(HWND hwnd, WORD command)
 {
     HMENU menu = GetMenu(hwnd);
@@ -79,6 +110,10 @@ bool EnabledInMenu(HWND hwnd, WORD command)
     if (state == static_cast<UINT>(-1))
         return true;
     SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    UINT position = 0;
+    if (HMENU popup = PopupHolding(menu, command, &position))
+        SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                     MAKELPARAM(position, FALSE));
     state = GetMenuState(menu, command, MF_BYCOMMAND);
     return !(state & (MF_GRAYED | MF_DISABLED));
 }
