@@ -194,6 +194,31 @@ TEST_F(ViewLiveTest, AfterASnapshotAndCloseVideoThePictureShownBeforeIsShownAgai
     EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, qRgb(30, 200, 60) & 0xFFFFFF);
 }
 
+// The rulers painted for the picture opened after a snapshot and Close Video, when no picture
+// was shown before: the white band of the picture's width, not the blank of the empty view.
+TEST_F(ViewLiveTest, RulersArePaintedForThePictureOpenedAfterCloseVideo)
+{
+    CMainFrame* pFrame = Frame();
+    Command(32832);
+    ASSERT_EQ(pFrame->m_bShowRuler, 1);
+    StartLive();
+    Command(35004);
+    PumpPending();
+    Command(35001);
+    PumpPending();
+    CPictureListCtrl& pictures = pFrame->GetCompositeBar()->GetPictureList();
+    ASSERT_EQ(pictures.GetItemCount(), 1);
+    pictures.OpenItem(0);
+    PumpPending();
+    CRulerView* pRuler = pFrame->GetRulerSplitter()->GetRuler(CRulerView::RULER_HORIZONTAL);
+    ASSERT_NE(pRuler, nullptr);
+    const QImage ruler = platform::user::CaptureWindowImage(pRuler->m_hWnd);
+    ASSERT_FALSE(ruler.isNull());
+    ASSERT_GT(ruler.width(), 10);
+    // Beside the ticks at 0 and 100 the band is white.
+    EXPECT_EQ(ruler.pixel(3, ruler.height() - 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(ViewLiveTest, RecordingHidesTheBarsAndStoppingShowsThemOnlyWithoutLiveVideo)
 {
     StartLive();

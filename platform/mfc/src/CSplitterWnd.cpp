@@ -43,8 +43,10 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
     m_nCols = m_nMaxCols = nCols;
     m_pRowInfo.assign(static_cast<size_t>(nRows), CRowColInfo{});
     m_pColInfo.assign(static_cast<size_t>(nCols), CRowColInfo{});
-    return CWnd::CreateEx(0, platform::mfc::FrameWndClass(), nullptr,
-                          dwStyle | WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), pParentWnd, nID);
+    // Without WS_CLIPCHILDREN: invalidating the splitter (or a frame above it) invalidates its
+    // panes, which owners rely on to have the panes repainted.
+    return CWnd::CreateEx(0, platform::mfc::FrameWndClass(), nullptr, dwStyle | WS_CHILD,
+                          CRect(0, 0, 0, 0), pParentWnd, nID);
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,

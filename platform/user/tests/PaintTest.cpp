@@ -189,7 +189,7 @@ TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThrough)
 
 TEST_F(PaintTest, RedrawWindowUpdateNowPaintsTheTreeBeforeReturning)
 {
-    HWND parent = Make(kDblClass, WS_POPUP | WS_VISIBLE, 0, 0, 60, 60);
+    HWND parent = Make(kDblClass, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 60);
     HWND child = Make(kDblClass, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, parent, 1);
     PumpUntil([&] {
         return !GetUpdateRect(parent, nullptr, FALSE) && !GetUpdateRect(child, nullptr, FALSE);
@@ -197,7 +197,7 @@ TEST_F(PaintTest, RedrawWindowUpdateNowPaintsTheTreeBeforeReturning)
     Log().Clear();
     RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_EQ(Log().Of({WM_ERASEBKGND, WM_PAINT}),
-              (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT})); // the parent alone
+              (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT})); // the clipping parent alone
     Log().Clear();
     RECT part{0, 0, 10, 10};
     RedrawWindow(parent, &part, nullptr,
@@ -207,6 +207,63 @@ TEST_F(PaintTest, RedrawWindowUpdateNowPaintsTheTreeBeforeReturning)
     EXPECT_EQ(Log().Count(child, WM_ERASEBKGND), 1u);
     EXPECT_FALSE(GetUpdateRect(child, nullptr, FALSE));
 }
+
+// Without RDW_ALLCHILDREN or RDW_NOCHILDREN the children of a parent without WS_CLIPCHILDREN
+// are invalidated with it, down to a window with that style; hidden children are left alone.
+struct ChildrenCase {
+    const char* name;
+    DWORD parentStyle;
+    DWORD middleStyle;
+    bool viaInvalidateRect;
+    UINT flags;
+    bool middleInvalid;
+    bool innerInvalid;
+};
+
+void PrintTo(const ChildrenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PaintChildrenTest : public PaintTest, public ::testing::WithParamInterface<ChildrenCase> {};
+
+TEST_P(PaintChildrenTest, TheParentsStyleDecidesWhichChildrenAreInvalidated)
+{
+    const ChildrenCase& c = GetParam();
+    HWND parent = Make(kLogClass, WS_POPUP | WS_VISIBLE | c.parentStyle, 0, 0, 60, 60);
+    HWND middle = Make(kLogClass, WS_CHILD | WS_VISIBLE | c.middleStyle, 5, 5, 40, 40, parent, 1);
+    HWND inner = Make(kLogClass, WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, middle, 2);
+    HWND hidden = Make(kLogClass, WS_CHILD, 30, 30, 5, 5, parent, 3);
+    PumpUntil([&] {
+        return !GetUpdateRect(parent, nullptr, FALSE) && !GetUpdateRect(middle, nullptr, FALSE) &&
+               !GetUpdateRect(inner, nullptr, FALSE);
+    });
+    ValidateRect(hidden, nullptr); // a hidden window is never painted
+    if (c.viaInvalidateRect)
+        InvalidateRect(parent, nullptr, TRUE);
+    else
+        RedrawWindow(parent, nullptr, nullptr, c.flags);
+    EXPECT_TRUE(GetUpdateRect(parent, nullptr, FALSE));
+    EXPECT_EQ(GetUpdateRect(middle, nullptr, FALSE) != FALSE, c.middleInvalid);
+    EXPECT_EQ(GetUpdateRect(inner, nullptr, FALSE) != FALSE, c.innerInvalid);
+    if (!(c.flags & RDW_ALLCHILDREN)) {
+        EXPECT_FALSE(GetUpdateRect(hidden, nullptr, FALSE));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PaintChildrenTest,
+    ::testing::Values(
+        ChildrenCase{"InvalidateRectClippingParent", WS_CLIPCHILDREN, 0, true, 0, false, false},
+        ChildrenCase{"InvalidateRectPlainTree", 0, 0, true, 0, true, true},
+        ChildrenCase{"InvalidateRectStopsAtAClippingChild", 0, WS_CLIPCHILDREN, true, 0, true,
+                     false},
+        ChildrenCase{"RedrawPlainTree", 0, 0, false, RDW_INVALIDATE, true, true},
+        ChildrenCase{"RedrawNoChildren", 0, 0, false, RDW_INVALIDATE | RDW_NOCHILDREN, false,
+                     false},
+        ChildrenCase{"RedrawAllChildrenOfAClippingParent", WS_CLIPCHILDREN, WS_CLIPCHILDREN, false,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN, true, true}),
+    [](const ::testing::TestParamInfo<ChildrenCase>& param) { return param.param.name; });
 
 TEST_F(PaintTest, ScrollingMovesThePixelsAndInvalidatesWhatItUncovers)
 {

@@ -119,17 +119,29 @@ void ApplyRedrawLocked(WindowObject& window, const QRegion& region, UINT flags)
         MarkPeerDirtyLocked(window, kPeerRepaint);
 }
 
+// The children take part with RDW_ALLCHILDREN; without RDW_NOCHILDREN too, the visible children
+// of a window without WS_CLIPCHILDREN do, down to a window with that style, as with Windows: such
+// a parent paints over its children, so they are invalidated with it.
+bool IncludesChildren(const WindowObject& window, UINT flags)
+{
+    if (flags & RDW_ALLCHILDREN)
+        return true;
+    return !(flags & RDW_NOCHILDREN) && !(window.style & WS_CLIPCHILDREN);
+}
+
 void RedrawTreeLocked(WindowObject& window, const QRegion& region, UINT flags,
                       std::vector<HWND>* touched)
 {
     ApplyRedrawLocked(window, region, flags);
     touched->push_back(window.hwnd);
-    if (!(flags & RDW_ALLCHILDREN))
+    if (!IncludesChildren(window, flags))
         return;
     POINT origin = ClientOriginLocked(window);
     for (HWND childHandle : window.children) {
         auto child = WindowTable::Instance().Find(childHandle);
         if (!child || child->state == WindowState::Dead)
+            continue;
+        if (!(flags & RDW_ALLCHILDREN) && !(child->style & WS_VISIBLE))
             continue;
         POINT childOrigin = ClientOriginLocked(*child);
         RedrawTreeLocked(*child,
@@ -220,8 +232,9 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     if (!window)
         return FALSE;
     auto lock = WindowTable::Instance().Lock();
-    InvalidateLocked(*window, lpRect ? RegionOfRect(lpRect) : ClientRegionLocked(*window),
-                     bErase != FALSE);
+    std::vector<HWND> touched;
+    RedrawTreeLocked(*window, lpRect ? RegionOfRect(lpRect) : ClientRegionLocked(*window),
+                     RDW_INVALIDATE | (bErase ? RDW_ERASE : 0), &touched);
     return TRUE;
 }
 
@@ -234,7 +247,8 @@ BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
     if (!window)
         return FALSE;
     auto lock = WindowTable::Instance().Lock();
-    InvalidateLocked(*window, region, bErase != FALSE);
+    std::vector<HWND> touched;
+    RedrawTreeLocked(*window, region, RDW_INVALIDATE | (bErase ? RDW_ERASE : 0), &touched);
     return TRUE;
 }
 
