@@ -2,6 +2,7 @@
 // keys and characters; injected directly and through the Qt peers.
 #include "WindowTestSupport.h"
 
+#include "user/DialogHook.h"
 #include "user/Peer.h"
 #include "user/TestInput.h"
 
@@ -99,6 +100,25 @@ TEST_F(WindowInputTest, SecondQuickPressIsADoubleClickAndTheWheelCarriesScreenPo
             EXPECT_EQ(entry.lParam, MAKELPARAM(p.x, p.y));
         }
     }
+}
+
+TEST_F(WindowInputTest, APopupMenuBetweenTwoPressesMakesThemNoDoubleClick)
+{
+    // A press opens a menu whose item the user clicks; the next press on the same spot opens
+    // it again rather than double-clicking.
+    POINT p{200 + 20, 100 + 20};
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 40001, L"Item");
+    InjectMouse(p, MouseAction::LeftDown);
+    InjectMouse(p, MouseAction::LeftUp);
+    platform::user::AnswerPopupMenu(platform::user::ChooseCommand(40001), 1);
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, p.x, p.y, 0, m_top, nullptr), 40001);
+    InjectMouse(p, MouseAction::LeftDown);
+    InjectMouse(p, MouseAction::LeftUp);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_left, WM_LBUTTONUP) == 2; }));
+    EXPECT_EQ(Log().Of({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}, m_left),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    DestroyMenu(menu);
 }
 
 TEST_F(WindowInputTest, KeysGoToTheFocusAndTranslateIntoCharacters)

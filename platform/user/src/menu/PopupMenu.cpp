@@ -5,6 +5,7 @@
 #include "commdlg/QtModal.h"
 #include "controls/Control.h"
 #include "dialog/DialogInternal.h"
+#include "message/InputRouter.h"
 
 #include "win32/error.h"
 #include "win32/winuser.h"
@@ -145,6 +146,8 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     } else {
         chosen = RunQtMenu(hMenu, uFlags, x, y, hwnd, notify);
     }
+    // The press that opened the menu and the next one outside it make no double click.
+    ForgetLastClick();
     record.result = chosen;
     RecordShown(record);
     if (notify) {

@@ -359,6 +359,12 @@ void RouteMouse(POINT screen, MouseAction action, int wheelDelta, UINT modifiers
     }
 }
 
+void ForgetLastClick()
+{
+    std::lock_guard guard(Router().lock);
+    Router().lastClick = ClickMemory{};
+}
+
 void RouteKey(UINT vk, bool down, WCHAR ch, bool alt)
 {
     vk &= 0xFF;
