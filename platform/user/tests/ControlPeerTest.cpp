@@ -5,8 +5,10 @@
 #include "user/TestInput.h"
 #include "user/WindowImage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -263,8 +265,13 @@ TEST_F(PeerTest, ListViewRightPressReachesTheWindowProcedure)
         return view && view->model() && view->model()->rowCount() == 1;
     }));
     const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+    // A right click on an X display: press, release, then the context-menu event.
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menu);
     ASSERT_TRUE(PumpUntil([] { return !g_rightPresses.empty(); }));
+    PumpPending();
+    EXPECT_EQ(g_rightPresses.size(), 1u) << "the context-menu event is no second press";
     const QPoint expected = view->viewport()->mapTo(platform::user::PeerWidget(list), at);
     EXPECT_EQ(g_rightPresses.front().x, expected.x());
     EXPECT_EQ(g_rightPresses.front().y, expected.y());
@@ -299,6 +306,11 @@ TEST_F(PeerTest, TreeClickSelectsByMouseAndDoubleClickToggles)
     EXPECT_TRUE(WaitFor(WM_NOTIFY, TVN_ITEMEXPANDEDW));
     EXPECT_TRUE(
         SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED));
+    // The context-menu event that follows a right click on an X display is no click.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(widget->viewport(), &menu);
+    PumpPending();
+    EXPECT_TRUE(Parent().Of(WM_NOTIFY, NM_RCLICK).empty());
 }
 
 TEST_F(PeerTest, UpDownButtonStepsWithDeltaPosThenScroll)

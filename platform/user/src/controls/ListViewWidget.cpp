@@ -240,9 +240,10 @@ bool ListViewControl::PeerEvent(QWidget* target, QEvent* event)
     auto* peer = dynamic_cast<ListViewPeer*>(Widget());
     QAbstractItemView* view = peer ? peer->View() : nullptr;
     std::weak_ptr<Control> weak = weak_from_this();
-    if (view && target == view->viewport()) {
+    // The viewport also gets events of other kinds (the context-menu event after a right click).
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (view && target == view->viewport() && mouse) {
         UINT code = 0;
-        auto* mouse = static_cast<QMouseEvent*>(event);
         // The control's procedure gets the right-button press first, as on Windows (where a
         // program's handler of it runs before the list's own handling, which selects).
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {

@@ -835,8 +835,9 @@ bool TreeViewControl::PeerEvent(QWidget* target, QEvent* event)
 {
     auto* tree = qobject_cast<QTreeWidget*>(Widget());
     std::weak_ptr<Control> weak = weak_from_this();
-    if (tree && target == tree->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+    // The viewport also gets events of other kinds (the context-menu event after a right click).
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (tree && target == tree->viewport() && mouse) {
         UINT code = 0;
         if (event->type() == QEvent::MouseButtonRelease)
             code = mouse->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK;
