@@ -16,6 +16,9 @@ packages=(
   xvfb xdotool
   # windows and drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
+  # the program used as a person uses it on that X server: a window manager, the X utilities
+  # and Qt's X platform plugin
+  openbox x11-utils qt6-qpa-plugins
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # benchmark references
