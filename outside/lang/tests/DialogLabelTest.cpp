@@ -95,8 +95,8 @@ protected:
         ASSERT_NE(platform::user::EnsureApplication(), nullptr);
         m_hModule = LoadLibraryW(GetParam() == 0 ? L"Lan_0.dll" : L"Lan_1.dll");
         ASSERT_NE(m_hModule, nullptr);
-        m_hParent = CreateWindowExW(0, L"#32770", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 900, 700, nullptr, nullptr, nullptr, nullptr);
+        m_hParent = CreateWindowExW(0, L"#32770", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                    900, 700, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_hParent, nullptr);
     }
     void TearDown() override
@@ -124,7 +124,8 @@ TEST_P(DialogLabelTest, EveryLabelFitsItsControl)
                 if (!platform::user::PeerWidget(h))
                     return false;
             return true;
-        })) << "dialog " << nId;
+        })) << "dialog "
+            << nId;
         for (HWND h : controls) {
             int nNeeded = 0;
             int nRoom = 0;
@@ -132,9 +133,9 @@ TEST_P(DialogLabelTest, EveryLabelFitsItsControl)
                 continue;
             WCHAR text[128] = {};
             GetWindowTextW(h, text, 128);
-            EXPECT_LE(nNeeded, nRoom) << "dialog " << nId << ", control " << GetDlgCtrlID(h)
-                                      << " \"" << QString::fromWCharArray(text).toStdString()
-                                      << "\" is cut";
+            EXPECT_LE(nNeeded, nRoom)
+                << "dialog " << nId << ", control " << GetDlgCtrlID(h) << " \""
+                << QString::fromWCharArray(text).toStdString() << "\" is cut";
         }
         DestroyWindow(hDlg);
     }
@@ -143,7 +144,7 @@ TEST_P(DialogLabelTest, EveryLabelFitsItsControl)
 INSTANTIATE_TEST_SUITE_P(Languages, DialogLabelTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& param) {
                              return param.param == 0 ? std::string("English")
-                                                    : std::string("Chinese");
+                                                     : std::string("Chinese");
                          });
 
 } // namespace
