@@ -45,12 +45,15 @@
 #include "models/CSuperVX130.h"
 #include "models/CSuperVX500.h"
 #include "models/CTriggerDevice.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace pixlynx::models {
 namespace {
+
+using namespace pixlynx::protocol;
 
 using Creator = std::unique_ptr<CBaseDevice> (*)();
 
@@ -65,29 +68,56 @@ struct ModelEntry {
     Creator create;
 };
 
-// Device type 10 is absent: its class depends on the colour type.
+// The 36-series type is absent: its class depends on the colour type.
 constexpr ModelEntry kModels[] = {
-    {1, &Make<CFormerDevice>},   {2, &Make<CFormerDevice>},   {4, &Make<CQM200cfDevice>},
-    {6, &Make<CQM500cfDevice>},  {7, &Make<CQM900_Device>},   {8, &Make<CQM500P_Device>},
-    {9, &Make<CQMNewChip>},      {11, &Make<CQM300C_FPGA>},   {12, &Make<CQM130C_FPGA>},
-    {13, &Make<CQM130M_FPGA>},   {14, &Make<CQM80C_SP16>},    {15, &Make<CQM130SC_YUV>},
-    {16, &Make<CQM120C_FPGA>},   {17, &Make<CQM300_LED>},     {18, &Make<CQMTEST>},
-    {19, &Make<CQMF1400CF>},     {20, &Make<CQMF1000CF>},     {21, &Make<CQM50C>},
-    {22, &Make<CQMCCD140C>},     {23, &Make<CQMUL200MFG>},    {24, &Make<CMicroVX1200C>},
-    {25, &Make<CTriggerDevice>}, {26, &Make<CMicroVX600C>},   {27, &Make<CSuperVX500>},
-    {28, &Make<CMicroVX300C>},   {29, &Make<CSuperVX130>},    {33, &Make<CQMF120CF_NEW>},
-    {34, &Make<CQMU31400CII>},   {35, &Make<CQMF1400CFII>},   {36, &Make<CQMU3120C>},
-    {37, &Make<CQMU3500C>},      {38, &Make<CQMU31000C>},     {39, &Make<CQMU31400C>},
-    {40, &Make<CQMF300CF_New>},  {41, &Make<CQMF130MF_New>},  {42, &Make<CQMF500CF_New>},
-    {43, &Make<CQM500cfsmall>},  {44, &Make<CQM50016Device>}, {45, &Make<CQM500C_FPGA>},
-    {46, &Make<CQM500P_FPGA>},   {47, &Make<CMicroVX600C>},
+    {kTypeFormer130, &Make<CFormerDevice>},
+    {kTypeFormer300, &Make<CFormerDevice>},
+    {kTypeQM200cf, &Make<CQM200cfDevice>},
+    {kTypeQM500cf, &Make<CQM500cfDevice>},
+    {kTypeQM900, &Make<CQM900_Device>},
+    {kTypeQM500P, &Make<CQM500P_Device>},
+    {kTypeNewChip, &Make<CQMNewChip>},
+    {kTypeQM300CFpga, &Make<CQM300C_FPGA>},
+    {kTypeQM130CFpga, &Make<CQM130C_FPGA>},
+    {kTypeQM130MFpga, &Make<CQM130M_FPGA>},
+    {kTypeQM80CSp16, &Make<CQM80C_SP16>},
+    {kTypeQM130ScYuv, &Make<CQM130SC_YUV>},
+    {kTypeQM120CFpga, &Make<CQM120C_FPGA>},
+    {kTypeQM300Led, &Make<CQM300_LED>},
+    {kTypeTest, &Make<CQMTEST>},
+    {kTypeF1400CF, &Make<CQMF1400CF>},
+    {kTypeF1000CF, &Make<CQMF1000CF>},
+    {kTypeQM50C, &Make<CQM50C>},
+    {kTypeCcd140C, &Make<CQMCCD140C>},
+    {kTypeUL200MFG, &Make<CQMUL200MFG>},
+    {kTypeMicroVX1200C, &Make<CMicroVX1200C>},
+    {kTypeTrigger, &Make<CTriggerDevice>},
+    {kTypeMicroVX600C, &Make<CMicroVX600C>},
+    {kTypeSuperVX500, &Make<CSuperVX500>},
+    {kTypeMicroVX300C, &Make<CMicroVX300C>},
+    {kTypeSuperVX130, &Make<CSuperVX130>},
+    {kTypeF120CFNew, &Make<CQMF120CF_NEW>},
+    {kTypeU31400CII, &Make<CQMU31400CII>},
+    {kTypeF1400CFII, &Make<CQMF1400CFII>},
+    {kTypeU3120C, &Make<CQMU3120C>},
+    {kTypeU3500C, &Make<CQMU3500C>},
+    {kTypeU31000C, &Make<CQMU31000C>},
+    {kTypeU31400C, &Make<CQMU31400C>},
+    {kTypeF300CFNew, &Make<CQMF300CF_New>},
+    {kTypeF130MFNew, &Make<CQMF130MF_New>},
+    {kTypeF500CFNew, &Make<CQMF500CF_New>},
+    {kTypeQM500cfSmall, &Make<CQM500cfsmall>},
+    {kTypeQM50016, &Make<CQM50016Device>},
+    {kTypeQM500CFpga, &Make<CQM500C_FPGA>},
+    {kTypeQM500PFpga, &Make<CQM500P_FPGA>},
+    {kTypeMicroVX600C2, &Make<CMicroVX600C>},
 };
 
 } // namespace
 
 std::unique_ptr<CBaseDevice> CreateDevice(int deviceType, int mono)
 {
-    if (deviceType == 10) {
+    if (deviceType == kTypeQM36) {
         return mono == 1 ? Make<CQM36MDevice>() : Make<CQM36CDevice>();
     }
     const auto* entry =

@@ -64,23 +64,14 @@ bool ExchangeBlock(HANDLE device, CommandBlock* block)
     return true;
 }
 
-CommandBlock EepromBlock(BYTE operation, BYTE number)
-{
-    CommandBlock block{};
-    block[0] = BLOCK_KIND_EEPROM;
-    block[2] = operation;
-    block[3] = number;
-    return block;
-}
-
 BYTE MajorityCameraIndex(const CommandBlock& block4)
 {
-    const BYTE* copies = block4.data() + CAMERA_INDEX_OFFSET;
+    const BYTE* copies = block4.data() + pixlynx::protocol::CAMERA_INDEX_OFFSET;
     size_t best = 0;
     size_t bestCount = 0;
-    for (size_t i = 0; i < CAMERA_INDEX_COPIES; ++i) {
+    for (size_t i = 0; i < pixlynx::protocol::CAMERA_INDEX_COPIES; ++i) {
         size_t count = 0;
-        for (size_t j = 0; j < CAMERA_INDEX_COPIES; ++j) {
+        for (size_t j = 0; j < pixlynx::protocol::CAMERA_INDEX_COPIES; ++j) {
             count += copies[j] == copies[i] ? 1 : 0;
         }
         if (count > bestCount) {

@@ -1,5 +1,6 @@
 // CBaseDevice: construction, buffers, preparing and closing the device object.
 #include "device/CBaseDevice.h"
+#include "DeviceQuirks.h"
 #include "device/DeviceHooks.h"
 
 #include "pipeline/CalibrationFiles.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr size_t kBitmapHeaderBytes = 40;
 constexpr size_t kPaletteEntries = 256;
 constexpr size_t kBitmapInfoBytes = kBitmapHeaderBytes + kPaletteEntries * 4 + 4;
-constexpr size_t TEMPLATE_KIND_OFFSET = 0;
-constexpr size_t TEMPLATE_CODE_OFFSET = 2;
-constexpr size_t TEMPLATE_ONE_OFFSET = 4;
 
 // Allocates every buffer of the list at its size, or none: on a failure the buffers already
 // given keep their old blocks.
@@ -49,9 +47,6 @@ bool AllocateAll(std::initializer_list<PlannedBuffer> plan)
 
 CBaseDevice::CBaseDevice() : m_frameLock(std::make_shared<std::recursive_mutex>())
 {
-    m_Template[TEMPLATE_KIND_OFFSET] = 0x3C;
-    m_Template[TEMPLATE_CODE_OFFSET] = 14;
-    m_Template[TEMPLATE_ONE_OFFSET] = 1;
     for (auto& table : m_GainTables) {
         for (size_t i = 0; i < table.size(); ++i) {
             table[i] = static_cast<BYTE>(i);
@@ -172,7 +167,9 @@ int CBaseDevice::FreeWorkBuffers()
 int CBaseDevice::PrepareDevice(CapInfo* info)
 {
     CapInfo record = info != nullptr ? *info : CapInfo{};
-    int height = m_nDeviceType == 21 ? m_nMaxHeight : static_cast<int>(record.Height);
+    int height = HasQuirk(m_nDeviceType, Quirk::RingAtSensorHeight)
+                     ? m_nMaxHeight
+                     : static_cast<int>(record.Height);
     int width = static_cast<int>(record.Width);
     bool fits = width > 0 && height > 0 && width <= m_nMaxWidth && height <= m_nMaxHeight;
     int result = m_bSmallBuffer && fits ? ResizeFrameBuffers(width, height) : AllocFrameBuffers();

@@ -12,7 +12,6 @@ namespace pipeline = pixlynx::pipeline;
 namespace {
 
 constexpr int kHardPointValues = 10; // five x, y pairs
-constexpr int kNoChange = 255;       // run state and code of the template left as they are
 constexpr DWORD kBadPointWaitMs = 1100;
 
 } // namespace
@@ -80,7 +79,8 @@ int CBaseDevice::LoadBadPointsToCamera(const SHORT* points)
     m_Defects.SetHardPoints(stored);
     BYTE block[COMMAND_BLOCK_SIZE];
     pipeline::BuildBadPointCommand(stored, m_nDefectOffsetX, m_nDefectOffsetY, block);
-    SendCommand(4, kNoChange, kNoChange, block, static_cast<int>(COMMAND_BLOCK_SIZE));
+    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block,
+                static_cast<int>(COMMAND_BLOCK_SIZE));
     DeviceSleep(kBadPointWaitMs);
     return kOk;
 }

@@ -1,18 +1,17 @@
 // CBaseDevice: the capture settings: CapInfo in and out, the output geometry and zoom, the
 // exposure and its unit, and the settings image sent in control blocks with code 14.
 //
-// Settings image (control block bytes):
-//   16-19 height   20-23 width   24-27 x offset   28-31 y offset
-//   32-33 exposure in lines (low 16 bits)   34-35 exposure delay
-//   36-38 gain bytes 1-3   39 flags   40 run state (kept)   41 gain code
-//   42-43 read-out mode   44-47 kept   48-49 horizontal blanking   50-51 vertical blanking
-//   52-59 register pairs (register 1, value 1, register 2, value 2)   60-63 zero
+// The settings image is the protocol's (protocol/SettingsImage.h).
 //
 // A requested geometry is checked before anything changes: a width or height of zero, past the
 // sensor (a u32 at or above 2^31 reads as negative here) or too small to give an output frame
 // is refused with -1 and leaves every setting as it was; so does a failed buffer resize (19).
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
+
+#include "protocol/DeviceTypes.h"
+#include "protocol/SettingsImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,43 +21,31 @@ using namespace pixlynx::device;
 
 namespace {
 
-constexpr size_t IMAGE_HEIGHT_OFFSET = 16;
-constexpr size_t IMAGE_WIDTH_OFFSET = 20;
-constexpr size_t IMAGE_X_OFFSET = 24;
-constexpr size_t IMAGE_Y_OFFSET = 28;
-constexpr size_t IMAGE_EXPOSURE_OFFSET = 32;
-constexpr size_t IMAGE_DELAY_OFFSET = 34;
-constexpr size_t IMAGE_GAIN_OFFSET = 36;
-constexpr size_t IMAGE_FLAGS_OFFSET = 39;
-constexpr size_t IMAGE_GAIN_CODE_OFFSET = 41;
-constexpr size_t IMAGE_READ_MODE_OFFSET = 42;
-constexpr size_t IMAGE_HBLANK_OFFSET = 48;
-constexpr size_t IMAGE_VBLANK_OFFSET = 50;
-constexpr size_t IMAGE_REGISTERS_OFFSET = 52;
+namespace protocol = pixlynx::protocol;
+
+// The capture record's flags are the settings image's.
+static_assert(CAPINFO_FLAG_DOUBLE_WINDOW == protocol::FLAG_DOUBLE_WINDOW_MASK);
+static_assert(CAPINFO_FLAG_TRIGGER == protocol::FLAG_TRIGGER_MASK);
+static_assert(CAPINFO_FLAG_BIT2 == protocol::FLAG_BIT2_MASK);
+static_assert(CAPINFO_FLAG_SPEED_MASK == protocol::FLAG_SPEED_MASK);
+static_assert(CAPINFO_FLAG_SOFT_TRIGGER == protocol::FLAG_SOFT_TRIGGER_MASK);
+
 constexpr BYTE kDeviceOwnedFlags = CAPINFO_FLAG_TRIGGER | CAPINFO_FLAG_SPEED_MASK;
-constexpr int kNoChange = 255;
-constexpr int kCodeApply = 14;
-
-void PutU16(CommandBlock& block, size_t offset, uint32_t value)
-{
-    block[offset] = static_cast<BYTE>(value);
-    block[offset + 1] = static_cast<BYTE>(value >> 8);
-}
-
-void PutU32(CommandBlock& block, size_t offset, uint32_t value)
-{
-    PutU16(block, offset, value);
-    PutU16(block, offset + 2, value >> 16);
-}
+// Gain byte 1 is limited to this value before the gain code is chosen.
+constexpr int kMaxGainByte = 95;
+// Gains below this value go to the camera in the three gain bytes; higher ones in the code.
+constexpr int kGainByteLimit = 64;
+constexpr BYTE kSaturatedGainByte = 63;
 
 int RoundHalfUp(double value)
 {
     return static_cast<int>(value + 0.5);
 }
 
-bool SplitGainType(int type)
+// The pixel clock in MHz of the pixel-clock index.
+double PixelClock(int index)
 {
-    return type == 19 || type == 34 || type == 35 || type == 39;
+    return index == 0 ? 12.0 : index == 2 ? 48.0 : 24.0;
 }
 
 // Half of a requested dimension for zoom mode 1: rounded up, to a multiple of 8, at most half
@@ -138,7 +125,7 @@ int CBaseDevice::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         return kNoMemory;
     }
     CapInfo record = *info;
-    if (m_nVariant == 2 && m_nDeviceType == 3) {
+    if (m_nVariant == 2 && m_nDeviceType == protocol::kTypeBase130) {
         record.Width = info->Width = static_cast<DWORD>(m_nMaxWidth);
         record.Height = info->Height = static_cast<DWORD>(m_nMaxHeight);
     }
@@ -180,7 +167,7 @@ int CBaseDevice::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     next.VOff = record.VOff;
     next.Width = static_cast<DWORD>(outWidth);
     next.Height = static_cast<DWORD>(outHeight);
-    if (m_nDeviceType == 43 && sizeChanged) {
+    if (HasQuirk(m_nDeviceType, Quirk::SkipFrameOnResize) && sizeChanged) {
         m_bSkipNextFrame = TRUE;
     }
 
@@ -235,7 +222,7 @@ CapInfo CBaseDevice::StoredCapInfo() const
     out.Width = static_cast<DWORD>(m_nReqWidth);
     out.Height = static_cast<DWORD>(m_nReqHeight);
     out.Control = static_cast<BYTE>((out.Control & ~CAPINFO_FLAG_DOUBLE_WINDOW) | m_nCallerBit0);
-    if (SplitGainType(m_nDeviceType)) {
+    if (HasQuirk(m_nDeviceType, Quirk::SplitGainByte)) {
         out.Gain[0] = static_cast<BYTE>(m_nGlobalGain & 0x7F);
         out.Gain[1] = static_cast<BYTE>((m_nGlobalGain >> 7) & 1);
     } else {
@@ -275,18 +262,20 @@ void CBaseDevice::ApplyCaptureSettings(CapInfo info)
     const int height = static_cast<int>(info.Height);
     m_nPixelCount = width * height;
 
-    BYTE gains[3] = {info.Gain[0], info.Gain[1], info.Gain[2]};
-    gains[0] = static_cast<BYTE>(std::max<int>(std::min<int>(gains[0], 95), m_nMinGain));
+    protocol::SettingsImage image;
+    image.gain = {info.Gain[0], info.Gain[1], info.Gain[2]};
+    image.gain[0] =
+        static_cast<BYTE>(std::max<int>(std::min<int>(image.gain[0], kMaxGainByte), m_nMinGain));
     if (m_nColorMode == 1) {
-        m_nGainCode = 0;
-    } else if (gains[0] < 64) {
-        gains[1] = gains[2] = gains[0];
-        m_nGainCode = gains[0];
+        m_nGainCode = protocol::kGainCodePerChannel;
+    } else if (image.gain[0] < kGainByteLimit) {
+        image.gain[1] = image.gain[2] = image.gain[0];
+        m_nGainCode = image.gain[0];
     } else {
-        m_nGainCode = (m_nDeviceType == 3 && m_nVariant == 2) ? 63 : gains[0] + 32;
-        gains[0] = gains[1] = gains[2] = 63;
+        const bool capped = m_nDeviceType == protocol::kTypeBase130 && m_nVariant == 2;
+        m_nGainCode = capped ? kSaturatedGainByte : image.gain[0] + protocol::kGainCodeHighOffset;
+        image.gain.fill(kSaturatedGainByte);
     }
-    const DWORD exposure = std::max<DWORD>(info.Exposure, 2);
 
     const bool doubled = (info.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0;
     const bool doubleFits = 2 * width <= m_nMaxWidth && 2 * height <= m_nMaxHeight;
@@ -303,55 +292,46 @@ void CBaseDevice::ApplyCaptureSettings(CapInfo info)
         m_CapInfo.VOff = static_cast<DWORD>(y);
     }
 
-    CommandBlock& image = m_Template;
-    PutU32(image, IMAGE_HEIGHT_OFFSET, info.Height);
-    PutU32(image, IMAGE_WIDTH_OFFSET, info.Width);
-    PutU32(image, IMAGE_X_OFFSET, static_cast<uint32_t>(x));
-    PutU32(image, IMAGE_Y_OFFSET, static_cast<uint32_t>(y));
-    PutU16(image, IMAGE_EXPOSURE_OFFSET, exposure);
-    PutU16(image, IMAGE_DELAY_OFFSET, static_cast<uint32_t>(m_nExposureDelay));
-    std::memcpy(image.data() + IMAGE_GAIN_OFFSET, gains, 3);
-    image[IMAGE_FLAGS_OFFSET] = info.Control;
-    image[IMAGE_GAIN_CODE_OFFSET] = static_cast<BYTE>(m_nGainCode);
-    PutU16(image, IMAGE_READ_MODE_OFFSET, static_cast<uint32_t>(m_nReadMode));
-    PutU16(image, IMAGE_HBLANK_OFFSET,
-           static_cast<uint32_t>(m_nHBlank != 0 ? m_nHBlank : m_nHBlankDefault));
-    PutU16(image, IMAGE_VBLANK_OFFSET,
-           static_cast<uint32_t>(m_nVBlank != 0 ? m_nVBlank : m_nVBlankDefault));
-    for (size_t i = 0; i < m_RegisterPairs.size(); ++i) {
-        PutU16(image, IMAGE_REGISTERS_OFFSET + 2 * i, m_RegisterPairs[i]);
+    image.height = info.Height;
+    image.width = info.Width;
+    image.xOffset = static_cast<uint32_t>(x);
+    image.yOffset = static_cast<uint32_t>(y);
+    image.exposureLines = static_cast<uint16_t>(std::max<DWORD>(info.Exposure, 2));
+    image.exposureDelay = static_cast<uint16_t>(m_nExposureDelay);
+    image.flags = info.Control;
+    image.gainCode = static_cast<uint8_t>(m_nGainCode);
+    image.readMode = static_cast<uint16_t>(m_nReadMode);
+    image.hBlank = static_cast<uint16_t>(m_nHBlank != 0 ? m_nHBlank : m_nHBlankDefault);
+    image.vBlank = static_cast<uint16_t>(m_nVBlank != 0 ? m_nVBlank : m_nVBlankDefault);
+    for (size_t i = 0; i < image.registers.size(); ++i) {
+        image.registers[i] = {m_RegisterPairs[2 * i], m_RegisterPairs[2 * i + 1]};
     }
-    std::memset(image.data() + 60, 0, 4);
-    SendCommand(4, kNoChange, kCodeApply, nullptr, 0);
+    protocol::PutSettingsImage(image, &m_Template);
+    SendCommand(kSendOnly, kKeepTemplate, protocol::kCodeApply, nullptr, 0);
 }
 
-// Exposure conversion of device types 3, 5 and 17; other types keep the stored exposure.
+// Exposure conversion of the sensors with a fixed line timing (device types 3, 5 and 17);
+// other types keep the stored exposure.
 int CBaseDevice::ExposureFromTime(int microseconds)
 {
-    const double clock = m_nPixelClock == 0 ? 12.0 : m_nPixelClock == 2 ? 48.0 : 24.0;
-    const double line = m_nHBlank + m_nOutWidth;
-    if (m_nDeviceType == 3) {
-        int lines = RoundHalfUp((microseconds * clock + 180.0) / (line + 226.0));
-        return std::clamp(lines, 1, 16383);
+    const auto timing = protocol::LineTimingOf(m_nDeviceType);
+    if (!timing) {
+        return static_cast<int>(m_CapInfo.Exposure);
     }
-    if (m_nDeviceType == 5 || m_nDeviceType == 17) {
-        int lines = RoundHalfUp(microseconds * clock / (line + 369.0));
-        return std::clamp(lines, 1, 65535);
-    }
-    return static_cast<int>(m_CapInfo.Exposure);
+    const double line = m_nHBlank + m_nOutWidth + timing->lineOverhead;
+    const int lines =
+        RoundHalfUp((microseconds * PixelClock(m_nPixelClock) + timing->startClocks) / line);
+    return std::clamp(lines, 1, timing->maxLines);
 }
 
 int CBaseDevice::ExposureToTime(int lines)
 {
-    const double clock = m_nPixelClock == 0 ? 12.0 : m_nPixelClock == 2 ? 48.0 : 24.0;
-    const double line = m_nHBlank + m_nOutWidth;
-    if (m_nDeviceType == 3) {
-        return RoundHalfUp((lines * (line + 226.0) - 180.0) / clock);
+    const auto timing = protocol::LineTimingOf(m_nDeviceType);
+    if (!timing) {
+        return static_cast<int>(m_CapInfo.Exposure);
     }
-    if (m_nDeviceType == 5 || m_nDeviceType == 17) {
-        return RoundHalfUp(lines * (line + 369.0) / clock);
-    }
-    return static_cast<int>(m_CapInfo.Exposure);
+    const double line = m_nHBlank + m_nOutWidth + timing->lineOverhead;
+    return RoundHalfUp((lines * line - timing->startClocks) / PixelClock(m_nPixelClock));
 }
 
 int CBaseDevice::SetExpouseUnit(int unit)

@@ -5,6 +5,7 @@
 // ready and the thread asks again after 5 ms; the waits of the thread are interruptible, so a
 // stop ends them at once. The thread is stopped by clearing its run flag and joined; it is
 // never ended forcibly, so it never leaves a lock held.
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
 
@@ -24,29 +25,22 @@ constexpr int kStreamControl = 1;
 constexpr int kStreamStart = 1;
 constexpr int kStreamStop = 0;
 constexpr int kWaitModeNone = 0;
-constexpr int kRunStream = 14;
-constexpr int kRunStop = 254;
-constexpr int kCodeApply = 14;
 constexpr unsigned kPollMs = 5;
 constexpr unsigned kPauseMs = 1000;
 constexpr unsigned kJoinMs = 2000;
 constexpr DWORD kSilenceMs = 1000;
 
-bool RestartsAfterSilence(int deviceType)
-{
-    return deviceType == 27 || deviceType == 29;
-}
-
 } // namespace
 
 void CBaseDevice::SensorStart()
 {
-    SendCommand(4, kRunStream, kCodeApply, nullptr, 0);
+    SendCommand(kSendOnly, pixlynx::protocol::kRunStream, pixlynx::protocol::kCodeApply, nullptr,
+                0);
 }
 
 void CBaseDevice::SensorStop()
 {
-    SendCommand(4, kRunStop, kCodeApply, nullptr, 0);
+    SendCommand(kSendOnly, pixlynx::protocol::kRunStop, pixlynx::protocol::kCodeApply, nullptr, 0);
 }
 
 HANDLE CBaseDevice::StartCapture(HANDLE hDevice)
@@ -184,7 +178,7 @@ void CBaseDevice::CaptureLoop(int generation, DWORD started)
             if (IsBadReply(reply, bytes, replyLimit)) { // also a failed completion
                 now = GetTickCount();
                 if (now - lastGood > kSilenceMs && m_bTriggerMode == 0 &&
-                    RestartsAfterSilence(m_nDeviceType)) {
+                    HasQuirk(m_nDeviceType, Quirk::RestartAfterSilence)) {
                     RestartAfterSilence();
                     lastGood = GetTickCount();
                 }

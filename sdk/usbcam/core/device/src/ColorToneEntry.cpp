@@ -1,19 +1,13 @@
 // CBaseDevice: the colour and tone settings of the host: contrast, gamma, saturation, sharpness,
 // the colour-adjust filter, the clear-view flag and the colour-matrix coefficients, over the
 // device's own ColorToneState and SharpnessFilter (each publishes or guards its own tables).
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 
 #include "pipeline/GammaTable.h"
 
 using namespace pixlynx::device;
 namespace pipeline = pixlynx::pipeline;
-
-namespace {
-
-// The YUV camera keeps its global gain where the others keep the sharpness.
-constexpr int kGlobalGainSharpnessType = 15;
-
-} // namespace
 
 int CBaseDevice::SetContrastValue(int value)
 {
@@ -62,7 +56,7 @@ int CBaseDevice::GetSaturation(int* value)
 
 int CBaseDevice::SetSharpness(int value)
 {
-    if (m_nDeviceType == kGlobalGainSharpnessType) {
+    if (HasQuirk(m_nDeviceType, Quirk::GainAsSharpness)) {
         return SetGolbalGain(value);
     }
     return m_Sharpness.SetSharpness(value);
@@ -73,7 +67,7 @@ int CBaseDevice::GetSharpness(int* value)
     if (value == nullptr) {
         return kBadArgument;
     }
-    if (m_nDeviceType == kGlobalGainSharpnessType) {
+    if (HasQuirk(m_nDeviceType, Quirk::GainAsSharpness)) {
         return GetGolbalGain(value);
     }
     *value = m_Sharpness.GetSharpness();

@@ -1,21 +1,18 @@
 // CBaseDevice: the command channel (SendCommand, ControlStream) and the small services built
 // directly on command blocks: data block, registers, raw blocks, IO lines, serial number,
-// versions and the sensor restart.
-//
-// Control template (kind 0x3C): 0 kind, 2 control code, 3 argument, 4-7 u32 1, 16-63 settings
-// image with the run state at 40. Codes: 1 read IO (reply byte 3), 2 write IO (byte 3),
-// 3 camera information (reply 4-19 serial number, 32-35 firmware version in BCD), 4 write serial
-// number (bytes 16-31), 14 apply settings and run state.
+// versions and the sensor restart. Block layouts and codes: protocol/CommandBlock.h.
 //
 // Every change of the template and every send-and-read pair runs under the command lock, so a
 // reply always belongs to the request that asked for it. A reply that is missing or shorter
 // than its block fails the service: its output is zeroed and it returns -1.
 #include "BlockTransport.h"
+#include "DeviceQuirks.h"
 
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
 
 #include "pixusb/PixusbIoctl.h"
+#include "protocol/BlockCodec.h"
 
 #include "win32/dialog.h"
 #include "win32/error.h"
@@ -24,24 +21,9 @@
 #include <cstring>
 
 using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
 
 namespace {
-
-constexpr size_t CODE_OFFSET = 2;
-constexpr size_t ARGUMENT_OFFSET = 3;
-constexpr size_t RUN_STATE_OFFSET = 40;
-constexpr size_t SERIAL_WRITE_OFFSET = 16;
-constexpr size_t SERIAL_READ_OFFSET = 4;
-constexpr size_t FIRMWARE_VERSION_OFFSET = 32;
-constexpr size_t DATA_BLOCK_BYTES = 63; // bytes 1-63 of a data block
-constexpr int kNoChange = 255;
-constexpr BYTE kRunStream = 14;
-constexpr BYTE kRunStop = 254;
-constexpr BYTE kCodeReadIo = 1;
-constexpr BYTE kCodeWriteIo = 2;
-constexpr BYTE kCodeInformation = 3;
-constexpr BYTE kCodeWriteSerial = 4;
-constexpr BYTE kCodeApply = 14;
 
 int SlotCount(long long pixels)
 {
@@ -62,17 +44,17 @@ int SlotCount(long long pixels)
 int CBaseDevice::SendCommand(int type, int runState, int code, BYTE* buffer, int size)
 {
     std::lock_guard lock(CommandLock());
-    if (runState != kNoChange) {
-        m_Template[RUN_STATE_OFFSET] = static_cast<BYTE>(runState);
+    if (runState != kKeepTemplate) {
+        protocol::SetRunState(&m_Template, static_cast<BYTE>(runState));
     }
-    if (code != kNoChange) {
-        m_Template[CODE_OFFSET] = static_cast<BYTE>(code);
+    if (code != kKeepTemplate) {
+        protocol::SetControlCode(&m_Template, static_cast<BYTE>(code));
     }
-    if (type == 3) {
+    if (type == kSendAndRead) {
         if (buffer == nullptr || size < 1) {
             return 0;
         }
-        const bool own = code == kNoChange;
+        const bool own = code == kKeepTemplate;
         if (!WriteBlock(m_hDevice, own ? buffer : m_Template.data(),
                         own ? static_cast<DWORD>(size) : COMMAND_BLOCK_SIZE)) {
             std::memset(buffer, 0, static_cast<size_t>(size));
@@ -82,13 +64,13 @@ int CBaseDevice::SendCommand(int type, int runState, int code, BYTE* buffer, int
         bool read = ReadReply(m_hDevice, buffer, static_cast<DWORD>(size), &received);
         return read && received == static_cast<DWORD>(size) ? 1 : 0;
     }
-    if (type == 4) {
+    if (type == kSendOnly) {
         if (buffer == nullptr || size < 1) {
             return WriteBlock(m_hDevice, m_Template.data(), COMMAND_BLOCK_SIZE) ? 1 : 0;
         }
         return WriteBlock(m_hDevice, buffer, static_cast<DWORD>(size)) ? 1 : 0;
     }
-    return type - 4;
+    return type - kSendOnly;
 }
 
 DWORD CBaseDevice::ControlStream(int kind, int value, int a, int b)
@@ -135,7 +117,8 @@ void CBaseDevice::FitRingToOutput()
     if (!m_bRingAtCurrentSize || m_nOutWidth <= 0 || m_nOutHeight <= 0) {
         return;
     }
-    const int height = m_nDeviceType == 21 ? m_nMaxHeight : m_nOutHeight;
+    const int height =
+        HasQuirk(m_nDeviceType, Quirk::RingAtSensorHeight) ? m_nMaxHeight : m_nOutHeight;
     if (m_nRingWidth == m_nOutWidth && (m_nRingHeight == m_nOutHeight || m_nRingHeight == height)) {
         return;
     }
@@ -163,7 +146,7 @@ bool CBaseDevice::Exchange(CommandBlock* block)
 bool CBaseDevice::ExchangeTemplate(int code, CommandBlock* reply)
 {
     std::lock_guard lock(CommandLock());
-    m_Template[CODE_OFFSET] = static_cast<BYTE>(code);
+    protocol::SetControlCode(&m_Template, static_cast<BYTE>(code));
     *reply = m_Template;
     return ExchangeBlock(m_hDevice, reply);
 }
@@ -171,35 +154,36 @@ bool CBaseDevice::ExchangeTemplate(int code, CommandBlock* reply)
 int CBaseDevice::ReadDataFromDevice(BYTE* buffer, int offset, int count)
 {
     if (buffer == nullptr || offset < 0 || count < 0 ||
-        static_cast<long long>(offset) + count > static_cast<long long>(DATA_BLOCK_BYTES)) {
+        static_cast<long long>(offset) + count > static_cast<long long>(protocol::DATA_SIZE)) {
         return kBadArgument;
     }
-    CommandBlock block{};
-    block[0] = BLOCK_KIND_DATA_READ;
-    if (!Exchange(&block)) {
+    CommandBlock block = protocol::EncodeDataRead();
+    auto data = Exchange(&block) ? protocol::DecodeDataReply(block) : std::nullopt;
+    if (!data) {
         std::memset(buffer, 0, static_cast<size_t>(count));
         return kBadArgument;
     }
-    std::memcpy(buffer, block.data() + 1 + offset, static_cast<size_t>(count));
+    std::memcpy(buffer, data->data() + offset, static_cast<size_t>(count));
     return kOk;
 }
 
 int CBaseDevice::WriteDataToDevice(const BYTE* data, int offset, int count)
 {
     if (data == nullptr || offset < 0 || count < 0 ||
-        static_cast<long long>(offset) + count > static_cast<long long>(DATA_BLOCK_BYTES)) {
+        static_cast<long long>(offset) + count > static_cast<long long>(protocol::DATA_SIZE)) {
         return kBadArgument;
     }
     std::lock_guard lock(CommandLock());
-    CommandBlock block{};
-    block[0] = BLOCK_KIND_DATA_READ;
+    CommandBlock block = protocol::EncodeDataRead();
     // Without the camera's current block the untouched bytes would be overwritten with zeros.
-    if (!ExchangeBlock(m_hDevice, &block)) {
+    auto current =
+        ExchangeBlock(m_hDevice, &block) ? protocol::DecodeDataReply(block) : std::nullopt;
+    if (!current) {
         return kBadArgument;
     }
-    std::memcpy(block.data() + 1 + offset, data, static_cast<size_t>(count));
-    block[0] = BLOCK_KIND_DATA_WRITE;
-    WriteBlock(m_hDevice, block.data(), COMMAND_BLOCK_SIZE);
+    std::memcpy(current->data() + offset, data, static_cast<size_t>(count));
+    const CommandBlock write = protocol::EncodeDataWrite(*current);
+    WriteBlock(m_hDevice, write.data(), COMMAND_BLOCK_SIZE);
     return kOk;
 }
 
@@ -225,9 +209,7 @@ int CBaseDevice::DeviceIoControl(const DWORD* value)
     if (value == nullptr) {
         return kBadArgument;
     }
-    CommandBlock block{};
-    block[0] = BLOCK_KIND_RAW_IO;
-    std::memcpy(block.data() + 1, value, sizeof(DWORD));
+    const CommandBlock block = protocol::EncodeRawIo(*value);
     SendBlock(block.data(), COMMAND_BLOCK_SIZE);
     return kOk;
 }
@@ -249,12 +231,10 @@ int CBaseDevice::GetIO(BYTE* state)
         return kBadArgument;
     }
     CommandBlock reply{};
-    if (!ExchangeTemplate(kCodeReadIo, &reply)) {
-        *state = 0;
-        return kBadArgument;
-    }
-    *state = reply[ARGUMENT_OFFSET];
-    return kOk;
+    auto read = ExchangeTemplate(protocol::kCodeReadIo, &reply) ? protocol::DecodeIoReply(reply)
+                                                                : std::nullopt;
+    *state = read.value_or(0);
+    return read ? kOk : kBadArgument;
 }
 
 int CBaseDevice::SetIO(int value)
@@ -262,16 +242,18 @@ int CBaseDevice::SetIO(int value)
     bool mismatch = false;
     {
         std::lock_guard lock(CommandLock());
-        m_Template[ARGUMENT_OFFSET] = static_cast<BYTE>(value);
+        protocol::SetControlArgument(&m_Template, static_cast<BYTE>(value));
         if (m_nVariant == 1) {
             CommandBlock reply{};
-            bool ok = ExchangeTemplate(kCodeWriteIo, &reply);
-            m_Template[ARGUMENT_OFFSET] = 0;
-            mismatch = !ok || reply[ARGUMENT_OFFSET] != static_cast<BYTE>(value);
+            auto readBack = ExchangeTemplate(protocol::kCodeWriteIo, &reply)
+                                ? protocol::DecodeIoReply(reply)
+                                : std::nullopt;
+            protocol::SetControlArgument(&m_Template, 0);
+            mismatch = readBack != static_cast<BYTE>(value);
         } else {
-            m_Template[CODE_OFFSET] = kCodeWriteIo;
+            protocol::SetControlCode(&m_Template, protocol::kCodeWriteIo);
             WriteBlock(m_hDevice, m_Template.data(), COMMAND_BLOCK_SIZE);
-            m_Template[ARGUMENT_OFFSET] = 0;
+            protocol::SetControlArgument(&m_Template, 0);
         }
     }
     if (mismatch) {
@@ -280,15 +262,26 @@ int CBaseDevice::SetIO(int value)
     return kOk;
 }
 
+// The camera information reply (serial number and firmware version); all zero on a failure.
+std::optional<protocol::CameraInformation> CBaseDevice::ReadInformation()
+{
+    CommandBlock reply{};
+    if (!ExchangeTemplate(protocol::kCodeInformation, &reply)) {
+        return std::nullopt;
+    }
+    return protocol::DecodeInformationReply(reply);
+}
+
 int CBaseDevice::GetSerialNumber(BYTE* serial)
 {
     if (serial == nullptr) {
         return kBadArgument;
     }
-    CommandBlock reply{};
-    bool ok = ExchangeTemplate(kCodeInformation, &reply);
-    std::memcpy(serial, reply.data() + SERIAL_READ_OFFSET, SERIAL_NUMBER_SIZE);
-    return ok ? kOk : kBadArgument;
+    auto information = ReadInformation();
+    const protocol::SerialNumber number =
+        information ? information->serialNumber : protocol::SerialNumber{};
+    std::memcpy(serial, number.data(), SERIAL_NUMBER_SIZE);
+    return information ? kOk : kBadArgument;
 }
 
 int CBaseDevice::SetSerialNumber(const BYTE* serial)
@@ -298,8 +291,10 @@ int CBaseDevice::SetSerialNumber(const BYTE* serial)
     }
     std::lock_guard lock(CommandLock());
     const CommandBlock kept = m_Template;
-    std::memcpy(m_Template.data() + SERIAL_WRITE_OFFSET, serial, SERIAL_NUMBER_SIZE);
-    m_Template[CODE_OFFSET] = kCodeWriteSerial;
+    protocol::SerialNumber number;
+    std::memcpy(number.data(), serial, number.size());
+    protocol::PutSerialNumber(&m_Template, number);
+    protocol::SetControlCode(&m_Template, protocol::kCodeWriteSerial);
     WriteBlock(m_hDevice, m_Template.data(), COMMAND_BLOCK_SIZE);
     m_Template = kept;
     return kOk;
@@ -311,15 +306,14 @@ int CBaseDevice::GetDeviceVertion(char* version)
         return kBadArgument;
     }
     bool paused = Pause();
-    CommandBlock reply{};
-    bool ok = ExchangeTemplate(kCodeInformation, &reply);
+    auto information = ReadInformation();
     Resume(paused);
-    if (!ok) {
+    if (!information) {
         std::memset(version, 0, 8);
         return kBadArgument;
     }
-    for (size_t i = 0; i < 4; ++i) {
-        BYTE value = reply[FIRMWARE_VERSION_OFFSET + i];
+    for (size_t i = 0; i < information->firmwareVersion.size(); ++i) {
+        BYTE value = information->firmwareVersion[i];
         version[2 * i] = static_cast<char>((value >> 4) + 0x30);
         version[2 * i + 1] = static_cast<char>((value & 0x0F) + 0x30);
     }
@@ -356,8 +350,8 @@ int CBaseDevice::GetDriverVertion(char* version)
 
 int CBaseDevice::SetClearPic()
 {
-    SendCommand(4, kRunStop, kCodeApply, nullptr, 0);
-    SendCommand(4, kRunStream, kCodeApply, nullptr, 0);
+    SendCommand(kSendOnly, protocol::kRunStop, protocol::kCodeApply, nullptr, 0);
+    SendCommand(kSendOnly, protocol::kRunStream, protocol::kCodeApply, nullptr, 0);
     DeviceSleep(10);
     m_bFrameReady = FALSE;
     return kOk;

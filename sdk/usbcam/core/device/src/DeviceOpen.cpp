@@ -1,13 +1,17 @@
 // CBaseDevice: finding and opening the camera, the opening sequence and the camera index.
 #include "BlockTransport.h"
+#include "DeviceQuirks.h"
 #include "device/DeviceInterfaces.h"
 
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
 
+#include "protocol/BlockCodec.h"
+
 #include "win32/handle.h"
 
 using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
 
 namespace {
 
@@ -74,31 +78,35 @@ int CBaseDevice::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info
     }
     LoadAWBPreset();
     m_bFirstApply = TRUE;
-    if (m_nDeviceType == 5) {
-        const WORD registers[2] = {0x001E, 0x0000};
-        const WORD values[2] = {0x8640, 0x0000};
-        Write_Register(registers, values, 2, 1);
-    }
+    WriteOpeningRegisters();
     return SetCapInfo(m_hDevice, info);
 }
 
-// The index is written back into block 4 as the camera returned it, with the EEPROM kind
-// restored in byte 0: a read reply carries its data count there (60, which is the control
-// block's kind), and a block sent back unchanged would never reach the EEPROM.
+void CBaseDevice::WriteOpeningRegisters()
+{
+    if (!HasQuirk(m_nDeviceType, Quirk::OpeningRegisterWrite)) {
+        return;
+    }
+    const WORD registers[2] = {0x001E, 0x0000};
+    const WORD values[2] = {0x8640, 0x0000};
+    Write_Register(registers, values, 2, 1);
+}
+
+// The index is written into the ten copies of block 4, the rest of the block as the camera
+// returned it.
 int CBaseDevice::SetCameraIndex(int index)
 {
-    CommandBlock block = EepromBlock(EEPROM_OP_READ, 4);
     {
         std::lock_guard lock(CommandLock());
-        if (!ExchangeBlock(m_hDevice, &block)) {
+        protocol::EepromReply current;
+        if (!ReadEepromBlock(4, &current)) {
             return kBadArgument;
         }
-        block[0] = BLOCK_KIND_EEPROM;
-        block[2] = EEPROM_OP_WRITE;
-        block[3] = 4;
-        for (size_t i = 0; i < CAMERA_INDEX_COPIES; ++i) {
-            block[CAMERA_INDEX_OFFSET + i] = static_cast<BYTE>(index);
+        constexpr size_t kIndexAt = protocol::CAMERA_INDEX_OFFSET - protocol::EEPROM_DATA_OFFSET;
+        for (size_t i = 0; i < protocol::CAMERA_INDEX_COPIES; ++i) {
+            current.data[kIndexAt + i] = static_cast<BYTE>(index);
         }
+        const CommandBlock block = protocol::EncodeEepromWrite(4, current.data);
         WriteBlock(m_hDevice, block.data(), static_cast<DWORD>(block.size()));
         m_bEepromCached = false;
         m_EepromBlockCached[3] = false;
@@ -121,7 +129,7 @@ int CBaseDevice::InitCameraCount(int position)
     if (device == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    CommandBlock block = EepromBlock(EEPROM_OP_READ, 4);
+    CommandBlock block = protocol::EncodeEepromRead(4);
     int index = ExchangeBlock(device, &block) ? MajorityCameraIndex(block) : 0;
     CloseHandle(device);
     return index;

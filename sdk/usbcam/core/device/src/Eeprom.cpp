@@ -1,5 +1,5 @@
 // CBaseDevice: the 240-byte EEPROM user block, kept in the camera as four blocks of 60 bytes
-// (numbered 1 to 4, each moved in one kind-0x2C block with its data at bytes 4-63), and the
+// (numbered 1 to 4, each moved in one EEPROM block of the protocol with 60 data bytes), and the
 // device object's cache of it.
 //
 // The cache holds the whole block once it was written or read whole (m_bEepromCached), and
@@ -12,10 +12,13 @@
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
 
+#include "protocol/BlockCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
 using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
 
 namespace {
 
@@ -23,7 +26,7 @@ constexpr DWORD kEepromSetWaitMs = 1100;
 constexpr DWORD kEepromSetByteWaitMs = 1500;
 constexpr size_t kBlockData = EEPROM_BLOCK_DATA_SIZE;
 // Block 4 carries user bytes 180-229; its last ten bytes hold the camera index.
-constexpr size_t kBlock4UserBytes = CAMERA_INDEX_OFFSET - EEPROM_DATA_OFFSET;
+constexpr size_t kBlock4UserBytes = protocol::CAMERA_INDEX_OFFSET - protocol::EEPROM_DATA_OFFSET;
 
 // Offsets 0 to 239, counts from 0, the range within the 240 bytes.
 bool RangeValid(int offset, int count)
@@ -34,30 +37,31 @@ bool RangeValid(int offset, int count)
 
 } // namespace
 
-bool CBaseDevice::ReadEepromBlock(int number, CommandBlock* reply)
+bool CBaseDevice::ReadEepromBlock(int number, protocol::EepromReply* reply)
 {
-    *reply = EepromBlock(EEPROM_OP_READ, static_cast<BYTE>(number));
-    return ExchangeBlock(m_hDevice, reply);
+    CommandBlock block = protocol::EncodeEepromRead(static_cast<BYTE>(number));
+    auto decoded =
+        ExchangeBlock(m_hDevice, &block) ? protocol::DecodeEepromReply(block) : std::nullopt;
+    *reply = decoded.value_or(protocol::EepromReply{});
+    return decoded.has_value();
 }
 
 int CBaseDevice::EepromSetBlocks(const BYTE* data)
 {
     std::lock_guard lock(CommandLock());
     for (BYTE k = 1; k <= 3; ++k) {
-        CommandBlock block = EepromBlock(EEPROM_OP_WRITE, k);
-        std::memcpy(block.data() + EEPROM_DATA_OFFSET, data + kBlockData * (k - 1), kBlockData);
+        protocol::EepromData user;
+        std::memcpy(user.data(), data + kBlockData * (k - 1), kBlockData);
+        const CommandBlock block = protocol::EncodeEepromWrite(k, user);
         WriteBlock(m_hDevice, block.data(), COMMAND_BLOCK_SIZE);
     }
     // Block 4 keeps the camera's own last ten bytes (the camera index), so it is read first.
-    CommandBlock block{};
-    if (!ReadEepromBlock(4, &block)) {
+    protocol::EepromReply current;
+    if (!ReadEepromBlock(4, &current)) {
         return kBadArgument;
     }
-    // The reply carries its data count in byte 0; the write needs the EEPROM kind back.
-    block[0] = BLOCK_KIND_EEPROM;
-    block[2] = EEPROM_OP_WRITE;
-    block[3] = 4;
-    std::memcpy(block.data() + EEPROM_DATA_OFFSET, data + 3 * kBlockData, kBlock4UserBytes);
+    std::memcpy(current.data.data(), data + 3 * kBlockData, kBlock4UserBytes);
+    const CommandBlock block = protocol::EncodeEepromWrite(4, current.data);
     WriteBlock(m_hDevice, block.data(), COMMAND_BLOCK_SIZE);
     return kOk;
 }
@@ -69,13 +73,13 @@ int CBaseDevice::EepromGetBlocks(BYTE* data)
     std::array<BYTE, EEPROM_USER_SIZE> output{};
     size_t filled = 0;
     for (int k = 1; k <= static_cast<int>(EEPROM_BLOCK_COUNT); ++k) {
-        CommandBlock reply{};
+        protocol::EepromReply reply;
         if (!ReadEepromBlock(k, &reply)) {
             std::memset(data, 0, EEPROM_USER_SIZE);
             return kBadArgument;
         }
-        size_t count = std::min<size_t>({reply[0], kBlockData, EEPROM_USER_SIZE - filled});
-        std::memcpy(output.data() + filled, reply.data() + EEPROM_DATA_OFFSET, count);
+        size_t count = std::min<size_t>({reply.valid, kBlockData, EEPROM_USER_SIZE - filled});
+        std::memcpy(output.data() + filled, reply.data.data(), count);
         filled += count;
     }
     std::memcpy(data, output.data(), EEPROM_USER_SIZE);
@@ -160,13 +164,12 @@ int CBaseDevice::EepromReadRange(int offset, int count, BYTE* data)
     for (int k = first + 1; count > 0 && k <= last + 1; ++k) {
         const size_t blockStart = kBlockData * static_cast<size_t>(k - 1);
         if (!m_EepromBlockCached[static_cast<size_t>(k - 1)]) {
-            CommandBlock reply{};
+            protocol::EepromReply reply;
             if (!ReadEepromBlock(k, &reply)) {
                 std::memset(data, 0, static_cast<size_t>(count));
                 return kBadArgument;
             }
-            std::memcpy(m_EepromCache.data() + blockStart, reply.data() + EEPROM_DATA_OFFSET,
-                        kBlockData);
+            std::memcpy(m_EepromCache.data() + blockStart, reply.data.data(), kBlockData);
             m_EepromBlockCached[static_cast<size_t>(k - 1)] = true;
         }
         const size_t from = std::max(blockStart, static_cast<size_t>(offset));
@@ -208,8 +211,8 @@ int CBaseDevice::EEProm_SetByte(int offset, int count, const BYTE* data)
         const int last = (offset + count - 1) / static_cast<int>(kBlockData);
         for (int k = first + 1; count > 0 && k <= last + 1 && result == kOk; ++k) {
             const size_t blockStart = kBlockData * static_cast<size_t>(k - 1);
-            CommandBlock block = EepromBlock(EEPROM_OP_WRITE, static_cast<BYTE>(k));
-            BYTE* current = block.data() + EEPROM_DATA_OFFSET;
+            protocol::EepromData user{};
+            BYTE* current = user.data();
             result =
                 m_bEepromCached
                     ? (std::memcpy(current, m_EepromCache.data() + blockStart, kBlockData), kOk)
@@ -221,6 +224,7 @@ int CBaseDevice::EEProm_SetByte(int offset, int count, const BYTE* data)
             const size_t to =
                 std::min(blockStart + kBlockData, static_cast<size_t>(offset + count));
             std::memcpy(current + (from - blockStart), data + (from - offset), to - from);
+            const CommandBlock block = protocol::EncodeEepromWrite(static_cast<BYTE>(k), user);
             WriteBlock(m_hDevice, block.data(), COMMAND_BLOCK_SIZE);
             std::memcpy(m_EepromCache.data() + blockStart, current, kBlockData);
         }

@@ -21,7 +21,6 @@ constexpr int kCameraLost = 4;
 constexpr int kNotArmed = 32;
 constexpr int kRefusalLimit = 200;
 constexpr auto kLiveWait = std::chrono::milliseconds(200 * 5);
-constexpr int kNoCropDeviceType = 46;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // These run on the library's message thread while the library holds its camera-table change
 // lock, so a camera is never closed by the host while they run. The handle key never changes:
 // the host's handle keeps naming the camera across the loss.
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
 #include "device/DeviceInterfaces.h"
@@ -74,13 +75,10 @@ int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstr
         m_hDevice = device;
     }
     const bool current = m_bRingAtCurrentSize && m_nOutWidth > 0 && m_nOutHeight > 0;
-    const int ringHeight = m_nDeviceType == 21 ? m_nMaxHeight : m_nOutHeight;
+    const int ringHeight =
+        HasQuirk(m_nDeviceType, Quirk::RingAtSensorHeight) ? m_nMaxHeight : m_nOutHeight;
     ControlStream(2, 1, current ? m_nOutWidth : m_nMaxWidth, current ? ringHeight : m_nMaxHeight);
-    if (m_nDeviceType == 5) {
-        const WORD registers[2] = {0x001E, 0x0000};
-        const WORD values[2] = {0x8640, 0x0000};
-        Write_Register(registers, values, 2, 1);
-    }
+    WriteOpeningRegisters();
     {
         std::lock_guard lock(CommandLock());
         ApplyCaptureSettings(m_CapInfo);

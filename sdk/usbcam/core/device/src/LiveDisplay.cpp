@@ -1,6 +1,7 @@
 // CBaseDevice: the live view (start, stop, the display window) and the display step that the
 // capture thread runs for every frame: the frame pipeline, the crop window, the host's frame
 // callback, the draw, the user-draw callback, the recording and the display snapshot.
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 
 #include "pipeline/FramePipeline.h"
@@ -16,7 +17,6 @@ namespace pipeline = pixlynx::pipeline;
 namespace {
 
 constexpr int kExternalFrameWaitMs = 30;
-constexpr int kNoCropDeviceType = 46;
 
 bool Turned(int flipMode)
 {
@@ -181,7 +181,7 @@ void CBaseDevice::DisplayFrame(BYTE* frame, int width, int height, int /*reserve
     } else if (external) {
         m_CaptureWorker.WaitFor(kExternalFrameWaitMs);
     }
-    const bool cropForHost = cropped && m_nDeviceType != kNoCropDeviceType;
+    const bool cropForHost = cropped && !HasQuirk(m_nDeviceType, Quirk::NoHostCrop);
     auto [frameCallback, frameContext] = m_FrameCallback.Get();
     if (frameCallback != nullptr) {
         frameCallback(cropForHost ? m_CropBuffer.Data() : m_DisplayRgb.Data(), 0, frameContext);

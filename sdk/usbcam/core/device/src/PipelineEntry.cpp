@@ -3,6 +3,7 @@
 // saturating addition and the light level. Each builds the pipeline's conversion record from the
 // device's fields and calls the pipeline module (pipeline/RawConversion.h, FrameSteps.h), which
 // holds the dispatch, the border fill, the mono path and the frame steps.
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 
 #include "pipeline/FrameSteps.h"
@@ -13,8 +14,6 @@ using namespace pixlynx::device;
 namespace pipeline = pixlynx::pipeline;
 
 namespace {
-
-constexpr int kNoCropDeviceType = 46;
 
 bool Turned(int flipMode)
 {
@@ -143,7 +142,7 @@ void CBaseDevice::DisplaySizeForFlip(int flipMode, int* width, int* height) cons
     const bool turned = Turned(flipMode);
     *width = turned ? m_nOutHeight : m_nOutWidth;
     *height = turned ? m_nOutWidth : m_nOutHeight;
-    if (!m_bMCShow || m_nDeviceType == kNoCropDeviceType) {
+    if (!m_bMCShow || HasQuirk(m_nDeviceType, Quirk::NoHostCrop)) {
         return;
     }
     const pipeline::CropRect rect =

@@ -1,8 +1,11 @@
 // CBaseDevice: the single capture-setting setters: blanking, delay, read-out and speed modes,
 // gains and the colour gain tables, trigger and fast capture, HDR and the crop window. Each
 // setter that changes the camera's state re-sends the whole settings image.
+#include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
+
+#include "protocol/SettingsImage.h"
 
 #include "win32/sync.h"
 
@@ -10,23 +13,19 @@
 #include <cmath>
 
 using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
 
 namespace {
 
-constexpr int kNoChange = 255;
-constexpr int kCodeApply = 14;
-constexpr int kRunStream = 14;
-constexpr int kRunStop = 254;
 constexpr DWORD kFastModeSettleMs = 100;
 
 } // namespace
 
 int CBaseDevice::SetHBlank(int value)
 {
-    if (m_nDeviceType == 3) {
-        value = std::clamp(value, 25, 2047);
-    } else if (m_nDeviceType == 5 || m_nDeviceType == 17) {
-        value = std::clamp(value, 21, 2047);
+    if (HasQuirk(m_nDeviceType, Quirk::LimitedBlanking)) {
+        const BlankingLimits limits = BlankingLimitsOf(m_nDeviceType);
+        value = std::clamp(value, limits.hMin, limits.hMax);
     }
     m_nHBlank = value;
     CapInfo next = m_CapInfo;
@@ -39,10 +38,9 @@ int CBaseDevice::SetHBlank(int value)
 
 int CBaseDevice::SetVBlank(int value)
 {
-    if (m_nDeviceType == 3) {
-        value = std::clamp(value, 25, 2047);
-    } else if (m_nDeviceType == 5 || m_nDeviceType == 17) {
-        value = std::clamp(value, 3, 2000);
+    if (HasQuirk(m_nDeviceType, Quirk::LimitedBlanking)) {
+        const BlankingLimits limits = BlankingLimitsOf(m_nDeviceType);
+        value = std::clamp(value, limits.vMin, limits.vMax);
     }
     m_nVBlank = value;
     ApplyCaptureSettings(m_CapInfo);
@@ -65,11 +63,7 @@ int CBaseDevice::SetSensorRdMode(int mode)
 
 int CBaseDevice::SetSpeedMode(int mode)
 {
-    static constexpr BYTE kSpeedBits[3] = {0x10, 0x00, 0x30};
-    if (mode >= 0 && mode <= 2) {
-        m_CapInfo.Control =
-            static_cast<BYTE>((m_CapInfo.Control & ~CAPINFO_FLAG_SPEED_MASK) | kSpeedBits[mode]);
-    }
+    m_CapInfo.Control = protocol::FlagsWithSpeedMode(m_CapInfo.Control, mode);
     ApplyCaptureSettings(m_CapInfo);
     return kOk;
 }
@@ -202,7 +196,7 @@ int CBaseDevice::SetTriggerMode(int flag)
 {
     const bool capturing = m_bCapturing != 0;
     if (capturing) {
-        SendCommand(4, kRunStop, kCodeApply, nullptr, 0);
+        SendCommand(kSendOnly, protocol::kRunStop, protocol::kCodeApply, nullptr, 0);
     }
     if (flag != 0) {
         m_CapInfo.Control |= CAPINFO_FLAG_TRIGGER;
@@ -214,7 +208,7 @@ int CBaseDevice::SetTriggerMode(int flag)
         ApplyCaptureSettings(m_CapInfo);
     }
     if (capturing) {
-        SendCommand(4, kRunStream, kCodeApply, nullptr, 0);
+        SendCommand(kSendOnly, protocol::kRunStream, protocol::kCodeApply, nullptr, 0);
     }
     return kOk;
 }
@@ -249,9 +243,9 @@ int CBaseDevice::CapFastMode(int flag)
             ResetEvent(m_hEvent);
         }
         ControlStream(1, 1, 0, 0);
-        SendCommand(4, kRunStream, kCodeApply, nullptr, 0);
+        SendCommand(kSendOnly, protocol::kRunStream, protocol::kCodeApply, nullptr, 0);
     } else {
-        SendCommand(4, kRunStop, kCodeApply, nullptr, 0);
+        SendCommand(kSendOnly, protocol::kRunStop, protocol::kCodeApply, nullptr, 0);
         ControlStream(1, 0, 0, 0);
         m_CapInfo.Control &= static_cast<BYTE>(~CAPINFO_FLAG_TRIGGER);
         ApplyCaptureSettings(m_CapInfo);

@@ -5,11 +5,11 @@
 
 namespace pixlynx::library {
 
-int MatchRows(std::span<const platform::usb::CameraIdRow> rows, const std::wstring& instanceId)
+int MatchRows(std::span<const pixlynx::protocol::CameraIdRow> rows, const std::wstring& instanceId)
 {
-    for (const platform::usb::CameraIdRow& row : rows) {
-        wchar_t text[platform::usb::kRowTextLength];
-        platform::usb::RowText(row, text);
+    for (const pixlynx::protocol::CameraIdRow& row : rows) {
+        wchar_t text[pixlynx::protocol::kRowTextLength];
+        pixlynx::protocol::RowText(row, text);
         if (instanceId.find(text) != std::wstring::npos) {
             return row.value;
         }
@@ -19,9 +19,9 @@ int MatchRows(std::span<const platform::usb::CameraIdRow> rows, const std::wstri
 
 Classification ClassifyInstanceId(const std::wstring& instanceId)
 {
-    return {MatchRows(platform::usb::kDeviceTypeRows, instanceId),
-            MatchRows(platform::usb::kMonochromeRows, instanceId),
-            MatchRows(platform::usb::kVariantRows, instanceId)};
+    return {MatchRows(pixlynx::protocol::kDeviceTypeRows, instanceId),
+            MatchRows(pixlynx::protocol::kMonochromeRows, instanceId),
+            MatchRows(pixlynx::protocol::kVariantRows, instanceId)};
 }
 
 Classification ClassifyPosition(int position)

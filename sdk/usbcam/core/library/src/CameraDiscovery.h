@@ -1,11 +1,11 @@
 // Camera discovery: the classification of the present camera interfaces (the device objects'
 // list, device/DeviceInterfaces.h, in the platform's order: position 1, 2, ...) into device
-// type, colour type and variant by the camera id rows of platform/usb.
+// type, colour type and variant by the camera id rows of the protocol (protocol/CameraTypes.h).
 #pragma once
 
 #include "device/DeviceInterfaces.h"
 
-#include "usb/CameraTypes.h"
+#include "protocol/CameraTypes.h"
 
 #include "win32/types.h"
 
@@ -21,7 +21,7 @@ struct Classification {
 };
 
 // The value of the first row whose text occurs in the instance id (case-sensitive), else 0.
-int MatchRows(std::span<const platform::usb::CameraIdRow> rows, const std::wstring& instanceId);
+int MatchRows(std::span<const pixlynx::protocol::CameraIdRow> rows, const std::wstring& instanceId);
 Classification ClassifyInstanceId(const std::wstring& instanceId);
 // Classifies the first interface at a 1-based position of at least position whose instance id
 // can be read; all zero when there is none or the device list cannot be read.

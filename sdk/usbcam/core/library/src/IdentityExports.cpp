@@ -8,6 +8,7 @@
 #include "LibraryState.h"
 
 #include "models/ModelFactory.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,35 +20,26 @@ namespace {
 // Newer device types are reported as the older type whose behaviour hosts already know.
 int ReportedDeviceType(int type)
 {
-    switch (type) {
-    case 25:
-        return 18;
-    case 33:
-    case 36:
-        return 16;
-    case 34:
-    case 35:
-    case 39:
-        return 19;
-    case 37:
-    case 42:
-    case 45:
-    case 46:
-        return 8;
-    case 38:
-        return 20;
-    case 40:
-        return 11;
-    case 41:
-        return 13;
-    case 43:
-    case 44:
-        return 6;
-    case 47:
-        return 26;
-    default:
-        return type;
+    using namespace pixlynx::protocol;
+    static constexpr struct {
+        int stored;
+        int reported;
+    } kReported[] = {
+        {kTypeTrigger, kTypeTest},         {kTypeF120CFNew, kTypeQM120CFpga},
+        {kTypeU3120C, kTypeQM120CFpga},    {kTypeU31400CII, kTypeF1400CF},
+        {kTypeF1400CFII, kTypeF1400CF},    {kTypeU31400C, kTypeF1400CF},
+        {kTypeU3500C, kTypeQM500P},        {kTypeF500CFNew, kTypeQM500P},
+        {kTypeQM500CFpga, kTypeQM500P},    {kTypeQM500PFpga, kTypeQM500P},
+        {kTypeU31000C, kTypeF1000CF},      {kTypeF300CFNew, kTypeQM300CFpga},
+        {kTypeF130MFNew, kTypeQM130MFpga}, {kTypeQM500cfSmall, kTypeQM500cf},
+        {kTypeQM50016, kTypeQM500cf},      {kTypeMicroVX600C2, kTypeMicroVX600C},
+    };
+    for (const auto& row : kReported) {
+        if (row.stored == type) {
+            return row.reported;
+        }
     }
+    return type;
 }
 
 void CopyName(const CameraName& name, LPWSTR out)
@@ -71,7 +63,7 @@ int OpenCamera(LPCWSTR appName, int* cameraIndex, CapInfo* info,
                std::shared_ptr<CBaseDevice>* device)
 {
     Classification type = ClassifyPosition(*cameraIndex);
-    if (type.deviceType == 0) {
+    if (type.deviceType == pixlynx::protocol::kTypeNone) {
         return kNoCamera;
     }
     std::shared_ptr<CBaseDevice> opened = pixlynx::models::CreateDevice(type.deviceType, type.mono);

@@ -3,6 +3,9 @@
 
 #include "FileIo.h"
 
+#include "protocol/BlockCodec.h"
+#include "protocol/DeviceTypes.h"
+
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -13,20 +16,17 @@ static_assert(std::endian::native == std::endian::little,
 namespace pixlynx::pipeline {
 namespace {
 
-constexpr int kHardPointCount = 5;
+namespace protocol = pixlynx::protocol;
 
-void PutWord(BYTE* p, int value)
-{
-    p[0] = static_cast<BYTE>(value & 0xFF);
-    p[1] = static_cast<BYTE>((value >> 8) & 0xFF);
-}
+constexpr int kHardPointCount = 5;
 
 bool FrameHasFullSize(int width, int height, int maxWidth, int maxHeight, int deviceType)
 {
     if (height != maxHeight) {
         return false;
     }
-    return width == maxWidth || (deviceType == 46 && width == 2560);
+    // The 500P FPGA camera's full frames are 2560 wide on its 2592-pixel sensor.
+    return width == maxWidth || (deviceType == protocol::kTypeQM500PFpga && width == 2560);
 }
 
 // The frame position of a listed point, or false when the point is outside the frame's window.
@@ -60,12 +60,13 @@ bool PointPosition(const BadPoint& p, int width, int height, const DefectFrameIn
 
 void BuildBadPointCommand(const SHORT points[10], int offsetX, int offsetY, BYTE block[64])
 {
-    std::memset(block, 0, 64);
-    block[0] = 13;
+    protocol::HardPoints hard{};
     for (int i = 0; i < kHardPointCount; ++i) {
-        PutWord(block + 1 + 4 * i, points[2 * i] + offsetX + 1);
-        PutWord(block + 3 + 4 * i, points[2 * i + 1] + offsetY - 1);
+        hard[i].x = static_cast<uint16_t>(points[2 * i] + offsetX + 1);
+        hard[i].y = static_cast<uint16_t>(points[2 * i + 1] + offsetY - 1);
     }
+    const protocol::Block encoded = protocol::EncodeHardPoints(hard);
+    std::memcpy(block, encoded.data(), encoded.size());
 }
 
 void DefectCorrection::SetFilePath(std::wstring path)

@@ -33,6 +33,7 @@
 #include "pipeline/LightAvgTable.h"
 #include "pipeline/SharpnessFilter.h"
 #include "pipeline/StripeEraser.h"
+#include "protocol/BlockCodec.h"
 
 #include "capture/AviRecorder.h"
 #include "capture/CaptureWorker.h"
@@ -48,6 +49,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 typedef struct HWND__* HWND;
@@ -65,14 +67,21 @@ inline constexpr int kNoMemory = 19;
 inline constexpr int kCropRefused = 255;
 inline constexpr int kBadArgument = -1;
 
-inline constexpr size_t COMMAND_BLOCK_SIZE = 64;
-inline constexpr size_t EEPROM_USER_SIZE = 240;
-inline constexpr size_t EEPROM_BLOCK_DATA_SIZE = 60;
-inline constexpr size_t EEPROM_BLOCK_COUNT = 4;
-inline constexpr size_t SERIAL_NUMBER_SIZE = 16;
+// The protocol's block sizes under the names the device object uses.
+inline constexpr size_t COMMAND_BLOCK_SIZE = pixlynx::protocol::BLOCK_SIZE;
+inline constexpr size_t EEPROM_USER_SIZE = pixlynx::protocol::EEPROM_USER_SIZE;
+inline constexpr size_t EEPROM_BLOCK_DATA_SIZE = pixlynx::protocol::EEPROM_DATA_SIZE;
+inline constexpr size_t EEPROM_BLOCK_COUNT = pixlynx::protocol::EEPROM_BLOCK_COUNT;
+inline constexpr size_t SERIAL_NUMBER_SIZE = pixlynx::protocol::SERIAL_NUMBER_SIZE;
 inline constexpr size_t FRIENDLY_NAME_SIZE = 512; // bytes (256 wide characters)
 
-using CommandBlock = std::array<BYTE, COMMAND_BLOCK_SIZE>;
+using CommandBlock = pixlynx::protocol::Block;
+
+// SendCommand: its two block types, and the value that leaves the template's run state or
+// control code as it is.
+inline constexpr int kSendAndRead = 3;
+inline constexpr int kSendOnly = 4;
+inline constexpr int kKeepTemplate = 255;
 
 } // namespace pixlynx::device
 
@@ -460,7 +469,11 @@ protected:
     bool ExchangeTemplate(int code, CommandBlock* reply);
     // Sends block and reads the reply into it; true when a whole block came back.
     bool Exchange(CommandBlock* block);
+    // The camera information (code 3) of a whole reply.
+    std::optional<pixlynx::protocol::CameraInformation> ReadInformation();
     bool SendBlock(const BYTE* data, DWORD size);
+    // The register write the opening sequence of some types makes (Quirk::OpeningRegisterWrite).
+    void WriteOpeningRegisters();
     // Stops the capture when it runs or fast capture is on; Resume restarts it.
     bool Pause();
     void Resume(bool paused);
@@ -481,7 +494,7 @@ protected:
     int GetChannelGain(int channel, int* gain);
     void LoadGainBytes(bool channelGains);
     // One EEPROM block (1 to 4) read into out; false when the camera's answer was unusable.
-    bool ReadEepromBlock(int number, CommandBlock* reply);
+    bool ReadEepromBlock(int number, pixlynx::protocol::EepromReply* reply);
     int EepromSetBlocks(const BYTE* data);
     int EepromGetBlocks(BYTE* data);
     // The bytes of a valid range through the per-block cache; command lock taken inside.
@@ -698,7 +711,7 @@ protected:
     pixlynx::device::DeviceBuffer m_BitmapInfo;
 
     // Command channel.
-    CommandBlock m_Template{};
+    CommandBlock m_Template = pixlynx::protocol::ControlTemplate();
     std::array<BYTE, pixlynx::device::EEPROM_USER_SIZE> m_EepromCache{};
     bool m_bEepromCached = false;
     std::array<bool, pixlynx::device::EEPROM_BLOCK_COUNT> m_EepromBlockCached{};
