@@ -2,8 +2,9 @@
 // cameras from the settings, and one camera of the maker plugged in, paced by the process clock.
 #pragma once
 
-#include "usb/CameraTypes.h"
+#include "protocol/CameraTypes.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraConfig.h"
 #include "wdm/KernelHost.h"
 
 #include <chrono>
@@ -19,13 +20,14 @@ PlugPacedCamera(uint16_t productId, const wchar_t* serial, std::chrono::microsec
 {
     setenv("LUMIVUE_USB_CAMERAS", "", 1);
     platform::wdm::EnsureKernelStarted();
-    platform::usb::SimCameraConfig config;
-    config.vendorId = platform::usb::kMakerVendorId;
-    config.productId = productId;
-    config.serial = serial;
-    config.pacing = platform::usb::FramePacing::Interval;
-    config.frameInterval = interval;
-    return platform::usb::SimBus::Instance().Plug(config);
+    usbsim::CameraConfig config;
+    config.device.vendorId = pixlynx::protocol::kMakerVendorId;
+    config.device.productId = productId;
+    config.device.serial = serial;
+    config.device.pacing = platform::usb::FramePacing::Interval;
+    config.device.frameInterval = interval;
+    config.scene = usbsim::Scene::Pattern;
+    return usbsim::Plug(config);
 }
 
 } // namespace bench

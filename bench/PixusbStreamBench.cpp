@@ -8,7 +8,9 @@
 #include "BenchSupport.h"
 
 #include "pixusb/PixusbIoctl.h"
+#include "protocol/BlockCodec.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraConfig.h"
 #include "wdm/KernelHost.h"
 #include "win32/file.h"
 #include "win32/ioapiset.h"
@@ -67,19 +69,19 @@ public:
     Session()
     {
         setenv("LUMIVUE_USB_CAMERAS", "", 1);
-        platform::usb::SimCameraConfig config;
-        config.pacing = platform::usb::FramePacing::Manual;
-        config.wholeFrameSource = true;
-        config.serial = L"BENCH";
-        m_camera = platform::usb::SimBus::Instance().Plug(config);
+        usbsim::CameraConfig config;
+        config.device.pacing = platform::usb::FramePacing::Manual;
+        config.device.serial = L"BENCH";
+        config.scene = usbsim::Scene::Pattern;
+        config.wholeFrames = true;
+        m_camera = usbsim::Plug(config);
         device = CreateFileW(InterfacePath(m_camera->InstanceId()).c_str(),
                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        std::vector<uint8_t> settings(64, 0);
-        settings[0] = 0x3C;
-        settings[2] = 14;
-        std::memcpy(&settings[16], &kHeight, 4);
-        std::memcpy(&settings[20], &kWidth, 4);
-        settings[40] = 14;
+        pixlynx::protocol::ControlBlock control;
+        control.runState = pixlynx::protocol::kRunStream;
+        control.image.width = kWidth;
+        control.image.height = kHeight;
+        pixlynx::protocol::Block settings = pixlynx::protocol::EncodeControl(control);
         PixusbRingRequest ring{PIXUSB_RING_ALLOCATE, static_cast<UINT32>(kFrameBytes), kSlots};
         PixusbStreamRequest start{PIXUSB_STREAM_START, kWidth, kHeight, 8, PIXUSB_WAIT_FOR_FRAME};
         streaming = device != INVALID_HANDLE_VALUE &&

@@ -2,6 +2,7 @@
 // serialisation, the retry after a stall, and cameras without a reply pipe.
 #include "PixusbClient.h"
 
+#include "core/StringConv.h"
 #include "win32/error.h"
 
 #include <thread>
@@ -16,7 +17,7 @@ constexpr size_t kReply = size_t(PipeRole::Reply);
 
 class CommandTest : public CameraFixture {
 protected:
-    void Plug(platform::usb::SimCameraConfig config)
+    void Plug(usbsim::CameraConfig config)
     {
         PlugCamera(std::move(config));
         handle = Open();
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(CommandTest, WriteThenReadCameraInformation)
 {
-    auto block = ControlBlock(3, 0, 0, 0);
+    auto block = ControlBlock(pixlynx::protocol::kCodeInformation, 0, 0, 0);
     IoResult written = BulkWrite(handle, block.data(), 64);
     ASSERT_TRUE(written.ok);
     EXPECT_EQ(written.bytes, 64u);
@@ -42,8 +43,11 @@ TEST_F(CommandTest, WriteThenReadCameraInformation)
     IoResult read = BulkRead(handle, reply.data(), 64);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.bytes, 64u);
-    EXPECT_EQ(reply[0], 0x3C);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(&reply[4]), 7), "SIM0001");
+    EXPECT_EQ(reply[0], pixlynx::protocol::kKindControl);
+    // The camera's serial number is its instance serial.
+    const std::wstring id = camera->InstanceId();
+    const std::string serial = platform::core::WideToUtf8(id.substr(id.rfind(L'\\') + 1));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&reply[4]), serial.size()), serial);
     EXPECT_EQ((std::array<uint8_t, 4>{reply[32], reply[33], reply[34], reply[35]}),
               (std::array<uint8_t, 4>{1, 2, 3, 4}));
     // Nothing more to read: the camera answers with a zero-length packet.
@@ -54,18 +58,19 @@ TEST_F(CommandTest, WriteThenReadCameraInformation)
 
 TEST_F(CommandTest, EepromBlockRoundTrip)
 {
-    std::array<uint8_t, 64> write{0x2C, 0, 8, 2};
-    for (int i = 4; i < 64; ++i) {
-        write[i] = static_cast<uint8_t>(i * 3);
+    pixlynx::protocol::EepromData data;
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>((i + 4) * 3);
     }
+    const auto write = pixlynx::protocol::EncodeEepromWrite(2, data);
     ASSERT_TRUE(BulkWrite(handle, write.data(), 64).ok);
-    std::array<uint8_t, 64> read{0x2C, 0, 7, 2};
+    const auto read = pixlynx::protocol::EncodeEepromRead(2);
     ASSERT_TRUE(BulkWrite(handle, read.data(), 64).ok);
     std::array<uint8_t, 64> reply{};
     ASSERT_EQ(BulkRead(handle, reply.data(), 64).bytes, 64u);
     EXPECT_EQ(reply[0], 60) << "valid data bytes";
     EXPECT_TRUE(std::equal(reply.begin() + 4, reply.end(), write.begin() + 4));
-    auto state = camera->State();
+    auto state = usbsim::ModelOf(*camera)->State();
     EXPECT_TRUE(
         std::equal(state.eeprom.begin() + 60, state.eeprom.begin() + 120, write.begin() + 4));
 }
@@ -81,7 +86,7 @@ TEST_F(CommandTest, StalledWriteIsRetriedOnceAfterPipeReset)
     EXPECT_EQ(counters.pipeResets[kCommand], 1u);
     EXPECT_EQ(counters.portResets, 0u) << "the pipe reset worked, so the port was left alone";
     EXPECT_EQ(camera->CommandLog().size(), 1u) << "the stalled block never arrived";
-    EXPECT_EQ(camera->State().width, 640u);
+    EXPECT_EQ(usbsim::ModelOf(*camera)->State().width, 640u);
 }
 
 TEST_F(CommandTest, TwoFailuresReportTheSecond)
@@ -101,7 +106,7 @@ TEST_F(CommandTest, TwoFailuresReportTheSecond)
 TEST_F(CommandTest, ReadWaitsForAWriteInProgress)
 {
     camera->HoldPipe(PipeRole::Command, true);
-    std::array<uint8_t, 64> io{0x3C, 0, 1};
+    auto io = ControlBlock(pixlynx::protocol::kCodeReadIo, 0, 0, 0);
     IoResult written{};
     std::thread writer([&] { written = BulkWrite(handle, io.data(), 64); });
     ASSERT_TRUE(camera->WaitUntil([](const auto& c) { return c.pendingTransfers[kCommand] == 1; },
@@ -118,7 +123,7 @@ TEST_F(CommandTest, ReadWaitsForAWriteInProgress)
     EXPECT_TRUE(written.ok);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.bytes, 64u) << "the read ran after the write and got its reply";
-    EXPECT_EQ(reply[2], 1);
+    EXPECT_EQ(reply[2], pixlynx::protocol::kCodeReadIo);
 }
 
 class TwoPipeCommandTest : public CommandTest {
@@ -127,7 +132,7 @@ protected:
     {
         CameraFixture::SetUp();
         auto config = DefaultConfig();
-        config.endpoints = platform::usb::SimCameraConfig::TwoPipes();
+        config.device.endpoints = platform::usb::SimCameraConfig::TwoPipes();
         Plug(config);
     }
 };

@@ -221,7 +221,7 @@ TEST_F(LifecycleTest, RequestsOfAnEndingThreadAreCancelled)
 TEST_F(LifecycleTest, FailedConfigurationFailsTheStart)
 {
     auto config = DefaultConfig();
-    config.failConfigurationDescriptor = true;
+    config.device.failConfigurationDescriptor = true;
     auto plugged = PlugCamera(config);
     EXPECT_EQ(platform::wdm::GetDeviceState(plugged->Device()), DeviceState::StartFailed);
     EXPECT_FALSE(InterfacePresent(plugged->InstanceId()));

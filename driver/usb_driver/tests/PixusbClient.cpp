@@ -124,16 +124,12 @@ IoResult BulkRead(HANDLE device, void* data, DWORD length)
 std::array<uint8_t, 64> ControlBlock(uint8_t code, uint32_t width, uint32_t height,
                                      uint8_t runState)
 {
-    std::array<uint8_t, 64> block{};
-    block[0] = 0x3C;
-    block[2] = code;
-    block[4] = 1;
-    for (int i = 0; i < 4; ++i) {
-        block[16 + i] = static_cast<uint8_t>(height >> (8 * i));
-        block[20 + i] = static_cast<uint8_t>(width >> (8 * i));
-    }
-    block[40] = runState;
-    return block;
+    pixlynx::protocol::ControlBlock control;
+    control.code = code;
+    control.runState = runState;
+    control.image.width = width;
+    control.image.height = height;
+    return pixlynx::protocol::EncodeControl(control);
 }
 
 IoResult SendSettings(HANDLE device, uint32_t width, uint32_t height, uint8_t runState)
@@ -231,20 +227,20 @@ void CameraFixture::TearDown()
     EXPECT_EQ(pool.userMappings, 0u);
 }
 
-platform::usb::SimCameraConfig CameraFixture::DefaultConfig() const
+usbsim::CameraConfig CameraFixture::DefaultConfig() const
 {
-    platform::usb::SimCameraConfig config;
-    config.pacing = platform::usb::FramePacing::Manual;
+    usbsim::CameraConfig config;
+    config.device.pacing = platform::usb::FramePacing::Manual;
+    config.scene = usbsim::Scene::Pattern;
     return config;
 }
 
-std::shared_ptr<platform::usb::SimCamera>
-CameraFixture::PlugCamera(platform::usb::SimCameraConfig config)
+std::shared_ptr<platform::usb::SimCamera> CameraFixture::PlugCamera(usbsim::CameraConfig config)
 {
     wchar_t serial[32];
     std::swprintf(serial, 32, L"T%05d", ++g_serial);
-    config.serial = serial;
-    auto plugged = platform::usb::SimBus::Instance().Plug(config);
+    config.device.serial = serial;
+    auto plugged = usbsim::Plug(config);
     m_cameras.push_back(plugged);
     if (!camera) {
         camera = plugged;

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "pixusb/PixusbIoctl.h"
+#include "protocol/BlockCodec.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraConfig.h"
+#include "usbsim/CameraModel.h"
 #include "wdm/KernelHost.h"
 #include "wdm/ntstatus.h"
 #include "win32/file.h"
@@ -50,7 +53,7 @@ IoResult ReleaseFrame(HANDLE device, UINT64 address);
 IoResult BulkWrite(HANDLE device, const void* data, DWORD length);
 IoResult BulkRead(HANDLE device, void* data, DWORD length);
 
-// A 64-byte control block (kind 0x3C) with code, and the settings image for a geometry.
+// A 64-byte control block with code, and the settings image for a geometry.
 std::array<uint8_t, 64> ControlBlock(uint8_t code, uint32_t width, uint32_t height,
                                      uint8_t runState);
 // Tells the camera its geometry and run state (code 14).
@@ -87,8 +90,9 @@ protected:
     void TearDown() override;
 
     // Plugs a camera (unique serial) and returns its interface path.
-    std::shared_ptr<platform::usb::SimCamera> PlugCamera(platform::usb::SimCameraConfig config);
-    platform::usb::SimCameraConfig DefaultConfig() const;
+    std::shared_ptr<platform::usb::SimCamera> PlugCamera(usbsim::CameraConfig config);
+    // A camera with manual pacing that sends the transport test pattern.
+    usbsim::CameraConfig DefaultConfig() const;
     HANDLE Open(bool overlapped = false);
     void Close(HANDLE handle);
     // Unplugs the fixture's camera and waits until its device is removed (handles closed

@@ -2,7 +2,7 @@
 // resynchronisation after read errors.
 #include "PixusbClient.h"
 
-#include "usb/FramePattern.h"
+#include "usbsim/FramePattern.h"
 
 #include <random>
 #include <set>
@@ -10,10 +10,10 @@
 namespace pixusb::test {
 namespace {
 
-using platform::usb::FramePattern;
 using platform::usb::PipeRole;
 using platform::usb::StreamFault;
 using platform::usb::StreamFaultKind;
+using usbsim::FramePattern;
 
 struct Geometry {
     uint32_t width;

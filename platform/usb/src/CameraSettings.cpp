@@ -41,15 +41,15 @@ std::optional<USHORT> ParseId(const std::wstring& text)
     return static_cast<USHORT>(*value);
 }
 
-// Applies one "key=value" option; false for an unknown key or a bad value.
+// Applies one "key=value" option of the bus; false for a bad value. Keys the bus does not know
+// go to the camera's model.
 bool ApplyOption(const std::wstring& key, const std::wstring& value, SimCameraConfig* config)
 {
-    if (key == L"serial" && !value.empty() && value.find(L'\\') == std::wstring::npos) {
+    if (key == L"serial") {
+        if (value.empty() || value.find(L'\\') != std::wstring::npos) {
+            return false;
+        }
         config->serial = value;
-        std::string bytes = core::WideToUtf8(value);
-        config->serialNumber.fill(0);
-        std::copy_n(bytes.begin(), std::min(bytes.size(), config->serialNumber.size()),
-                    config->serialNumber.begin());
         return true;
     }
     if (key == L"name") {
@@ -60,26 +60,32 @@ bool ApplyOption(const std::wstring& key, const std::wstring& value, SimCameraCo
         config->description = value;
         return true;
     }
-    if (key == L"service") {
-        config->service = value;
-        return true;
+    if (key == L"service" || key == L"model") {
+        (key == L"service" ? config->service : config->model) = value;
+        return !value.empty();
     }
     auto number = ParseNumber(value, 10);
-    if (key == L"pipes" && number && (*number == 2 || *number == 3)) {
+    if (key == L"pipes") {
+        if (!number || (*number != 2 && *number != 3)) {
+            return false;
+        }
         config->endpoints =
             *number == 2 ? SimCameraConfig::TwoPipes() : SimCameraConfig::ThreePipes();
         return true;
     }
-    if (key == L"bpp" && number && (*number == 1 || *number == 2)) {
-        config->bytesPerPixel = static_cast<uint32_t>(*number);
-        return true;
-    }
-    if (key == L"fps" && number && *number <= 1000) {
+    if (key == L"fps") {
+        if (!number || *number > 1000) {
+            return false;
+        }
         config->pacing = *number == 0 ? FramePacing::FreeRun : FramePacing::Interval;
         config->frameInterval = std::chrono::microseconds(*number == 0 ? 0 : 1000000 / *number);
         return true;
     }
-    return false;
+    if (key.empty()) {
+        return false;
+    }
+    config->options.emplace_back(key, value);
+    return true;
 }
 
 // index numbers the cameras of one list, for the serials of those that do not name one.
@@ -112,33 +118,47 @@ std::optional<SimCameraConfig> ParseCamera(const std::wstring& entry, size_t ind
     return config;
 }
 
-std::wstring ReadKey(const std::wstring& file, const std::wstring& section, const wchar_t* key)
+// The "key=value" entries of a section, trimmed.
+std::vector<std::pair<std::wstring, std::wstring>> ReadSection(const std::wstring& file,
+                                                               const std::wstring& section)
 {
-    wchar_t buffer[256];
-    GetPrivateProfileStringW(section.c_str(), key, L"", buffer, 256, file.c_str());
-    return TrimBlanks(buffer);
+    std::vector<wchar_t> buffer(4096);
+    DWORD length = GetPrivateProfileSectionW(section.c_str(), buffer.data(),
+                                             static_cast<DWORD>(buffer.size()), file.c_str());
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (size_t at = 0; at < length && buffer[at] != L'\0';) {
+        std::wstring entry(buffer.data() + at);
+        at += entry.size() + 1;
+        size_t equals = entry.find(L'=');
+        if (equals != std::wstring::npos) {
+            entries.emplace_back(TrimBlanks(entry.substr(0, equals)),
+                                 TrimBlanks(entry.substr(equals + 1)));
+        }
+    }
+    return entries;
 }
 
-// One camera per section [Camera1], [Camera2], ... with the keys of the list format.
+// One camera per section [Camera1], [Camera2], ... with the keys Vid and Pid and the option
+// keys of the list format.
 std::vector<SimCameraConfig> ReadSettingsFile(const std::wstring& file)
 {
     std::vector<SimCameraConfig> cameras;
     for (int n = 1; n <= 16; ++n) {
         std::wstring section = L"Camera" + std::to_wstring(n);
-        std::wstring vid = ReadKey(file, section, L"Vid");
-        std::wstring pid = ReadKey(file, section, L"Pid");
+        std::wstring vid;
+        std::wstring pid;
+        std::wstring options;
+        for (const auto& [key, value] : ReadSection(file, section)) {
+            if (key == L"Vid" || key == L"Pid") {
+                (key == L"Vid" ? vid : pid) = value;
+            } else if (!value.empty()) {
+                options += L"," + key + L"=" + value;
+            }
+        }
         if (vid.empty() && pid.empty()) {
             continue;
         }
-        std::wstring entry = vid + L":" + pid;
-        for (const wchar_t* key :
-             {L"serial", L"name", L"desc", L"service", L"pipes", L"bpp", L"fps"}) {
-            std::wstring value = ReadKey(file, section, key);
-            if (!value.empty()) {
-                entry += L"," + std::wstring(key) + L"=" + value;
-            }
-        }
-        if (auto config = ParseCamera(entry, cameras.size())) {
+        if (auto config = ParseCamera(vid + L":" + pid + options, cameras.size())) {
             cameras.push_back(*config);
         } else {
             std::fprintf(stderr, "usb: [%ls] of %ls does not describe a camera\n", section.c_str(),
@@ -175,7 +195,7 @@ std::vector<SimCameraConfig> SimBus::ConfiguredCameras(const std::wstring& progr
     if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
         return ReadSettingsFile(file);
     }
-    return {SimCameraConfig{}};
+    return {SimCameraConfig{}}; // the default model's default device
 }
 
 } // namespace platform::usb

@@ -1,50 +1,16 @@
-// The frame stream of a simulated camera.
+// The frame stream of a simulated device.
 #include "FrameSource.h"
 
-#include "CameraModel.h"
-#include "usb/FramePattern.h"
-
 #include <algorithm>
-#include <cstring>
 
 namespace platform::usb {
-namespace {
 
-std::shared_ptr<const FrameImage> BuildImage(uint32_t lineBytes, size_t frameBytes,
-                                             bool wholeFrames)
-{
-    auto image = std::make_shared<FrameImage>();
-    image->lineBytes = lineBytes;
-    image->frameBytes = frameBytes;
-    image->lineSource.resize(size_t{lineBytes} + 256);
-    for (size_t i = 0; i < image->lineSource.size(); ++i) {
-        image->lineSource[i] = static_cast<uint8_t>(i);
-    }
-    if (wholeFrames) {
-        image->wholeFrames.resize(frameBytes * FramePattern::kVariants);
-        for (uint32_t variant = 0; variant < FramePattern::kVariants; ++variant) {
-            FramePattern::Fill(variant, lineBytes, 0,
-                               image->wholeFrames.data() + variant * frameBytes, frameBytes);
-        }
-    }
-    return image;
-}
+SimFrame::~SimFrame() = default;
+SimFunction::~SimFunction() = default;
 
-} // namespace
-
-FrameSource::FrameSource(uint32_t bytesPerPixel, USHORT maxPacket, FramePacing pacing,
-                         std::chrono::nanoseconds interval, bool wholeFrames)
-    : m_bytesPerPixel(bytesPerPixel == 0 ? 1 : bytesPerPixel),
-      m_maxPacket(maxPacket == 0 ? 512 : maxPacket), m_wholeFrames(wholeFrames), m_pacing(pacing),
-      m_interval(interval)
+FrameSource::FrameSource(USHORT maxPacket, FramePacing pacing, std::chrono::nanoseconds interval)
+    : m_maxPacket(maxPacket == 0 ? 512 : maxPacket), m_pacing(pacing), m_interval(interval)
 {}
-
-void FrameSource::SetGeometry(uint32_t width, uint32_t height, bool running)
-{
-    m_width = width;
-    m_height = height;
-    m_running = running;
-}
 
 void FrameSource::SetPacing(FramePacing pacing, std::chrono::nanoseconds interval,
                             std::chrono::nanoseconds now)
@@ -54,21 +20,35 @@ void FrameSource::SetPacing(FramePacing pacing, std::chrono::nanoseconds interva
     m_nextDue = now;
 }
 
-bool FrameSource::StartAllowed(std::chrono::nanoseconds now) const
+std::chrono::nanoseconds FrameSource::PacedPeriod() const
 {
-    uint64_t frameBytes = uint64_t{m_width} * m_height * m_bytesPerPixel;
-    if (!m_running || frameBytes == 0 || frameBytes > CameraModel::kMaxFrameBytes) {
-        return false;
+    if (m_stream.triggered) {
+        return std::chrono::nanoseconds(0); // a triggered frame starts when its trigger comes
     }
     switch (m_pacing) {
-    case FramePacing::FreeRun:
-        return true;
-    case FramePacing::Manual:
-        return m_credits > 0;
+    case FramePacing::Device:
+        return m_stream.period;
     case FramePacing::Interval:
-        return now >= m_nextDue;
+        return m_interval;
+    case FramePacing::FreeRun:
+    case FramePacing::Manual:
+        break;
     }
-    return false;
+    return std::chrono::nanoseconds(0);
+}
+
+bool FrameSource::StartAllowed(std::chrono::nanoseconds now) const
+{
+    if (!m_stream.running || m_stream.frameBytes == 0 || m_stream.frameBytes > kMaxFrameBytes) {
+        return false;
+    }
+    if (m_stream.triggered && m_stream.triggers == 0) {
+        return false;
+    }
+    if (m_pacing == FramePacing::Manual && m_credits == 0) {
+        return false;
+    }
+    return PacedPeriod().count() == 0 || now >= m_nextDue;
 }
 
 bool FrameSource::Ready(std::chrono::nanoseconds now, std::chrono::nanoseconds* retryAt) const
@@ -79,31 +59,34 @@ bool FrameSource::Ready(std::chrono::nanoseconds now, std::chrono::nanoseconds* 
     if (StartAllowed(now)) {
         return true;
     }
-    if (m_pacing == FramePacing::Interval && m_running) {
-        *retryAt = m_nextDue;
+    if (m_stream.running && PacedPeriod().count() != 0 && now < m_nextDue) {
+        *retryAt = std::min(*retryAt, m_nextDue);
     }
     return false;
 }
 
-void FrameSource::StartFrame(std::chrono::nanoseconds now)
+bool FrameSource::StartFrame(std::chrono::nanoseconds now, SimFunction& function)
 {
-    uint32_t lineBytes = m_width * m_bytesPerPixel;
-    size_t frameBytes = size_t{lineBytes} * m_height;
-    if (!m_image || m_image->lineBytes != lineBytes || m_image->frameBytes != frameBytes) {
-        m_image = BuildImage(lineBytes, frameBytes, m_wholeFrames);
+    std::shared_ptr<const SimFrame> frame = function.StartFrame(m_sequence + 1);
+    m_stream = function.Stream();
+    if (!frame) {
+        return false;
     }
+    m_frame = std::move(frame);
     if (m_pacing == FramePacing::Manual && m_credits > 0) {
         --m_credits;
     }
-    if (m_pacing == FramePacing::Interval) {
-        // A camera whose reads come late does not send the frames it missed.
-        m_nextDue = std::max(m_nextDue + m_interval, now);
+    if (const auto period = PacedPeriod(); period.count() != 0) {
+        // The next frame is due a period after this one was; a device whose reads come late
+        // does not send the frames it missed.
+        m_nextDue = std::max(m_nextDue, now) + period;
     }
     m_active = true;
     m_zeroLengthPending = false;
     m_offset = 0;
     ++m_sequence;
     ++m_framesStarted;
+    return true;
 }
 
 void FrameSource::EndFrame()
@@ -113,17 +96,19 @@ void FrameSource::EndFrame()
     ++m_framesFinished;
 }
 
-TransferPlan FrameSource::Plan(ULONG length, std::chrono::nanoseconds now, const ULONG* cutBytes)
+TransferPlan FrameSource::Plan(ULONG length, std::chrono::nanoseconds now, const ULONG* cutBytes,
+                               SimFunction& function)
 {
-    if (!m_active) {
-        StartFrame(now);
+    if (!m_active && !StartFrame(now, function)) {
+        return {}; // the function had no frame after all: the transfer carries nothing
     }
-    TransferPlan plan{m_image, m_sequence, m_offset, 0};
+    TransferPlan plan{m_frame, m_offset, 0};
     if (m_zeroLengthPending) {
         EndFrame();
         return plan;
     }
-    size_t remaining = m_image->frameBytes - m_offset;
+    const size_t frameBytes = m_frame->Bytes();
+    size_t remaining = frameBytes - m_offset;
     size_t bytes = std::min<size_t>(remaining, length);
     if (cutBytes != nullptr && *cutBytes < bytes) {
         plan.bytes = *cutBytes;
@@ -132,10 +117,10 @@ TransferPlan FrameSource::Plan(ULONG length, std::chrono::nanoseconds now, const
     }
     plan.bytes = static_cast<ULONG>(bytes);
     m_offset += bytes;
-    if (m_offset == m_image->frameBytes) {
+    if (m_offset == frameBytes) {
         // A transfer that is filled exactly by the last full packets leaves the zero-length
         // packet that ends the frame for the next transfer.
-        bool endsOnPacket = m_image->frameBytes % m_maxPacket == 0;
+        bool endsOnPacket = frameBytes % m_maxPacket == 0;
         if (bytes == length && endsOnPacket) {
             m_zeroLengthPending = true;
         } else {
@@ -147,36 +132,10 @@ TransferPlan FrameSource::Plan(ULONG length, std::chrono::nanoseconds now, const
 
 void FrameSource::Copy(const TransferPlan& plan, uint8_t* destination)
 {
-    if (plan.bytes == 0) {
+    if (plan.bytes == 0 || !plan.frame) {
         return;
     }
-    const FrameImage& image = *plan.image;
-    const uint8_t* source = image.lineSource.data();
-    size_t shift = 16 * (plan.sequence % FramePattern::kVariants);
-    size_t position = plan.offset;
-    size_t end = plan.offset + plan.bytes;
-    uint8_t* out = destination;
-    if (!image.wholeFrames.empty()) {
-        const size_t variant = plan.sequence % FramePattern::kVariants;
-        std::memcpy(out, image.wholeFrames.data() + variant * image.frameBytes + position,
-                    plan.bytes);
-        position = end;
-    }
-    while (position < end) {
-        size_t x = position % image.lineBytes;
-        size_t y = position / image.lineBytes;
-        size_t count = std::min<size_t>(image.lineBytes - x, end - position);
-        std::memcpy(out, source + ((y + shift) & 0xFF) + x, count);
-        out += count;
-        position += count;
-    }
-    if (plan.offset < FramePattern::kHeaderBytes) {
-        size_t headerEnd = std::min<size_t>(FramePattern::kHeaderBytes, plan.offset + plan.bytes);
-        for (size_t o = plan.offset; o < headerEnd; ++o) {
-            destination[o - plan.offset] =
-                FramePattern::ByteAt(plan.sequence, plan.image->lineBytes, o);
-        }
-    }
+    plan.frame->Read(plan.offset, destination, plan.bytes);
 }
 
 void FrameSource::AbandonFrame()

@@ -1,5 +1,6 @@
-// The frame stream of a simulated camera: which frame is being sent, how far, and how a bulk
-// IN transfer of a given length is filled.
+// The frame stream of a simulated device: which frame is being sent, how far, and how a bulk
+// IN transfer of a given length is filled. The frames themselves come from the device's
+// function (SimFunction::StartFrame).
 //
 // Transfer contract (bulk IN, packets of maxPacket bytes): a transfer completes when its
 // buffer is full or when a short packet arrives. A frame of N bytes is sent as full packets
@@ -9,43 +10,32 @@
 // packet multiple leaves a zero-length transfer for the next read.
 //
 // Not thread-safe: the owner plans a transfer under its lock (Plan), copies the bytes without
-// it (Copy), from an image that stays valid while the plan holds it.
+// it (Copy), from a frame that stays valid while the plan holds it.
 #pragma once
 
 #include "usb/SimCamera.h"
+#include "usb/SimFunction.h"
 
 #include <chrono>
 #include <memory>
-#include <vector>
 
 namespace platform::usb {
 
-// The bytes every line of one geometry is copied from: byte i is i mod 256, so line y of
-// frame s starts at (y + 16 (s mod 4)) mod 256 (FramePattern) and a line is one copy. With
-// whole frames, wholeFrames holds the four pattern variants of the frame one after another and
-// a transfer is one copy.
-struct FrameImage {
-    uint32_t lineBytes;
-    size_t frameBytes;
-    std::vector<uint8_t> lineSource;  // lineBytes + 256 bytes
-    std::vector<uint8_t> wholeFrames; // empty, or FramePattern::kVariants x frameBytes
-};
-
 struct TransferPlan {
-    std::shared_ptr<const FrameImage> image;
-    uint32_t sequence = 0;
+    std::shared_ptr<const SimFrame> frame;
     size_t offset = 0; // frame offset of the first byte
     ULONG bytes = 0;
 };
 
 class FrameSource {
 public:
-    // wholeFrames: copy frames from whole stored frames (SimCameraConfig::wholeFrameSource).
-    FrameSource(uint32_t bytesPerPixel, USHORT maxPacket, FramePacing pacing,
-                std::chrono::nanoseconds interval, bool wholeFrames = false);
+    // A stream asking for more than this many bytes per frame is not sent.
+    static constexpr uint64_t kMaxFrameBytes = 256ull * 1024 * 1024;
 
-    // The geometry and run state of the camera; a new geometry applies from the next frame.
-    void SetGeometry(uint32_t width, uint32_t height, bool running);
+    FrameSource(USHORT maxPacket, FramePacing pacing, std::chrono::nanoseconds interval);
+
+    // What the function's stream does now; a new frame size applies from the next frame.
+    void SetStream(const StreamState& stream) { m_stream = stream; }
     void SetPacing(FramePacing pacing, std::chrono::nanoseconds interval,
                    std::chrono::nanoseconds now);
     void AllowFrames(uint32_t count) { m_credits += count; }
@@ -53,9 +43,10 @@ public:
     // Whether a transfer would receive data (or end a frame) now. When only the pacing holds
     // it back, *retryAt is when to look again.
     bool Ready(std::chrono::nanoseconds now, std::chrono::nanoseconds* retryAt) const;
-    // Plans the next transfer of length bytes (Ready must hold). A short fault cuts the frame
-    // after cutBytes. Advances the stream.
-    TransferPlan Plan(ULONG length, std::chrono::nanoseconds now, const ULONG* cutBytes);
+    // Plans the next transfer of length bytes (Ready must hold), starting a frame of function
+    // when none is being sent. A short fault cuts the frame after cutBytes. Advances the stream.
+    TransferPlan Plan(ULONG length, std::chrono::nanoseconds now, const ULONG* cutBytes,
+                      SimFunction& function);
     // Copies a plan's bytes; call without the owner's lock.
     static void Copy(const TransferPlan& plan, uint8_t* destination);
 
@@ -67,22 +58,19 @@ public:
 
 private:
     bool StartAllowed(std::chrono::nanoseconds now) const;
-    void StartFrame(std::chrono::nanoseconds now);
+    // The period pacing waits for between frame starts; 0 when it does not wait.
+    std::chrono::nanoseconds PacedPeriod() const;
+    bool StartFrame(std::chrono::nanoseconds now, SimFunction& function);
     void EndFrame();
 
-    uint32_t m_bytesPerPixel;
     USHORT m_maxPacket;
-    bool m_wholeFrames;
     FramePacing m_pacing;
     std::chrono::nanoseconds m_interval;
     std::chrono::nanoseconds m_nextDue{0};
     uint64_t m_credits = 0;
+    StreamState m_stream;
 
-    uint32_t m_width = 0;
-    uint32_t m_height = 0;
-    bool m_running = false;
-
-    std::shared_ptr<const FrameImage> m_image; // of the frame being sent
+    std::shared_ptr<const SimFrame> m_frame; // the frame being sent
     bool m_active = false;
     bool m_zeroLengthPending = false;
     uint32_t m_sequence = 0;

@@ -2,6 +2,7 @@
 #include "usb/SimBus.h"
 
 #include "HubDriver.h"
+#include "ModelModules.h"
 
 #include <cstdio>
 
@@ -41,8 +42,19 @@ SimBus& SimBus::Instance()
 
 std::shared_ptr<SimCamera> SimBus::Plug(const SimCameraConfig& config)
 {
+    SimCameraConfig completed = config;
+    std::shared_ptr<SimFunction> function = MakeModelFunction(&completed);
+    return function ? Plug(completed, std::move(function)) : nullptr;
+}
+
+std::shared_ptr<SimCamera> SimBus::Plug(const SimCameraConfig& config,
+                                        std::shared_ptr<SimFunction> function)
+{
+    if (!function) {
+        return nullptr;
+    }
     PDRIVER_OBJECT hub = EnsureHub();
-    auto device = std::make_shared<SimDevice>(config);
+    auto device = std::make_shared<SimDevice>(config, std::move(function));
     PDEVICE_OBJECT pdo = nullptr;
     if (hub == nullptr ||
         !NT_SUCCESS(IoCreateDevice(hub, sizeof(PdoExtension), nullptr, FILE_DEVICE_UNKNOWN,

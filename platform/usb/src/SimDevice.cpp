@@ -93,12 +93,13 @@ USHORT StreamPacketSize(const SimCameraConfig& config)
 
 } // namespace
 
-SimDevice::SimDevice(const SimCameraConfig& config)
-    : m_config(config), m_failConfiguration(config.failConfigurationDescriptor), m_model(config),
-      m_frames(config.bytesPerPixel, StreamPacketSize(config), config.pacing,
-               std::chrono::duration_cast<std::chrono::nanoseconds>(config.frameInterval),
-               config.wholeFrameSource)
+SimDevice::SimDevice(const SimCameraConfig& config, std::shared_ptr<SimFunction> function)
+    : m_config(config), m_failConfiguration(config.failConfigurationDescriptor),
+      m_function(std::move(function)),
+      m_frames(StreamPacketSize(config), config.pacing,
+               std::chrono::duration_cast<std::chrono::nanoseconds>(config.frameInterval))
 {
+    m_frames.SetStream(m_function->Stream());
     for (const EndpointConfig& endpoint : config.endpoints) {
         Pipe pipe;
         pipe.endpoint = endpoint;
@@ -118,9 +119,9 @@ wdm::DeviceProperties SimDevice::Properties() const
     wdm::DeviceProperties properties;
     properties.instanceId = std::wstring(ids) + L"\\" + m_config.serial;
     properties.hardwareIds = {std::wstring(ids) + L"&REV_0100", ids};
-    properties.deviceDescription = m_config.description;
-    properties.friendlyName = m_config.friendlyName;
-    properties.manufacturer = m_config.manufacturer;
+    properties.deviceDescription = m_config.description.value_or(L"");
+    properties.friendlyName = m_config.friendlyName.value_or(L"");
+    properties.manufacturer = m_config.manufacturer.value_or(L"");
     properties.service = m_config.service;
     return properties;
 }
@@ -637,16 +638,15 @@ void SimDevice::ServeCommand(PIRP irp, PURB urb, std::unique_lock<std::mutex>& l
                                            transfer.TransferBufferLength);
     size_t length = data == nullptr ? 0 : transfer.TransferBufferLength;
     if (length > 0) {
-        std::array<uint8_t, 64> logged{};
+        std::array<uint8_t, kLoggedCommandBytes> logged{};
         std::memcpy(logged.data(), data, std::min<size_t>(length, logged.size()));
         m_log.push_back(logged);
-        if (auto reply = m_model.Process(data, length)) {
-            m_reply = reply;
-            m_replyLength =
-                m_replyEdit ? std::min(m_replyEdit(*m_reply), m_reply->size()) : m_reply->size();
+        if (auto reply = m_function->Command(std::span<const uint8_t>(data, length))) {
+            m_reply = reply->first;
+            const size_t sent = std::min(reply->second, m_reply->size());
+            m_replyLength = m_replyEdit ? std::min(m_replyEdit(*m_reply), m_reply->size()) : sent;
         }
-        const CameraState& state = m_model.State();
-        m_frames.SetGeometry(state.width, state.height, m_model.Streaming());
+        m_frames.SetStream(m_function->Stream());
     }
     ++m_counters.commandBlocks;
     lock.unlock();
@@ -697,7 +697,7 @@ void SimDevice::ServeStream(PIRP irp, PURB urb, std::unique_lock<std::mutex>& lo
     if (!fault || fault->kind == StreamFaultKind::Short || m_frames.Ready(now, &retryAt)) {
         const ULONG* cut =
             fault && fault->kind == StreamFaultKind::Short ? &fault->shortBytes : nullptr;
-        plan = m_frames.Plan(transfer.TransferBufferLength, now, cut);
+        plan = m_frames.Plan(transfer.TransferBufferLength, now, cut, *m_function);
     }
     lock.unlock();
     USBD_STATUS status = USBD_STATUS_SUCCESS;
@@ -731,13 +731,12 @@ bool SimDevice::Plugged() const
     return !m_gone;
 }
 
-CameraState SimDevice::State() const
+std::shared_ptr<SimFunction> SimDevice::Function() const
 {
-    std::lock_guard lock(m_lock);
-    return m_model.State();
+    return m_function;
 }
 
-std::vector<std::array<uint8_t, 64>> SimDevice::CommandLog() const
+std::vector<std::array<uint8_t, kLoggedCommandBytes>> SimDevice::CommandLog() const
 {
     std::lock_guard lock(m_lock);
     return m_log;
@@ -778,6 +777,13 @@ void SimDevice::AllowFrames(uint32_t count)
 {
     std::lock_guard lock(m_lock);
     m_frames.AllowFrames(count);
+    m_changed.notify_all();
+}
+
+void SimDevice::FunctionChanged()
+{
+    std::lock_guard lock(m_lock);
+    m_frames.SetStream(m_function->Stream());
     m_changed.notify_all();
 }
 

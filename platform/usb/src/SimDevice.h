@@ -7,9 +7,9 @@
 // can serve them. Thread-safe; the hub driver owns one per physical device object.
 #pragma once
 
-#include "CameraModel.h"
 #include "FrameSource.h"
 #include "usb/SimCamera.h"
+#include "usb/SimFunction.h"
 
 #include <condition_variable>
 #include <deque>
@@ -22,7 +22,7 @@ namespace platform::usb {
 
 class SimDevice final : public SimCamera {
 public:
-    explicit SimDevice(const SimCameraConfig& config);
+    SimDevice(const SimCameraConfig& config, std::shared_ptr<SimFunction> function);
     ~SimDevice() override;
 
     const SimCameraConfig& Config() const { return m_config; }
@@ -47,13 +47,14 @@ public:
     wdm::DevInst Device() const override;
     std::wstring InstanceId() const override;
     bool Plugged() const override;
-    CameraState State() const override;
-    std::vector<std::array<uint8_t, 64>> CommandLog() const override;
+    std::shared_ptr<SimFunction> Function() const override;
+    std::vector<std::array<uint8_t, kLoggedCommandBytes>> CommandLog() const override;
     CameraCounters Counters() const override;
     bool WaitUntil(const std::function<bool(const CameraCounters&)>& condition,
                    std::chrono::milliseconds timeout) const override;
     void SetPacing(FramePacing pacing, std::chrono::microseconds interval) override;
     void AllowFrames(uint32_t count) override;
+    void FunctionChanged() override;
     void InjectStreamFault(const StreamFault& fault) override;
     void StallPipe(PipeRole role) override;
     void FailTransfers(PipeRole role, uint32_t count, USBD_STATUS status) override;
@@ -112,12 +113,12 @@ private:
     PDEVICE_OBJECT m_pdo = nullptr;
     std::deque<PIRP> m_control;
     std::deque<Pipe> m_pipes; // stable addresses: they are the pipe handles
-    CameraModel m_model;
+    const std::shared_ptr<SimFunction> m_function;
     FrameSource m_frames;
-    std::optional<CameraModel::Block> m_reply;
+    std::optional<SimFunction::Reply> m_reply;
     size_t m_replyLength = 0; // bytes of m_reply the camera sends
     ReplyEdit m_replyEdit;
-    std::vector<std::array<uint8_t, 64>> m_log;
+    std::vector<std::array<uint8_t, kLoggedCommandBytes>> m_log;
     std::vector<StreamFault> m_streamFaults; // transferIndex made absolute
     uint64_t m_streamServed = 0;
     CameraCounters m_counters;

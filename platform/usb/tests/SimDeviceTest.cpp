@@ -1,8 +1,11 @@
-// The transport of a simulated camera, driven with URBs as a function driver sends them:
-// descriptors, configuration, transfers, stalls, aborts, port requests, removal.
+// The transport of a simulated device, driven with URBs as a function driver sends them:
+// descriptors, configuration, transfers, stalls, aborts, port requests, removal, and the frame
+// stream as the device's function and the pacing shape it.
 #include "SimDevice.h"
-#include "usb/FramePattern.h"
+#include "TestFunction.h"
 #include "usb/usbdlib.h"
+
+#include "core/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +14,16 @@
 namespace platform::usb {
 namespace {
 
+using test::IsFrame;
+using test::TestFunction;
+
 const bool kNoBootBuses = [] {
     wdm::SetBootBusModulesForTesting({});
     return true;
 }();
+
+constexpr USHORT kVendor = 0x1A2B;
+constexpr USHORT kProduct = 0x0007;
 
 struct Completion {
     KEVENT done;
@@ -78,9 +87,11 @@ protected:
         config.pacing = FramePacing::Manual;
         Start(config);
     }
-    void Start(const SimCameraConfig& config)
+    void Start(SimCameraConfig config)
     {
-        device = std::make_unique<SimDevice>(config);
+        config.vendorId = kVendor;
+        config.productId = kProduct;
+        device = std::make_unique<SimDevice>(config, std::make_shared<TestFunction>());
         device->StartThread();
     }
 
@@ -149,8 +160,8 @@ TEST_F(SimDeviceTest, DescriptorsDescribeThreeBulkPipes)
     auto deviceDescriptor = ReadDescriptor(USB_DEVICE_DESCRIPTOR_TYPE, 18);
     ASSERT_EQ(deviceDescriptor.size(), 18u);
     auto* d = reinterpret_cast<PUSB_DEVICE_DESCRIPTOR>(deviceDescriptor.data());
-    EXPECT_EQ(d->idVendor, kDefaultVendorId);
-    EXPECT_EQ(d->idProduct, kDefaultProductId);
+    EXPECT_EQ(d->idVendor, kVendor);
+    EXPECT_EQ(d->idProduct, kProduct);
     auto header = ReadDescriptor(USB_CONFIGURATION_DESCRIPTOR_TYPE, 9);
     auto* c = reinterpret_cast<PUSB_CONFIGURATION_DESCRIPTOR>(header.data());
     EXPECT_EQ(c->wTotalLength, 9 + 9 + 3 * 7);
@@ -174,7 +185,7 @@ TEST_F(SimDeviceTest, CompletionsRunAtDispatchLevelOnTheDevicesThread)
 TEST_F(SimDeviceTest, CommandAndReplyPipes)
 {
     auto pipes = Configure();
-    uint8_t block[64] = {0x3C, 0, 3};
+    uint8_t block[64] = {'Q', 0, 3, 0, 'S'};
     auto out = Transfer(pipes[0], block, 64, false);
     EXPECT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_SUCCESS);
     EXPECT_EQ(out.TransferBufferLength, 64u);
@@ -195,7 +206,7 @@ TEST_F(SimDeviceTest, CommandAndReplyPipes)
 TEST_F(SimDeviceTest, StallHaltsThePipeUntilItIsReset)
 {
     auto pipes = Configure();
-    uint8_t block[64] = {0x3C, 0, 1};
+    uint8_t block[64] = {'Q', 0, 1};
     device->StallPipe(PipeRole::Command);
     auto out = Transfer(pipes[0], block, 64, false);
     EXPECT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_UNSUCCESSFUL);
@@ -212,7 +223,7 @@ TEST_F(SimDeviceTest, StallHaltsThePipeUntilItIsReset)
               STATUS_INVALID_PARAMETER);
 }
 
-TEST_F(SimDeviceTest, AbortCancelsWaitingReadsAndStreamFollowsSettings)
+TEST_F(SimDeviceTest, AbortCancelsWaitingReadsAndStreamFollowsTheFunction)
 {
     auto pipes = Configure();
     std::vector<uint8_t> frame(0x80000);
@@ -224,19 +235,14 @@ TEST_F(SimDeviceTest, AbortCancelsWaitingReadsAndStreamFollowsSettings)
     EXPECT_EQ(waiting.Wait(), STATUS_CANCELLED);
     EXPECT_EQ(read.Hdr.Status, USBD_STATUS_CANCELED);
 
-    uint8_t settings[64] = {0x3C, 0, 14, 0, 1};
-    settings[16] = 100; // 100 lines
-    settings[20] = 200; // of 200 bytes
-    settings[40] = 14;
-    auto out = Transfer(pipes[0], settings, 64, false);
+    uint8_t stream[64] = {'S', 0x20, 0x4E}; // 20000-byte frames
+    auto out = Transfer(pipes[0], stream, 64, false);
     ASSERT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_SUCCESS);
     device->AllowFrames(1);
     auto next = Transfer(pipes[1], frame.data(), 0x80000, true);
     ASSERT_EQ(Submit(reinterpret_cast<PURB>(&next)), STATUS_SUCCESS);
     EXPECT_EQ(next.TransferBufferLength, 20000u);
-    uint32_t sequence = 0;
-    EXPECT_TRUE(FramePattern::Check(frame.data(), 20000, 200, &sequence));
-    EXPECT_EQ(sequence, 1u);
+    EXPECT_TRUE(IsFrame(frame, 20000, 1));
 }
 
 TEST_F(SimDeviceTest, PortRequestsAndRemoval)
@@ -279,6 +285,95 @@ TEST_F(SimDeviceTest, TwoPipeCameraAndBadRequests)
     auto stale = Transfer(reinterpret_cast<USBD_PIPE_HANDLE>(&header), block, 64, false);
     EXPECT_EQ(Submit(reinterpret_cast<PURB>(&stale)), STATUS_INVALID_PARAMETER);
     EXPECT_EQ(stale.Hdr.Status, USBD_STATUS_INVALID_PIPE_HANDLE);
+}
+
+// Triggers and the device's own frame period, seen through reads of the stream pipe.
+class StreamPacingTest : public SimDeviceTest {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<core::ManualClock>(std::chrono::hours(1));
+        core::SetClockSourceForTesting(clock);
+        SimCameraConfig config;
+        config.pacing = GetPacing();
+        Start(config);
+        pipes = Configure();
+    }
+    void TearDown() override { core::SetClockSourceForTesting(nullptr); }
+    virtual FramePacing GetPacing() const { return FramePacing::FreeRun; }
+
+    void Command(std::array<uint8_t, 64> block)
+    {
+        auto out = Transfer(pipes[0], block.data(), 64, false);
+        ASSERT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_SUCCESS);
+    }
+    // Two commands served after the read was queued: the device has looked at the stream pipe
+    // at least once since, so a read that is still pending was not due.
+    void Settle()
+    {
+        Command({'Q'});
+        Command({'Q'});
+    }
+
+    std::shared_ptr<core::ManualClock> clock;
+    std::vector<USBD_PIPE_HANDLE> pipes;
+    std::vector<uint8_t> frame = std::vector<uint8_t>(512);
+};
+
+TEST_F(StreamPacingTest, TriggeredStreamSendsOneFramePerTrigger)
+{
+    Command({'T', 1});
+    Command({'S', 100});
+    for (uint32_t sequence = 1; sequence <= 2; ++sequence) {
+        auto read = Transfer(pipes[1], frame.data(), 512, true);
+        Request waiting(*device, IOCTL_INTERNAL_USB_SUBMIT_URB, &read);
+        Settle();
+        EXPECT_FALSE(waiting.Done()) << "no frame without a trigger";
+        EXPECT_EQ(device->Counters().framesStarted, sequence - 1);
+        Command({'P'});
+        ASSERT_EQ(waiting.Wait(), STATUS_SUCCESS);
+        EXPECT_EQ(read.TransferBufferLength, 100u);
+        EXPECT_TRUE(IsFrame(frame, 100, sequence));
+    }
+    // Two triggers at once give two frames.
+    Command({'P'});
+    Command({'P'});
+    for (uint32_t sequence = 3; sequence <= 4; ++sequence) {
+        auto read = Transfer(pipes[1], frame.data(), 512, true);
+        ASSERT_EQ(Submit(reinterpret_cast<PURB>(&read)), STATUS_SUCCESS);
+        EXPECT_TRUE(IsFrame(frame, 100, sequence));
+    }
+    EXPECT_EQ(device->Counters().framesFinished, 4u);
+}
+
+class DevicePacingTest : public StreamPacingTest {
+protected:
+    FramePacing GetPacing() const override { return FramePacing::Device; }
+};
+
+TEST_F(DevicePacingTest, FramesFollowTheFunctionsPeriod)
+{
+    Command({'S', 100, 0, 0, 0, 10}); // a frame every 10 ms
+    auto first = Transfer(pipes[1], frame.data(), 512, true);
+    ASSERT_EQ(Submit(reinterpret_cast<PURB>(&first)), STATUS_SUCCESS);
+    auto read = Transfer(pipes[1], frame.data(), 512, true);
+    Request waiting(*device, IOCTL_INTERNAL_USB_SUBMIT_URB, &read);
+    clock->Advance(std::chrono::milliseconds(9));
+    Settle();
+    EXPECT_FALSE(waiting.Done()) << "the period has not passed";
+    clock->Advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(waiting.Wait(), STATUS_SUCCESS);
+    EXPECT_TRUE(IsFrame(frame, 100, 2));
+    // A late read gets the next frame at once, and the one after it a period later.
+    clock->Advance(std::chrono::milliseconds(35));
+    auto late = Transfer(pipes[1], frame.data(), 512, true);
+    ASSERT_EQ(Submit(reinterpret_cast<PURB>(&late)), STATUS_SUCCESS);
+    auto next = Transfer(pipes[1], frame.data(), 512, true);
+    Request after(*device, IOCTL_INTERNAL_USB_SUBMIT_URB, &next);
+    Settle();
+    EXPECT_FALSE(after.Done()) << "the frames the late reads missed are not sent";
+    clock->Advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(after.Wait(), STATUS_SUCCESS);
 }
 
 TEST(UsbdLibTest, MalformedConfigurationDescriptorsParseToNothing)

@@ -5,7 +5,7 @@
 #include "core/StringConv.h"
 #include "device/DeviceInterfaces.h"
 #include "models/ModelFactory.h"
-#include "usb/CameraTypes.h"
+#include "protocol/CameraTypes.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -88,7 +88,7 @@ CCameraBoundary::Classification CCameraBoundary::Classify(const std::wstring& in
     if (!vendor || !product) {
         return {};
     }
-    using namespace platform::usb;
+    using namespace pixlynx::protocol;
     return {ValueOf(kDeviceTypeRows, *vendor, *product),
             ValueOf(kMonochromeRows, *vendor, *product), ValueOf(kVariantRows, *vendor, *product)};
 }

@@ -7,14 +7,15 @@
 #include "ForwardingCameraLibrary.h"
 
 #include "testsupport/MessagePump.h"
-#include "usb/FramePattern.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraModel.h"
 #include "user/WindowImage.h"
 
 #include "win32/thread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -131,7 +132,7 @@ TEST_F(LiveAdapter, ParametersReachTheCamera)
             return counters.commandBlocks >= blocks + 2;
         },
         kWait));
-    const platform::usb::CameraState state = camera->State();
+    const usbsim::CameraState state = usbsim::StateOf(*camera);
     EXPECT_EQ(state.width, 800u);
     EXPECT_EQ(state.height, 600u);
     CapInfo stored;
@@ -156,12 +157,15 @@ TEST_F(LiveAdapter, AGrabHandsOverTheLibrarysFrame)
     const std::vector<std::vector<BYTE>> frames = library.Frames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(destination == frames[0]);
-    // The raw frame the request copied into the settings' word 0 is the camera's own.
-    uint32_t sequence = 0;
-    size_t firstBad = 0;
-    EXPECT_TRUE(platform::usb::FramePattern::Check(device->Settings().Buffer, 640u * 480u, 640,
-                                                   &sequence, &firstBad))
-        << "raw frame differs from the camera's at " << firstBad;
+    // The raw frame the request copied into the settings' word 0 is the camera's own: the frame
+    // of the sequence number in its first bytes, byte for byte.
+    const BYTE* raw = device->Settings().Buffer;
+    const uint32_t sequence = raw[0] | raw[1] << 8 | raw[2] << 16 | uint32_t{raw[3]} << 24;
+    auto camera = Camera();
+    ASSERT_NE(camera, nullptr);
+    const std::vector<uint8_t> sent = usbsim::ModelOf(*camera)->RenderFrame(sequence);
+    ASSERT_EQ(sent.size(), 640u * 480u);
+    EXPECT_TRUE(std::equal(sent.begin(), sent.end(), raw)) << "frame " << sequence;
 }
 
 // Continuous auto exposure on the live stream: the timer asks the library for steps, the

@@ -4,7 +4,9 @@
 #include "CameraBackendLoaders.h"
 #include "LumivueMessages.h"
 
+#include "protocol/CameraTypes.h"
 #include "testsupport/MessagePump.h"
+#include "usbsim/CameraConfig.h"
 #include "user/Application.h"
 #include "wdm/KernelHost.h"
 #include "win32/profile.h"
@@ -79,15 +81,15 @@ void CmosFixture::TearDown()
 
 std::shared_ptr<platform::usb::SimCamera> CmosFixture::Plug(uint16_t productId)
 {
-    platform::usb::SimCameraConfig config;
-    config.vendorId = platform::usb::kMakerVendorId;
-    config.productId = productId;
-    config.pacing = platform::usb::FramePacing::Interval;
-    config.frameInterval = 5ms;
+    usbsim::CameraConfig config;
+    config.device.vendorId = pixlynx::protocol::kMakerVendorId;
+    config.device.productId = productId;
+    config.device.pacing = platform::usb::FramePacing::Interval;
+    config.device.frameInterval = 5ms;
     wchar_t serial[32];
     std::swprintf(serial, 32, L"C%05d", ++g_serial);
-    config.serial = serial;
-    auto camera = platform::usb::SimBus::Instance().Plug(config);
+    config.device.serial = serial;
+    auto camera = usbsim::Plug(config);
     m_cameras.push_back(camera);
     return camera;
 }

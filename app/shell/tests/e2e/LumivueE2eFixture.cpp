@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 // The settings plug in the default camera, whatever the environment of the test run says;
 // the kernel reads them when Lumivue first lists the cameras.
-constexpr wchar_t kDefaultCamera[] = L"5343:0030";
+constexpr wchar_t kDefaultCamera[] = L"5343:0030,scene=pattern,fps=30";
 const bool kDefaultCameraOnly = [] {
     setenv("LUMIVUE_USB_CAMERAS", platform::core::WideToUtf8(kDefaultCamera).c_str(), 1);
     return true;

@@ -1,14 +1,11 @@
-// A simulated USB camera on the simulated bus: its configuration, and the handle tests use to
-// watch it, pace its frames and inject faults.
+// A simulated USB device on the simulated bus (a camera: the bus carries no other kind): its
+// configuration, and the handle tests use to watch it, pace its frames and inject faults.
 //
-// The camera answers the 64-byte command blocks of the camera protocol from an EEPROM and
-// register image (CameraModel), and streams frames of the geometry the last settings block
-// (control code 14) gave, while its run state is 14. Each frame is width x height x bytes per
-// pixel bytes of FramePattern, sent as packets of the stream endpoint's size and ended by a
-// short (or zero-length) packet.
+// The device's function (SimFunction.h, from a device model module) answers what arrives on
+// the command pipe and gives the frames the stream pipe sends: each frame is sent as packets
+// of the stream endpoint's size and ended by a short (or zero-length) packet.
 #pragma once
 
-#include "usb/CameraTypes.h"
 #include "usb/usbdi.h"
 #include "wdm/KernelHost.h"
 
@@ -16,15 +13,20 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::usb {
 
-// The vendor and product id of the camera plugged in when no settings name any: the camera
-// library's base colour camera.
-constexpr USHORT kDefaultVendorId = kBaseColourVendorId;
-constexpr USHORT kDefaultProductId = kBaseColourProductId;
+class SimFunction;
+
+// The longest reply a device queues on its reply pipe, and the bytes of each command transfer
+// the command log keeps.
+inline constexpr size_t kMaxReplyBytes = 64;
+inline constexpr size_t kLoggedCommandBytes = 64;
 
 enum class PipeRole { Command, Stream, Reply };
 
@@ -35,31 +37,32 @@ struct EndpointConfig {
 };
 
 enum class FramePacing {
+    Device,   // the device's own frame period (StreamState::period)
     FreeRun,  // a frame whenever the host reads
-    Interval, // one frame per interval of the process clock (core/Clock.h)
+    Interval, // one frame per given interval of the process clock (core/Clock.h)
     Manual,   // only the frames AllowFrames grants
 };
 
+// The device model module that makes a device's function when the bus plugs it in by its
+// settings (lib<name>.so in the program folder, then beside this library).
+inline constexpr wchar_t kDefaultModelModule[] = L"usb_camsim";
+
 struct SimCameraConfig {
-    USHORT vendorId = kDefaultVendorId;
-    USHORT productId = kDefaultProductId;
+    USHORT vendorId = 0; // 0 with productId 0: the model's default device
+    USHORT productId = 0;
     std::wstring serial = L"SIM0001"; // the last part of the instance id
-    std::wstring description = L"USB Camera";
-    std::wstring friendlyName = L"Scopyra USB Camera"; // empty: the device has none
-    std::wstring manufacturer = L"Scopyra";
+    // Unset: the model's names. An empty friendly name: the device has none.
+    std::optional<std::wstring> description;
+    std::optional<std::wstring> friendlyName;
+    std::optional<std::wstring> manufacturer;
     std::wstring service = L"Pixusb";
+    std::wstring model = kDefaultModelModule;
     std::vector<EndpointConfig> endpoints = ThreePipes();
-    uint32_t bytesPerPixel = 1;
-    FramePacing pacing = FramePacing::Interval;
-    std::chrono::microseconds frameInterval{33333};
-    std::array<uint8_t, 16> serialNumber{'S', 'I', 'M', '0', '0', '0', '1'};
-    std::array<uint8_t, 4> firmwareVersion{0x01, 0x02, 0x03, 0x04};
-    std::array<uint8_t, 240> eeprom{};        // the four 60-byte blocks of the user area
-    bool failConfigurationDescriptor = false; // see SimCamera::FailConfigurationDescriptor
-    // Frames copied from four whole stored frames (one per pattern variant), as from memory
-    // that a camera's transfers filled, instead of from one line that stays in the processor's
-    // cache; for the benchmarks of the stream. Costs four frames of memory.
-    bool wholeFrameSource = false;
+    FramePacing pacing = FramePacing::Device;
+    std::chrono::microseconds frameInterval{33333}; // FramePacing::Interval
+    bool failConfigurationDescriptor = false;       // see SimCamera::FailConfigurationDescriptor
+    // Settings for the device's model, as "key=value" pairs the bus does not know.
+    std::vector<std::pair<std::wstring, std::wstring>> options;
 
     // Command pipe 0x01, stream pipe 0x82, reply pipe 0x86, 512-byte packets.
     static std::vector<EndpointConfig> ThreePipes();
@@ -95,20 +98,6 @@ struct CameraCounters {
     size_t pendingTransfers[3] = {}; // queued by the host, not answered yet, per PipeRole
 };
 
-// What the host last told the camera.
-struct CameraState {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint8_t runState = 0;
-    uint8_t io = 0;
-    std::array<uint8_t, 16> serialNumber{};
-    std::array<uint8_t, 240> eeprom{};
-    std::array<uint8_t, 63> dataBlock{};
-    uint32_t rawIoWord = 0;
-    std::vector<std::pair<uint16_t, uint16_t>> registerWrites; // in order
-    size_t firmwareBytes = 0;
-};
-
 // Thread-safe.
 class SimCamera {
 public:
@@ -118,8 +107,10 @@ public:
     virtual std::wstring InstanceId() const = 0;
     virtual bool Plugged() const = 0;
 
-    virtual CameraState State() const = 0;
-    virtual std::vector<std::array<uint8_t, 64>> CommandLog() const = 0;
+    // The device's function (its model); the model's own interface says what a test may read.
+    virtual std::shared_ptr<SimFunction> Function() const = 0;
+    // The first kLoggedCommandBytes of every command transfer, in order.
+    virtual std::vector<std::array<uint8_t, kLoggedCommandBytes>> CommandLog() const = 0;
     virtual CameraCounters Counters() const = 0;
     // Waits until condition holds for the counters (checked whenever they change).
     virtual bool WaitUntil(const std::function<bool(const CameraCounters&)>& condition,
@@ -128,6 +119,9 @@ public:
     virtual void SetPacing(FramePacing pacing, std::chrono::microseconds interval) = 0;
     // Manual pacing: lets count more frames start.
     virtual void AllowFrames(uint32_t count) = 0;
+    // The function's stream changed outside a command (a test changed the model directly): the
+    // device looks at it again.
+    virtual void FunctionChanged() = 0;
 
     virtual void InjectStreamFault(const StreamFault& fault) = 0;
     // The next transfer on the pipe stalls; the pipe then stays halted until it is reset.
@@ -138,10 +132,10 @@ public:
     virtual void HoldPipe(PipeRole role, bool hold) = 0;
     // Reads of the configuration descriptor fail (the device's start then fails).
     virtual void FailConfigurationDescriptor(bool fail) = 0;
-    // Rewrites each reply the camera queues from now on: edit may change the 64 bytes and
-    // returns how many of them the camera sends (at most 64; fewer is a short reply). An empty
-    // function restores plain replies.
-    using ReplyEdit = std::function<size_t(std::array<uint8_t, 64>& reply)>;
+    // Rewrites each reply the device queues from now on: edit may change the reply's bytes and
+    // returns how many of them the device sends (at most kMaxReplyBytes; fewer is a short
+    // reply). An empty function restores plain replies.
+    using ReplyEdit = std::function<size_t(std::array<uint8_t, kMaxReplyBytes>& reply)>;
     virtual void EditReplies(ReplyEdit edit) = 0;
 };
 

@@ -144,11 +144,17 @@ void CaptureFixture::DeliverFrame(std::chrono::milliseconds step)
         << "frame " << before + 1 << " never arrived; camera started " << counters.framesStarted
         << ", finished " << counters.framesFinished << ", transfers " << counters.streamTransfers
         << ", pending " << counters.pendingTransfers[1] << ", run state "
-        << static_cast<int>(sim->State().runState);
+        << static_cast<int>(usbsim::StateOf(*sim).runState);
     // The frame callback comes early in the display step, which holds the frame lock until it
     // has drawn the frame and appended it to a recording; so the next clock step never falls
     // into this frame's step.
     std::lock_guard settled(Device(m_camera).FrameLock());
+}
+
+void CaptureFixture::DeliverTriggeredFrame(std::chrono::milliseconds step)
+{
+    ASSERT_EQ(QM_SoftTrigger(m_camera), 0);
+    DeliverFrame(step);
 }
 
 } // namespace pixlynx::capture::test

@@ -50,6 +50,8 @@ protected:
     // Lets one frame go after moving the clock by step, and waits until its display step has
     // ended (frame callback, draw, user draw and recording done).
     void DeliverFrame(std::chrono::milliseconds step);
+    // The same in trigger mode: a soft trigger makes the camera send the frame.
+    void DeliverTriggeredFrame(std::chrono::milliseconds step);
 
     std::shared_ptr<platform::core::ManualClock> clock;
     std::shared_ptr<platform::usb::SimCamera> sim;

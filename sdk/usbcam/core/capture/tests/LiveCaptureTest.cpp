@@ -156,7 +156,7 @@ TEST_F(LiveCaptureTest, TriggerModeSwitchedDuringAViewRefusesFrameRequestsOnly)
     ASSERT_EQ(QM_SetTriggerMode(camera, 1), 0);
     EXPECT_EQ(QM_GetRgbFrame(camera, &raw, rgb.data(), 0), 10);
     // The capture thread goes on with the triggered frames.
-    DeliverFrame(25ms);
+    DeliverTriggeredFrame(25ms);
     ASSERT_EQ(QM_SetTriggerMode(camera, 0), 0);
     DeliverFrame(25ms);
     EXPECT_EQ(QM_GetRgbFrame(camera, &raw, rgb.data(), 0), 0);
@@ -180,7 +180,7 @@ TEST_F(LiveCaptureTest, ADirectRgbFrameComesTopRowFirst)
             << "row " << y;
     }
     // The stream was started and stopped around the request.
-    EXPECT_EQ(sim->State().runState, 254);
+    EXPECT_EQ(usbsim::StateOf(*sim).runState, 254);
 }
 
 TEST_F(LiveCaptureTest, LiveRgbFrameWaitsForTheNextProcessedFrame)

@@ -164,11 +164,11 @@ TEST_F(SnapshotTest, AnArmedTriggerViewSavesEveryFrameUnderTheNextNumber)
     ASSERT_EQ(QM_GetTrigger(camera, 1, 0, prefix.c_str(), 0), 0);
     ASSERT_EQ(QM_StartView(camera, L"Camlora", 0, 0, 0, kWidth, kHeight, nullptr, 0), 0);
     for (int i = 0; i < 3; ++i) {
-        DeliverFrame(25ms);
+        DeliverTriggeredFrame(25ms);
     }
     // A JPEG that cannot be created: its box is not shown on the capture thread.
     ASSERT_EQ(QM_GetTrigger(camera, 1, 1, folder.WidePath("missing/b").c_str(), 90), 0);
-    DeliverFrame(25ms);
+    DeliverTriggeredFrame(25ms);
     ASSERT_EQ(QM_StopView(camera), 0);
     ASSERT_EQ(QM_SetTriggerMode(camera, 0), 0);
     for (const char* name : {"a00001.bmp", "a00002.bmp", "a00003.bmp"}) {

@@ -68,7 +68,7 @@ TEST_F(CaptureSettingsTest, CapInfoRoundTripsAndBecomesTheSettingsImage)
     EXPECT_EQ(image[39], 0x41);
     EXPECT_EQ(image[40], 0) << "the run state stays as the template had it";
     EXPECT_EQ(image[41], 40);
-    EXPECT_EQ(camera->State().width, 800u);
+    EXPECT_EQ(usbsim::StateOf(*camera).width, 800u);
 
     CapInfo back = Read();
     EXPECT_EQ(back.Buffer, frame) << "word 0 keeps the caller's pointer whole";
@@ -327,9 +327,9 @@ TEST_F(CaptureSettingsTest, SoftTriggerAndFastCapture)
     EXPECT_EQ(device->CapFastMode(1), kOk);
     EXPECT_EQ(TakeWaits(), std::vector<DWORD>{100});
     EXPECT_TRUE(device->IsFastCaptureMode());
-    EXPECT_EQ(camera->State().runState, 14);
+    EXPECT_EQ(usbsim::StateOf(*camera).runState, 14);
     EXPECT_EQ(device->CapFastMode(0), kOk);
-    EXPECT_EQ(camera->State().runState, 254);
+    EXPECT_EQ(usbsim::StateOf(*camera).runState, 254);
     EXPECT_FALSE(device->IsFastCaptureMode());
     device->m_bCapturing = TRUE;
     EXPECT_EQ(device->CapFastMode(1), kNotSupported);

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         OneCameraFixture::SetUp();
-        platform::usb::SimCameraConfig config;
+        usbsim::CameraConfig config;
         config.serialNumber = {'S', 'N', '-', '4', '2'};
         OpenCamera(config);
     }
@@ -70,7 +70,7 @@ TEST_F(CommandChannelTest, ControlServicesSendTheTemplateWithTheirCode)
     EXPECT_EQ(io, 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(serial), 5), "SN-42");
     EXPECT_EQ(std::string(version, 8), "01020304");
-    EXPECT_EQ(camera->State().io, 0x5A);
+    EXPECT_EQ(usbsim::StateOf(*camera).io, 0x5A);
 }
 
 TEST_F(CommandChannelTest, SetSerialNumberWritesTheCameraAndRestoresTheTemplate)
@@ -86,7 +86,7 @@ TEST_F(CommandChannelTest, SetSerialNumberWritesTheCameraAndRestoresTheTemplate)
     std::memcpy(expected.data() + 16, serial, 16);
     EXPECT_EQ(blocks[0], expected);
     EXPECT_EQ(device->Template(), before);
-    EXPECT_TRUE(std::equal(serial, serial + 16, camera->State().serialNumber.begin()));
+    EXPECT_TRUE(std::equal(serial, serial + 16, usbsim::StateOf(*camera).serialNumber.begin()));
 }
 
 TEST_F(CommandChannelTest, DriverVersionReadsAsEightCharacters)
@@ -135,7 +135,7 @@ TEST_F(CommandChannelTest, DataBlockRawWordRawBlockAndRestart)
     EXPECT_EQ(blocks[5][40], 254);
     EXPECT_EQ(blocks[6][2], 14);
     EXPECT_EQ(blocks[6][40], 14);
-    EXPECT_EQ(camera->State().rawIoWord, word);
+    EXPECT_EQ(usbsim::StateOf(*camera).rawIoWord, word);
     EXPECT_EQ(TakeWaits(), std::vector<DWORD>{10});
 }
 
@@ -159,7 +159,7 @@ TEST_F(CommandChannelTest, WriteRegisterSendsThePairsOnceInTheSettingsImage)
     EXPECT_TRUE(std::all_of(blocks[1].begin() + 52, blocks[1].begin() + 60, [](uint8_t b) {
         return b == 0;
     })) << "later applies do not repeat the writes";
-    auto writes = camera->State().registerWrites;
+    auto writes = usbsim::StateOf(*camera).registerWrites;
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1], std::make_pair(uint16_t{0x0202}, uint16_t{0x5678}));
 }

@@ -62,13 +62,13 @@ void DeviceFixture::TearDown()
     cameras.clear();
 }
 
-std::shared_ptr<platform::usb::SimCamera> DeviceFixture::Plug(platform::usb::SimCameraConfig config)
+std::shared_ptr<platform::usb::SimCamera> DeviceFixture::Plug(usbsim::CameraConfig config)
 {
     wchar_t serial[32];
     std::swprintf(serial, 32, L"D%05d", ++g_serial);
-    config.serial = serial;
-    config.pacing = platform::usb::FramePacing::Manual;
-    auto camera = platform::usb::SimBus::Instance().Plug(config);
+    config.device.serial = serial;
+    config.device.pacing = platform::usb::FramePacing::Manual;
+    auto camera = usbsim::Plug(config);
     cameras.push_back(camera);
     m_logSeen.push_back(0);
     return camera;
@@ -106,8 +106,8 @@ std::vector<DWORD> DeviceFixture::TakeWaits()
     return std::exchange(m_waits, {});
 }
 
-void OneCameraFixture::OpenCamera(platform::usb::SimCameraConfig config, int deviceType,
-                                  CapInfo info, int mono)
+void OneCameraFixture::OpenCamera(usbsim::CameraConfig config, int deviceType, CapInfo info,
+                                  int mono)
 {
     camera = Plug(config);
     int result = -100;

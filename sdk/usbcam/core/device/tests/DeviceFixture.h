@@ -6,7 +6,10 @@
 #include "device/DeviceHooks.h"
 
 #include "core/Clock.h"
+#include "protocol/CameraTypes.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraConfig.h"
+#include "usbsim/CameraModel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,7 @@ protected:
     void TearDown() override;
 
     // Plugs a camera with manual pacing and a unique serial.
-    std::shared_ptr<platform::usb::SimCamera> Plug(platform::usb::SimCameraConfig config = {});
+    std::shared_ptr<platform::usb::SimCamera> Plug(usbsim::CameraConfig config = {});
     // A device of the type opened at the 1-based position through Initialize; the code in
     // *result.
     std::unique_ptr<TestDevice> Open(int deviceType, int position, const CapInfo& info, int* result,
@@ -64,7 +67,7 @@ private:
 class OneCameraFixture : public DeviceFixture {
 protected:
     void TearDown() override;
-    void OpenCamera(platform::usb::SimCameraConfig config = {}, int deviceType = 0,
+    void OpenCamera(usbsim::CameraConfig config = {}, int deviceType = 0,
                     CapInfo info = Record(640, 480), int mono = 0);
 
     std::shared_ptr<platform::usb::SimCamera> camera;

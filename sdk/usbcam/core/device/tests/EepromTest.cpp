@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         OneCameraFixture::SetUp();
-        platform::usb::SimCameraConfig config;
+        usbsim::CameraConfig config;
         for (size_t i = 0; i < kUser; ++i) {
             config.eeprom[i] = Camera(i); // the camera's own contents
         }
@@ -45,7 +45,7 @@ TEST_F(EepromTest, SetWritesFourBlocksKeepsTheIndexBytesAndIsServedFromTheCache)
     }
     EXPECT_TRUE(IsEepromBlock(blocks[3], 7, 4));
     EXPECT_TRUE(IsEepromBlock(blocks[4], 8, 4));
-    auto stored = camera->State().eeprom;
+    auto stored = usbsim::StateOf(*camera).eeprom;
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 230, stored.begin()));
     for (size_t i = 230; i < kUser; ++i) {
         EXPECT_EQ(stored[i], Camera(i)) << "the camera keeps its index bytes, " << i;
@@ -119,7 +119,7 @@ TEST_F(EepromTest, SetByteMergesIntoTheBlocksItTouches)
     EXPECT_TRUE(IsEepromBlock(blocks[1], 8, 1));
     EXPECT_TRUE(IsEepromBlock(blocks[2], 7, 2));
     EXPECT_TRUE(IsEepromBlock(blocks[3], 8, 2));
-    auto stored = camera->State().eeprom;
+    auto stored = usbsim::StateOf(*camera).eeprom;
     for (size_t i = 0; i < 120; ++i) {
         uint8_t expected = i >= 50 && i < 70 ? data[i - 50] : Camera(i);
         EXPECT_EQ(stored[i], expected) << i;
@@ -173,7 +173,7 @@ TEST_F(EepromTest, ShortReplyFailsWithoutTouchingTheCache)
     EXPECT_EQ(device->EEProm_Get(out.data()), kOk);
     EXPECT_EQ(NewBlocks(camera).size(), 4u) << "nothing was cached from the short replies";
     EXPECT_EQ(out[100], Camera(100));
-    EXPECT_EQ(camera->State().eeprom[10], Camera(10));
+    EXPECT_EQ(usbsim::StateOf(*camera).eeprom[10], Camera(10));
 }
 
 TEST_F(EepromTest, SetWhoseIndexReadFailsDropsTheCache)

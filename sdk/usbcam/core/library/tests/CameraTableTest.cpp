@@ -172,7 +172,7 @@ TEST_F(LibraryFixture, AnUnknownHandleIsAnswered1AndChangesNothing)
     ASSERT_NE(closed, nullptr);
     Close(closed);
     size_t commandsBefore = cameras[0]->CommandLog().size();
-    auto stateBefore = cameras[0]->State();
+    auto stateBefore = usbsim::StateOf(*cameras[0]);
 
     HANDLE unknown[] = {nullptr, reinterpret_cast<HANDLE>(0x7FFF1234), closed};
     for (HANDLE handle : unknown) {
@@ -181,8 +181,8 @@ TEST_F(LibraryFixture, AnUnknownHandleIsAnswered1AndChangesNothing)
         }
     }
     EXPECT_EQ(cameras[0]->CommandLog().size(), commandsBefore);
-    EXPECT_EQ(cameras[0]->State().serialNumber, stateBefore.serialNumber);
-    EXPECT_EQ(cameras[0]->State().io, stateBefore.io);
+    EXPECT_EQ(usbsim::StateOf(*cameras[0]).serialNumber, stateBefore.serialNumber);
+    EXPECT_EQ(usbsim::StateOf(*cameras[0]).io, stateBefore.io);
     EXPECT_EQ(Cameras().Count(), 1);
     EXPECT_EQ(PositionOf(open), 1);
 

@@ -27,13 +27,13 @@ TEST_F(LibraryFixture, SerialNumberIsReadAndWrittenOnlyWithTheGuard)
     BYTE serial[16];
     std::memset(serial, 0xEE, sizeof(serial));
     ASSERT_EQ(QM_GetSerialNumber(camera, serial), 0);
-    EXPECT_TRUE(std::equal(serial, serial + 16, config.serialNumber.begin()));
+    EXPECT_TRUE(std::equal(serial, serial + 16, config.serialNumber->begin()));
 
     const BYTE written[16] = {'N', 'E', 'W', '-', '0', '0', '9'};
     EXPECT_EQ(QM_SetSerialNumber(camera, written, CBaseDevice::kSerialWriteGuard + 1), 0);
-    EXPECT_EQ(sim->State().serialNumber, config.serialNumber);
+    EXPECT_EQ(usbsim::StateOf(*sim).serialNumber, config.serialNumber);
     EXPECT_EQ(QM_SetSerialNumber(camera, written, CBaseDevice::kSerialWriteGuard), 0);
-    EXPECT_TRUE(std::equal(written, written + 16, sim->State().serialNumber.begin()));
+    EXPECT_TRUE(std::equal(written, written + 16, usbsim::StateOf(*sim).serialNumber.begin()));
 }
 
 TEST_F(LibraryFixture, VersionTextsOfTheCameraAndTheDriver)
@@ -67,7 +67,7 @@ TEST_F(LibraryFixture, TheCameraIndexIsStoredTenTimesAndReadBackByMajority)
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(QM_SetCameraIndex(camera, 7), 0);
-    const auto eeprom = sim->State().eeprom;
+    const auto eeprom = usbsim::StateOf(*sim).eeprom;
     EXPECT_TRUE(std::all_of(eeprom.begin() + kIndexCopiesOffset, eeprom.end(),
                             [](BYTE b) { return b == 7; }));
     Close(camera);

@@ -60,7 +60,7 @@ class ModelTypeTest : public LibraryFixture, public ::testing::WithParamInterfac
 TEST_P(ModelTypeTest, OpensAndReportsItsType)
 {
     const ModelCase& c = GetParam();
-    Plug(Config(platform::usb::kMakerVendorId, c.productId));
+    Plug(Config(pixlynx::protocol::kMakerVendorId, c.productId));
     // The camera stays open whatever its model makes of the capture record.
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
@@ -124,7 +124,7 @@ TEST_F(LibraryFixture, AnUnlistedCameraIsNotOpened)
 TEST_F(LibraryFixture, AnIdTextInTheSerialClassifiesTheCamera)
 {
     auto config = Config(0x1111, 0x2222);
-    config.serial = L"VID_5343&PID_0250";
+    config.device.serial = L"VID_5343&PID_0250";
     Plug(config);
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
@@ -137,10 +137,10 @@ TEST_F(LibraryFixture, CountingFillsTheNamesOfTheFirstEightCameras)
 {
     for (int i = 1; i <= 10; ++i) {
         auto config = Config();
-        config.friendlyName = L"Camera " + std::to_wstring(i);
+        config.device.friendlyName = L"Camera " + std::to_wstring(i);
         if (i == 2) {
-            config.friendlyName.clear(); // falls back to the device description
-            config.description = L"Described camera";
+            config.device.friendlyName = L""; // falls back to the device description
+            config.device.description = L"Described camera";
         }
         Plug(config);
     }

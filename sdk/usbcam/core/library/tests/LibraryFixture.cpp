@@ -50,22 +50,21 @@ void LibraryFixture::TearDown()
     cameras.clear();
 }
 
-platform::usb::SimCameraConfig LibraryFixture::Config(uint16_t vendorId, uint16_t productId)
+usbsim::CameraConfig LibraryFixture::Config(uint16_t vendorId, uint16_t productId)
 {
-    platform::usb::SimCameraConfig config;
-    config.vendorId = vendorId;
-    config.productId = productId;
-    config.pacing = platform::usb::FramePacing::Manual;
+    usbsim::CameraConfig config;
+    config.device.vendorId = vendorId;
+    config.device.productId = productId;
+    config.device.pacing = platform::usb::FramePacing::Manual;
     wchar_t serial[32];
     std::swprintf(serial, 32, L"L%05d", ++g_serial);
-    config.serial = serial;
+    config.device.serial = serial;
     return config;
 }
 
-std::shared_ptr<platform::usb::SimCamera>
-LibraryFixture::Plug(const platform::usb::SimCameraConfig& config)
+std::shared_ptr<platform::usb::SimCamera> LibraryFixture::Plug(const usbsim::CameraConfig& config)
 {
-    auto camera = platform::usb::SimBus::Instance().Plug(config);
+    auto camera = usbsim::Plug(config);
     cameras.push_back(camera);
     return camera;
 }

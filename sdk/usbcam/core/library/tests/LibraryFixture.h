@@ -3,7 +3,10 @@
 
 #include "pixlynx/Pixlynx.h"
 
+#include "protocol/CameraTypes.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraConfig.h"
+#include "usbsim/CameraModel.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +25,9 @@ protected:
     void TearDown() override;
 
     // A camera with manual frame pacing and a unique serial.
-    platform::usb::SimCameraConfig Config(uint16_t vendorId = platform::usb::kDefaultVendorId,
-                                          uint16_t productId = platform::usb::kDefaultProductId);
-    std::shared_ptr<platform::usb::SimCamera> Plug(const platform::usb::SimCameraConfig& config);
+    usbsim::CameraConfig Config(uint16_t vendorId = pixlynx::protocol::kBaseColourVendorId,
+                                uint16_t productId = pixlynx::protocol::kBaseColourProductId);
+    std::shared_ptr<platform::usb::SimCamera> Plug(const usbsim::CameraConfig& config);
     std::shared_ptr<platform::usb::SimCamera> Plug() { return Plug(Config()); }
     void PlugMany(int count);
 

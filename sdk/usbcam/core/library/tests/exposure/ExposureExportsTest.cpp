@@ -102,7 +102,7 @@ TEST_F(ExposureExportsTest, SettersAnswerWithTheirCodes)
 
 TEST_F(ExposureExportsTest, MonochromeCameraRefusesWhiteBalance)
 {
-    Plug(Config(platform::usb::kMakerVendorId, 0x0031));
+    Plug(Config(pixlynx::protocol::kMakerVendorId, 0x0031));
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(QM_SetDoAWB(camera, 1, 0, nullptr, nullptr), 10);

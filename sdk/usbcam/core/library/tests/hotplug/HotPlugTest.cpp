@@ -188,8 +188,8 @@ TEST_F(HotPlugTest, UnplugWhileStreamingEndsTheThreadAndReplugRestartsIt)
     EXPECT_EQ(IsMoved(camera), 0);
     EXPECT_EQ(recorder.Frames(), framesWhileLost);
     // The stream runs again on the reopened camera, with the settings it had.
-    EXPECT_EQ(again->State().width, 640u);
-    EXPECT_EQ(again->State().height, 480u);
+    EXPECT_EQ(usbsim::StateOf(*again).width, 640u);
+    EXPECT_EQ(usbsim::StateOf(*again).height, 480u);
     again->AllowFrames(2);
     EXPECT_TRUE(recorder.WaitForFrames(framesWhileLost + 2));
     EXPECT_EQ(QM_StopView(camera), 0);
@@ -289,7 +289,7 @@ TEST_F(HotPlugTest, ResumeAfterSuspendRestartsTheStreamWithItsGains)
     const auto& last = log.back();
     EXPECT_EQ(last[2], 14);  // a control block with code 14
     EXPECT_EQ(last[40], 14); // run state: streaming again
-    EXPECT_EQ(sim->State().runState, 14);
+    EXPECT_EQ(usbsim::StateOf(*sim).runState, 14);
     const int before = recorder.Frames();
     sim->AllowFrames(1);
     EXPECT_TRUE(recorder.WaitForFrames(before + 1));
@@ -305,7 +305,7 @@ TEST_F(HotPlugTest, ResumeOfAnIdleCameraLeavesItStopped)
     EXPECT_EQ(SendMessageW(window, WM_POWERBROADCAST, kPbtApmResumeSuspend, 0), 0);
     auto device = Cameras().Find(camera).device;
     EXPECT_FALSE(device->IsCapturing());
-    EXPECT_NE(sim->State().runState, 14);
+    EXPECT_NE(usbsim::StateOf(*sim).runState, 14);
 }
 
 } // namespace

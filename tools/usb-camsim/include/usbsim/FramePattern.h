@@ -1,5 +1,6 @@
-// The contents of the frames the simulated cameras send, so that a test can check every byte
-// of a frame it receives and tell frames apart.
+// The test pattern scene of the simulated cameras (Scene::Pattern): frames whose every byte a
+// transport test can check, told apart by their sequence numbers. The pattern does not pass
+// through the sensor: exposure and gains leave it as it is.
 //
 // Byte layout of a frame of sequence number s (lines of lineBytes bytes, offset o):
 //   0-3   s, little-endian
@@ -10,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::usb {
+namespace usbsim {
 
 class FramePattern {
 public:
@@ -27,4 +28,4 @@ public:
                       uint32_t* sequence, size_t* firstBad = nullptr);
 };
 
-} // namespace platform::usb
+} // namespace usbsim

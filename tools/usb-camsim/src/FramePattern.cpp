@@ -1,7 +1,7 @@
 // The frame contents of the simulated cameras.
-#include "usb/FramePattern.h"
+#include "usbsim/FramePattern.h"
 
-namespace platform::usb {
+namespace usbsim {
 
 uint8_t FramePattern::ByteAt(uint32_t sequence, uint32_t lineBytes, size_t offset)
 {
@@ -72,4 +72,4 @@ bool FramePattern::Check(const uint8_t* frame, size_t frameBytes, uint32_t lineB
     return true;
 }
 
-} // namespace platform::usb
+} // namespace usbsim

@@ -1,0 +1,50 @@
+// The register state of a simulated USB camera: everything the host's blocks set, as the
+// camera keeps it.
+#pragma once
+
+#include "protocol/BlockCodec.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace usbsim {
+
+namespace protocol = pixlynx::protocol;
+
+// The firmware download as the camera saw it (start packet, then numbered chunks).
+struct FirmwareUpload {
+    bool started = false;
+    uint32_t chunks = 0;
+    uint8_t lastSequence = 0;
+    bool outOfOrder = false; // a chunk's sequence did not follow the one before
+    std::vector<uint8_t> bytes;
+};
+
+struct CameraState {
+    protocol::SettingsImage settings; // the last image applied with code 14
+    uint32_t width = 0;               // settings.width and settings.height
+    uint32_t height = 0;
+    uint8_t runState = 0;
+    uint8_t io = 0; // the IO lines as last written
+    protocol::SerialNumber serialNumber{};
+    protocol::FirmwareVersion firmwareVersion{};
+    std::array<uint8_t, protocol::EEPROM_USER_SIZE> eeprom{};
+    protocol::DataBytes dataBlock{};
+    uint32_t rawIoWord = 0;
+    protocol::WhiteBalanceRange whiteBalanceRange{};
+    protocol::HardPoints hardPoints{};
+    // Register writes of the settings images, in order, and the last value of each register.
+    std::vector<std::pair<uint16_t, uint16_t>> registerWrites;
+    std::map<uint16_t, uint16_t> registers;
+    FirmwareUpload firmware;
+    size_t firmwareBytes = 0; // firmware.bytes.size()
+    // Triggers: received while triggered and streaming, and not yet used by a frame.
+    uint64_t triggersReceived = 0;
+    uint32_t triggersPending = 0;
+    // Blocks the camera did not take: malformed or inconsistent, or of a kind it does not know.
+    uint64_t refusedBlocks = 0;
+};
+
+} // namespace usbsim

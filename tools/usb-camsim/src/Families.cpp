@@ -1,0 +1,36 @@
+// The families of simulated cameras and the choice of a camera's behaviour by its ids.
+#include "usbsim/CameraBehaviour.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace usbsim {
+namespace {
+
+struct FamilyRow {
+    std::vector<int> deviceTypes;
+    std::unique_ptr<CameraBehaviour> (*make)();
+};
+
+// The families that do more than the generic camera: the device types each one models and
+// its factory. A device type no row lists gets the generic camera.
+const std::vector<FamilyRow>& Families()
+{
+    static const std::vector<FamilyRow> rows = {};
+    return rows;
+}
+
+} // namespace
+
+std::unique_ptr<CameraBehaviour> BehaviourFor(const CameraIdentity& identity)
+{
+    for (const FamilyRow& row : Families()) {
+        if (std::find(row.deviceTypes.begin(), row.deviceTypes.end(), identity.deviceType) !=
+            row.deviceTypes.end()) {
+            return row.make();
+        }
+    }
+    return std::make_unique<CameraBehaviour>();
+}
+
+} // namespace usbsim
