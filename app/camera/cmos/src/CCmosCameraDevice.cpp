@@ -2,6 +2,9 @@
 #include "cmos/CCmosCameraDevice.h"
 
 #include "PixlynxCall.h"
+#include "cmos/CmosSleep.h"
+
+#include "protocol/DeviceTypes.h"
 
 #include "mfc/AfxWin.h"
 #include "mfc/CScrollView.h"
@@ -11,15 +14,15 @@
 #include <cwchar>
 
 using cmos::CallPixlynx;
+namespace protocol = pixlynx::protocol;
 
 namespace {
 
 constexpr LPCWSTR kAppName = L"QM_DEMO";
-constexpr int kDeviceTypeCcd = 22;
 constexpr int kFriendlyNameBytes = 512;
 constexpr int kType8WideWidth = 2592;
 constexpr int kNeutralColorGain = 500;
-constexpr DWORD kType7SettleMs = 50;
+constexpr DWORD kQM900SettleMs = 50;
 
 } // namespace
 
@@ -99,7 +102,7 @@ void CCmosCameraDevice::Open(CScrollView* pView, int nDeviceIndex)
     m_rawBuffer.assign(static_cast<size_t>(largest.height + 1) * largest.width, 0);
     m_rgbBuffer.assign(static_cast<size_t>(3 * largest.height + 1) * largest.width, 0);
     m_capInfo.Buffer = m_rawBuffer.data();
-    if (m_deviceType == 8)
+    if (m_deviceType == protocol::kTypeQM500P)
         ProbeType8Width();
     ApplyCapInfo();
     PublishCrossLine();
@@ -110,7 +113,7 @@ void CCmosCameraDevice::PushOpenSettings()
 {
     CallPixlynx(PixlynxApi.QM_SetParamFlip, m_handle, m_flip);
     CallPixlynx(PixlynxApi.QM_GetDeviceType, m_handle, &m_deviceType);
-    if (m_deviceType == kDeviceTypeCcd)
+    if (m_deviceType == protocol::kTypeCcd140C)
         m_capInfo.HOff = static_cast<DWORD>(m_ad140);
     ApplyCapInfo();
     m_scrollX = m_scrollY = 0;
@@ -150,7 +153,7 @@ void CCmosCameraDevice::PushColourSettings()
 {
     CallPixlynx(PixlynxApi.QM_SetHDR, m_handle, m_hdr);
     const int nResult = CallPixlynx(PixlynxApi.QM_SetParamColor, m_handle, m_colorMode);
-    if (nResult != 0 && m_deviceType == 15) {
+    if (nResult != 0 && m_deviceType == protocol::kTypeQM130ScYuv) {
         m_colorMode = 0;
         CallPixlynx(PixlynxApi.QM_SetParamColor, m_handle, 0);
     }
@@ -159,7 +162,7 @@ void CCmosCameraDevice::PushColourSettings()
         m_colorMode = 2;
     SetRecordingBlocked(m_colorMode == 3 || m_colorMode == 4);
     CallPixlynx(PixlynxApi.QM_SetSaturation, m_handle, m_saturation);
-    if (m_deviceType == 15) {
+    if (m_deviceType == protocol::kTypeQM130ScYuv) {
         m_sharpness = m_sharpYuv;
         m_capInfo.Gain[0] = static_cast<BYTE>(m_gainAllYuv & 0xFF);
     }
@@ -190,17 +193,17 @@ void CCmosCameraDevice::ChooseDeviceTables()
     } else {
         m_supportsExposureUnit = 0;
     }
-    if (m_deviceType == 16 || m_deviceType == 20)
+    if (m_deviceType == protocol::kTypeQM120CFpga || m_deviceType == protocol::kTypeF1000CF)
         m_capInfo.Gain[0] = static_cast<BYTE>(m_gainAll120 & 0xFF);
-    if (m_deviceType == 19) {
+    if (m_deviceType == protocol::kTypeF1400CF) {
         m_capInfo.Gain[0] = static_cast<BYTE>(m_gainAll1400 & 0x7F);
         m_capInfo.Gain[1] = static_cast<BYTE>((m_gainAll1400 >> 7) & 0xFF);
     }
-    if (m_deviceType == kDeviceTypeCcd)
+    if (m_deviceType == protocol::kTypeCcd140C)
         m_capInfo.Gain[0] = 32;
-    // Cameras of device type 7 need a moment before they take the first capture record.
-    if (m_deviceType == 7)
-        ::Sleep(kType7SettleMs);
+    // The 900 camera needs a moment before it takes the first capture record.
+    if (m_deviceType == protocol::kTypeQM900)
+        cmos::CameraSleep(kQM900SettleMs);
 }
 
 // The saved stream size when the table has it, else the largest.
@@ -267,7 +270,7 @@ int CCmosCameraDevice::ApplyCapInfo()
 
 void CCmosCameraDevice::ClampOffsets()
 {
-    if (m_deviceType == kDeviceTypeCcd || m_resolutionCount == 0)
+    if (m_deviceType == protocol::kTypeCcd140C || m_resolutionCount == 0)
         return;
     const auto nMaxWidth = static_cast<DWORD>(m_resolutions[0].width);
     const auto nMaxHeight = static_cast<DWORD>(m_resolutions[0].height);

@@ -13,6 +13,9 @@
 #include "mfc/AfxWin.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CScrollView.h"
+#include "protocol/DeviceTypes.h"
+
+namespace protocol = pixlynx::protocol;
 
 using cmos::CallPixlynx;
 
@@ -214,7 +217,7 @@ int CCmosCameraDevice::IsDialogUnchanged(const cmos::ICmosParamDialog& dialog,
                  open.nGamma == m_gamma && open.nContrast == m_contrast &&
                  open.nSharpness == m_sharpness && open.nSaturation == m_saturation &&
                  m_capInfo.Gain[0] == capInfoAtOpen.Gain[0];
-    if (m_deviceType == 19)
+    if (m_deviceType == protocol::kTypeF1400CF)
         bSame = bSame && m_capInfo.Gain[1] == capInfoAtOpen.Gain[1];
     return bSame ? 1 : 0;
 }
@@ -228,7 +231,7 @@ int CCmosCameraDevice::ClampedExposure(int nExposure) const
 
 void CCmosCameraDevice::SetGlobalGain(int nValue)
 {
-    if (m_deviceType == 19) {
+    if (m_deviceType == protocol::kTypeF1400CF) {
         m_capInfo.Gain[0] = static_cast<BYTE>(nValue & 0x7F);
         m_capInfo.Gain[1] = static_cast<BYTE>((nValue >> 7) & 0xFF);
         m_capInfo.Gain[2] = 32;

@@ -7,6 +7,9 @@
 #include "cmos/CCmosCameraDevice.h"
 
 #include "PixlynxCall.h"
+#include "protocol/DeviceTypes.h"
+
+namespace protocol = pixlynx::protocol;
 
 using cmos::CallPixlynx;
 
@@ -75,21 +78,21 @@ void CCmosCameraDevice::SaveSettings()
     ini.WriteInt(static_cast<int>(m_capInfo.Exposure), kSection, L"Exposure");
     ini.WriteInt(m_flip, kSection, L"FlipModecur");
     switch (m_deviceType) {
-    case 15:
+    case protocol::kTypeQM130ScYuv:
         ini.WriteInt(m_capInfo.Gain[0], kSection, L"Gain_AllYUV");
         break;
-    case 16:
-    case 20:
+    case protocol::kTypeQM120CFpga:
+    case protocol::kTypeF1000CF:
         ini.WriteInt(m_capInfo.Gain[0], kSection, L"Gain_All120");
         break;
-    case 19:
+    case protocol::kTypeF1400CF:
         ini.WriteInt(m_capInfo.Gain[0] + 128 * m_capInfo.Gain[1], kSection, L"Gain_All1400");
         break;
     default:
         ini.WriteInt(m_capInfo.Gain[0], kSection, L"Gain_R");
         break;
     }
-    if (m_deviceType != 19)
+    if (m_deviceType != protocol::kTypeF1400CF)
         ini.WriteInt(m_capInfo.Gain[1], kSection, L"Gain_G");
     ini.WriteInt(m_ad140, kSection, L"AD140");
     ini.WriteInt(m_capInfo.Gain[2], kSection, L"Gain_B");
@@ -97,7 +100,8 @@ void CCmosCameraDevice::SaveSettings()
     ini.WriteInt(m_aviCompressor, kSection, L"CMOS_CPS");
     ini.WriteInt(m_imageType, kSection, L"ImgType");
     ini.WriteInt(m_nameType, kSection, L"NameType");
-    ini.WriteInt(m_sharpness, kSection, m_deviceType == 15 ? L"SharpYUV" : L"Sharpness");
+    ini.WriteInt(m_sharpness, kSection,
+                 m_deviceType == protocol::kTypeQM130ScYuv ? L"SharpYUV" : L"Sharpness");
     if (m_monochrome != 1) {
         ini.WriteInt(m_colorGainR, kSection, L"U_R");
         ini.WriteInt(m_colorGainG, kSection, L"U_G");

@@ -8,9 +8,12 @@
 #include "PixlynxCalls.h"
 
 #include "mfc/CControls.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 #include <cwchar>
+
+namespace protocol = pixlynx::protocol;
 
 using namespace lumivue::cmosdlg;
 
@@ -149,7 +152,7 @@ void CCmosParamPage1::AdaptToType()
     for (int nId :
          {IDC_OFFSET_X_SLIDER, IDC_OFFSET_X, IDC_OFFSET_Y_SLIDER, IDC_OFFSET_Y, IDC_OFF_CENTER})
         EnableDlgControl(*this, nId, bOffsets);
-    if (nType == 22) {
+    if (nType == protocol::kTypeCcd140C) {
         SetDlgItemText(IDC_OFFSET_X_LABEL, L"AD");
         for (int nId : {IDC_OFFSET_Y_LABEL, IDC_OFFSET_Y_SLIDER, IDC_OFFSET_Y, IDC_OFF_CENTER})
             ShowDlgControl(*this, nId, false);

@@ -6,6 +6,9 @@
 #include "PixlynxCalls.h"
 
 #include "params/CParamFileDlg.h"
+#include "protocol/DeviceTypes.h"
+
+namespace protocol = pixlynx::protocol;
 
 using namespace lumivue::cmosdlg;
 
@@ -38,8 +41,8 @@ const wchar_t* const kColorItems[] = {L"RGB",  L"RGB24_CLEAR", L"BW24",
 const wchar_t* const kMicroColorItems[] = {L"YUV", L"Bayer"};
 const wchar_t* const kAeLevelItems[] = {L"High", L"Normal", L"Low"};
 
-// Monochrome cameras other than device type 10 offer no HDR.
-constexpr int kMonochromeHdrType = 10;
+// Monochrome cameras other than the 36-series offer no HDR.
+constexpr int kMonochromeHdrType = protocol::kTypeQM36;
 
 // Exposure time of a record for the parameter file: lines × line length × 25 ns.
 constexpr double kLineClockMicros = 0.025;

@@ -2,9 +2,12 @@
 #include "cmos/CmosExposureScale.h"
 
 #include "cmos/CmosParamValues.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace protocol = pixlynx::protocol;
 
 namespace {
 
@@ -27,20 +30,25 @@ CmosExposureScale CmosExposureScale::Time(int nStep, int nMaximum)
 int CmosExposureScale::MaxLines(int nDeviceType)
 {
     switch (nDeviceType) {
-    case 8:
-    case 11:
-    case 12:
-    case 13:
-    case 16:
-    case 19:
-    case 20:
-    case 22:
+    case protocol::kTypeQM500P:
+    case protocol::kTypeQM300CFpga:
+    case protocol::kTypeQM130CFpga:
+    case protocol::kTypeQM130MFpga:
+    case protocol::kTypeQM120CFpga:
+    case protocol::kTypeF1400CF:
+    case protocol::kTypeF1000CF:
+    case protocol::kTypeCcd140C:
         return 10000;
     default:
         break;
     }
-    if (nDeviceType == 24 || (nDeviceType >= 26 && nDeviceType <= 32))
-        return 500000;
+    for (int nLong :
+         {protocol::kTypeMicroVX1200C, protocol::kTypeMicroVX600C, protocol::kTypeSuperVX500,
+          protocol::kTypeMicroVX300C, protocol::kTypeSuperVX130, protocol::kTypeBase1920,
+          protocol::kTypeBase800, protocol::kTypeBase640}) {
+        if (nDeviceType == nLong)
+            return 500000;
+    }
     return 5000;
 }
 

@@ -1,11 +1,14 @@
 // The global gain in the gain bytes of the capture record.
 #include "CmosGainBytes.h"
 
+#include "protocol/DeviceTypes.h"
+
 namespace lumivue::cmosdlg {
 
 namespace {
 
-constexpr int kSplitGainType = 19;
+// The F1400CF keeps its global gain in two gain bytes: 7 bits, then the rest.
+constexpr int kSplitGainType = pixlynx::protocol::kTypeF1400CF;
 
 } // namespace
 

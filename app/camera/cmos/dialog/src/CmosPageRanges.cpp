@@ -2,8 +2,11 @@
 #include "CmosPageRanges.h"
 
 #include "cmos/CmosParamValues.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
+
+namespace protocol = pixlynx::protocol;
 
 namespace lumivue::cmosdlg {
 
@@ -31,12 +34,12 @@ SliderRange GlobalGainRange(int nDeviceType)
     if (IsMicroscopeType(nDeviceType))
         return Same(1, 1957);
     switch (nDeviceType) {
-    case 15:
+    case protocol::kTypeQM130ScYuv:
         return Same(1, 127);
-    case 16:
-    case 20:
+    case protocol::kTypeQM120CFpga:
+    case protocol::kTypeF1000CF:
         return Same(1, 255);
-    case 19:
+    case protocol::kTypeF1400CF:
         return Same(1, 64);
     default:
         return Same(1, 63);
@@ -67,7 +70,7 @@ SliderRange SharpnessRange(int nDeviceType)
 {
     if (IsMicroscopeType(nDeviceType))
         return {0, 2, 1, 2};
-    if (nDeviceType == 15)
+    if (nDeviceType == protocol::kTypeQM130ScYuv)
         return {0, 7, 1, 8};
     return {1, 8, 1, 8};
 }
@@ -75,7 +78,7 @@ SliderRange SharpnessRange(int nDeviceType)
 SliderRange OffsetXRange(int nDeviceType, const PageGeometry& geometry)
 {
     // Device type 22 uses this slider for its AD value.
-    if (nDeviceType == 22)
+    if (nDeviceType == protocol::kTypeCcd140C)
         return Same(1, 255);
     const int nSpare = std::max(0, geometry.nMaxWidth - geometry.nWidth);
     return {0, nSpare, 1, nSpare};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "pixlynx/CapInfo.h"
+#include "protocol/DeviceTypes.h"
 #include "win32/types.h"
 
 class CCameraDevice;
@@ -61,10 +62,12 @@ struct CmosDialogValues {
 
 namespace lumivue::cmosdlg {
 
-// The microscope cameras (device types 24, 26 and 28).
+// The microscope cameras (the 1200C, 600C and 300C).
 constexpr bool IsMicroscopeType(int nDeviceType)
 {
-    return nDeviceType == 24 || nDeviceType == 26 || nDeviceType == 28;
+    using namespace pixlynx::protocol;
+    return nDeviceType == kTypeMicroVX1200C || nDeviceType == kTypeMicroVX600C ||
+           nDeviceType == kTypeMicroVX300C;
 }
 
 } // namespace lumivue::cmosdlg
