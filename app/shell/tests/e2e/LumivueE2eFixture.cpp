@@ -11,6 +11,7 @@
 #include "core/StringConv.h"
 #include "cximage/CxImage.h"
 #include "usb/SimBus.h"
+#include "usbsim/CameraModel.h"
 #include "user/WindowImage.h"
 #include "wdm/KernelHost.h"
 
@@ -29,6 +30,21 @@ const bool kDefaultCameraOnly = [] {
     setenv("LUMIVUE_USB_CAMERAS", platform::core::WideToUtf8(kDefaultCamera).c_str(), 1);
     return true;
 }();
+// The same camera showing the test chart through its sensor.
+constexpr wchar_t kChartCamera[] = L"5343:0030,fps=30";
+
+bool Shows(const platform::usb::SimCamera& camera, usbsim::Scene scene)
+{
+    const auto model = usbsim::ModelOf(camera);
+    return model && model->CurrentScene() == scene;
+}
+
+void PlugCameraOf(const wchar_t* pszSettings)
+{
+    const auto configs = platform::usb::SimBus::ParseCameraList(pszSettings);
+    ASSERT_EQ(configs.size(), 1u);
+    ASSERT_NE(platform::usb::SimBus::Instance().Plug(configs[0]), nullptr);
+}
 
 } // namespace
 
@@ -36,12 +52,14 @@ void LumivueE2eFixture::SetUp()
 {
     StartupFixture::SetUp();
     // The kernel plugs in the cameras of the settings as it starts; a test that pulled the
-    // camera out of an earlier start of the program plugs it in again.
+    // camera out of an earlier start of the program, or that wants the other scene, plugs the
+    // camera it runs on in again.
     platform::wdm::EnsureKernelStarted();
+    for (auto camera = PluggedCamera(); camera && (!m_bWithCamera || !Shows(*camera, m_scene));
+         camera = PluggedCamera())
+        Unplug(camera);
     if (m_bWithCamera && !PluggedCamera())
-        PlugDefaultCamera();
-    while (!m_bWithCamera && PluggedCamera())
-        Unplug(PluggedCamera());
+        PlugCameraOf(m_scene == usbsim::Scene::Chart ? kChartCamera : kDefaultCamera);
     // The folders an installed program folder holds for pictures, movies and parameter sets.
     for (const char* folder : {"Photos", "Video Capture", "Params/CMOSE"})
         std::filesystem::create_directories(ProgramDir() / folder);
@@ -143,9 +161,7 @@ void LumivueE2eFixture::Unplug(const std::shared_ptr<platform::usb::SimCamera>& 
 
 void LumivueE2eFixture::PlugDefaultCamera()
 {
-    const auto configs = platform::usb::SimBus::ParseCameraList(kDefaultCamera);
-    ASSERT_EQ(configs.size(), 1u);
-    ASSERT_NE(platform::usb::SimBus::Instance().Plug(configs[0]), nullptr);
+    PlugCameraOf(kDefaultCamera);
 }
 
 std::vector<std::wstring> LumivueE2eFixture::FilesIn(const CString& strFolder,

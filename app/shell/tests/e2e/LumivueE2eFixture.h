@@ -1,7 +1,8 @@
 // Lumivue started as the program starts, on the simulated USB camera of the settings (the
-// default camera, vendor 0x5343 product 0x0030), with the real camera factory and the real
-// Pixlynx. Commands reach the view through the main frame, as from a menu; the view's timers
-// are driven by sending their ticks; every wait is on a condition with a deadline.
+// default camera, vendor 0x5343 product 0x0030, sending the transport test pattern unless a
+// test asks for the test chart), with the real camera factory and the real Pixlynx. Commands
+// reach the view through the main frame, as from a menu; the view's timers are driven by
+// sending their ticks; every wait is on a condition with a deadline.
 // Thread context: bound to the test's thread.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "cmos/CCmosCameraDevice.h"
 
 #include "usb/SimCamera.h"
+#include "usbsim/RawFrames.h"
 
 #include <QImage>
 
@@ -56,6 +58,8 @@ protected:
     CLumivueView* m_pView = nullptr;
     // Cleared by a test that starts Lumivue with no camera on the bus.
     bool m_bWithCamera = true;
+    // What the camera shows: the transport test pattern, or the test chart through its sensor.
+    usbsim::Scene m_scene = usbsim::Scene::Pattern;
 
 private:
 };

@@ -13,6 +13,7 @@
 #include "core/StringConv.h"
 #include "params/CParamFileDlg.h"
 #include "testsupport/OutsideTools.h"
+#include "usbsim/RawFrames.h"
 #include "user/DialogHook.h"
 #include "user/TestInput.h"
 #include "win32/window.h"
@@ -104,21 +105,49 @@ HWND PageWith(HWND hParent, int nId)
     return nullptr;
 }
 
+struct SliderState {
+    HWND hPage = nullptr;
+    HWND hSlider = nullptr;
+    int nMin = 0;
+    int nMax = 0;
+    int nPos = 0;
+};
+
+// The slider of the dialog's pages with its range and position; hSlider null when no page has
+// it.
+SliderState Slider(HWND hDlg, int nSliderId)
+{
+    SliderState state;
+    state.hPage = PageWith(hDlg, nSliderId);
+    if (!state.hPage)
+        return state;
+    state.hSlider = ::GetDlgItem(state.hPage, nSliderId);
+    state.nMin = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMIN, 0, 0));
+    state.nMax = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMAX, 0, 0));
+    state.nPos = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETPOS, 0, 0));
+    return state;
+}
+
+// Puts a slider at nTo as the user's drag ends there.
+void SlideTo(const SliderState& slider, int nTo)
+{
+    ::SendMessageW(slider.hSlider, TBM_SETPOS, TRUE, nTo);
+    ::SendMessageW(slider.hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nTo),
+                   reinterpret_cast<LPARAM>(slider.hSlider));
+}
+
 // Moves a slider of the dialog's pages away from its position, inside its range, as the user's
 // drag ends there; false when no page has the slider.
 bool MoveSlider(HWND hDlg, int nSliderId)
 {
-    HWND hPage = PageWith(hDlg, nSliderId);
-    if (!hPage)
+    const SliderState slider = Slider(hDlg, nSliderId);
+    if (!slider.hSlider)
         return false;
-    HWND hSlider = ::GetDlgItem(hPage, nSliderId);
-    const int nMin = static_cast<int>(::SendMessageW(hSlider, TBM_GETRANGEMIN, 0, 0));
-    const int nMax = static_cast<int>(::SendMessageW(hSlider, TBM_GETRANGEMAX, 0, 0));
-    const int nPos = static_cast<int>(::SendMessageW(hSlider, TBM_GETPOS, 0, 0));
-    const int nTo = nPos - nMin > nMax - nPos ? nMin + (nPos - nMin) / 2 : nPos + (nMax - nPos) / 2;
-    ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nTo);
-    ::SendMessageW(hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nTo),
-                   reinterpret_cast<LPARAM>(hSlider));
+    const int nMin = slider.nMin;
+    const int nMax = slider.nMax;
+    const int nPos = slider.nPos;
+    SlideTo(slider,
+            nPos - nMin > nMax - nPos ? nMin + (nPos - nMin) / 2 : nPos + (nMax - nPos) / 2);
     return true;
 }
 
@@ -272,6 +301,63 @@ TEST_F(LumivueLive, TheParameterDialogChangesTheCameraAtOnceAndCancelPutsItBack)
     EXPECT_EQ(after.Gain[0], before.Gain[0]);
     EXPECT_EQ(Camera()->GetCapInfo().Exposure, before.Exposure);
     EXPECT_EQ(Camera()->IsPreviewing(), 1);
+}
+
+// The camera shows the test chart through its sensor, so its picture follows the exposure.
+class LumivueChart : public LumivueE2eFixture {
+protected:
+    LumivueChart() { m_scene = usbsim::Scene::Chart; }
+};
+
+// The mean grey level of the middle half of a picture.
+double MeanGrey(const QImage& image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 4) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; x += 4, ++count)
+            sum += qGray(image.pixel(x, y));
+    }
+    return count == 0 ? -1.0 : sum / count;
+}
+
+TEST_F(LumivueChart, MovingTheExposureSliderChangesTheBrightnessOfTheLivePicture)
+{
+    StartLiveAtOwnSize();
+    // Two pictures apart, so that the live picture is of the camera's settings.
+    const QImage first = VideoImage();
+    ASSERT_TRUE(PumpUntil([&] { return VideoImage() != first; }));
+    const double before = MeanGrey(VideoImage());
+    ASSERT_GE(before, 0.0);
+    // A dark picture gets a longer exposure, a bright one a shorter.
+    const bool bBrighter = before < 128.0;
+    double moved = -1.0;
+    platform::user::AnswerDialog(
+        CCmosParamDlg::IDD,
+        [&](HWND hDlg) {
+            const SliderState slider = Slider(hDlg, CCmosParamPage1::IDC_EXPOSURE_SLIDER);
+            if (!slider.hSlider)
+                return IDCANCEL;
+            SlideTo(slider, bBrighter ? std::min(slider.nMax, std::max(2 * slider.nPos, 4))
+                                      : std::max(slider.nMin, slider.nPos / 2));
+            // The live picture behind the dialog follows the slider.
+            PumpUntil([&] {
+                moved = MeanGrey(VideoImage());
+                return std::abs(moved - before) > 10.0;
+            });
+            return IDOK;
+        },
+        1);
+    Command(35014);
+    ASSERT_GE(moved, 0.0) << "the dialog has no exposure slider";
+    if (bBrighter)
+        EXPECT_GT(moved, before + 10.0) << "the live picture did not brighten";
+    else
+        EXPECT_LT(moved, before - 10.0) << "the live picture did not darken";
+    // With OK the exposure stays: so does the brightness.
+    const QImage now = VideoImage();
+    ASSERT_TRUE(PumpUntil([&] { return VideoImage() != now; }));
+    EXPECT_NEAR(MeanGrey(VideoImage()), moved, 5.0);
 }
 
 TEST_F(LumivueLive, AParameterSetIsSavedFromTheDialogAndLoadedFromTheToolBar)
