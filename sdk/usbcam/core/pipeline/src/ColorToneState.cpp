@@ -3,6 +3,7 @@
 
 #include "pipeline/BlackLevel.h"
 #include "pipeline/GammaTable.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 
@@ -119,7 +120,9 @@ LONG ColorToneState::SetContrastValue(LONG value, int colorMode)
 LONG ColorToneState::GetContrastValue(int colorMode, int deviceType) const
 {
     const int contrast = m_nContrast.load();
-    const bool keeps = deviceType == 24 || deviceType == 26 || deviceType == 28 || deviceType == 47;
+    const bool keeps =
+        deviceType == protocol::kTypeMicroVX1200C || deviceType == protocol::kTypeMicroVX600C ||
+        deviceType == protocol::kTypeMicroVX300C || deviceType == protocol::kTypeMicroVX600C2;
     return colorMode == 1 && !keeps ? contrast - 2 : contrast;
 }
 

@@ -6,6 +6,7 @@
 #include "pipeline/GammaTable.h"
 #include "pipeline/PixelPaths.h"
 #include "pipeline/ToneCurves.h"
+#include "protocol/DeviceTypes.h"
 
 #include <cstring>
 #include <new>
@@ -49,7 +50,7 @@ bool HasMirrorFill(const ConversionSettings& s)
 // Steps 1 to 3 of the display order.
 void EdgeSteps(const FrameSettings& s, const FrameHooks& hooks, BYTE* raw, int width, int height)
 {
-    if (s.variant == 2 && s.deviceType == 3 && s.highLight != 0) {
+    if (s.variant == 2 && s.deviceType == protocol::kTypeBase130 && s.highLight != 0) {
         Trace(hooks, FrameStep::DoubleBrightness);
         DoubleBrightness(raw, Samples(width, height));
     }
@@ -417,7 +418,7 @@ FrameResult FramePipeline::GetFrameFinish(const FrameSettings& s, const FrameTab
         Trace(hooks, FrameStep::Stripes);
         t.stripes->ApplyOnly(rgb, pictureWidth, pictureHeight);
     }
-    if (s.deviceType != 46) {
+    if (s.deviceType != protocol::kTypeQM500PFpga) {
         Trace(hooks, FrameStep::Crop);
         result.cropCode =
             CropToMCResolution(rgb, rgbBytes, width, height, s.bitCount, s.flipMode, s.cropWindow);

@@ -6,6 +6,7 @@
 #include "pipeline/FrameSteps.h"
 #include "pipeline/ToneCurves.h"
 #include "pipeline/ToneMap.h"
+#include "protocol/DeviceTypes.h"
 
 #include <cstring>
 
@@ -64,7 +65,7 @@ void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* r
 
 bool UsesMonoPath(const ConversionSettings& s)
 {
-    return s.deviceType == 3 && s.mono != 0;
+    return s.deviceType == protocol::kTypeBase130 && s.mono != 0;
 }
 
 } // namespace
