@@ -3,19 +3,28 @@
 // state and the EEPROM, block by block and byte by byte. One simulated camera on the simulated
 // bus, opened once through the driver as the library opens it, answers each command block of a
 // run with the next reply of the input: a length (64 or fewer: a short reply) and 64 bytes.
+//
+// Each reply of the input is also handed to every decoder of the protocol's codec, as a reply
+// and as a request the simulated cameras would decode: none may accept a block that is not
+// exactly one block long, a reply decoder takes every whole block, and what a decoder accepts
+// encodes back to the same bytes.
 #include "device/CBaseDevice.h"
 #include "device/DeviceHooks.h"
+#include "protocol/BlockCodec.h"
 
 #include "usb/SimBus.h"
 #include "user/Application.h"
 #include "wdm/KernelHost.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -23,7 +32,9 @@ namespace {
 using pixlynx::device::EEPROM_USER_SIZE;
 using pixlynx::device::SERIAL_NUMBER_SIZE;
 
-constexpr size_t kReplyRecord = 1 + 64;
+namespace protocol = pixlynx::protocol;
+
+constexpr size_t kReplyRecord = 1 + protocol::BLOCK_SIZE;
 
 struct Camera {
     std::shared_ptr<platform::usb::SimCamera> sim;
@@ -73,6 +84,87 @@ private:
     size_t m_at = 0;
 };
 
+// A decoder's verdict on bytes: what it accepted must have been one whole block, and encoding
+// its fields must give those bytes back.
+template <class Fields, class Encode>
+void Check(std::span<const uint8_t> bytes, const std::optional<Fields>& decoded, Encode encode)
+{
+    if (!decoded)
+        return;
+    if (bytes.size() != protocol::BLOCK_SIZE)
+        __builtin_trap(); // a decoder took a short block
+    const protocol::Block encoded = encode(*decoded);
+    if (!std::equal(encoded.begin(), encoded.end(), bytes.begin()))
+        __builtin_trap(); // the fields lost or changed bytes of the block
+}
+
+// The blocks a simulated camera decodes from the library.
+void DecodeRequests(std::span<const uint8_t> bytes)
+{
+    Check(bytes, protocol::DecodeControl(bytes), protocol::EncodeControl);
+    Check(bytes, protocol::DecodeData(bytes), [](const protocol::DataBlock& block) {
+        return block.write ? protocol::EncodeDataWrite(block.data) : protocol::EncodeDataRead();
+    });
+    Check(bytes, protocol::DecodeRawIo(bytes), protocol::EncodeRawIo);
+    Check(bytes, protocol::DecodeWhiteBalanceRange(bytes), protocol::EncodeWhiteBalanceRange);
+    Check(bytes, protocol::DecodeHardPoints(bytes), protocol::EncodeHardPoints);
+    // A read request's data bytes mean nothing: the request goes back with them.
+    Check(bytes, protocol::DecodeEeprom(bytes), [bytes](const protocol::EepromBlock& block) {
+        switch (block.operation) {
+        case protocol::kEepromWrite:
+            return protocol::EncodeEepromWrite(block.number, block.data);
+        case protocol::kFirmwareStart:
+            return protocol::EncodeFirmwareStart();
+        case protocol::kFirmwareChunk:
+            return protocol::EncodeFirmwareChunk(block.number, block.data);
+        default:
+            protocol::Block read = protocol::EncodeEepromRead(block.number);
+            std::copy_n(bytes.begin() + protocol::EEPROM_DATA_OFFSET, protocol::EEPROM_DATA_SIZE,
+                        read.begin() + protocol::EEPROM_DATA_OFFSET);
+            return read;
+        }
+    });
+}
+
+// The replies the device object decodes from a camera: every whole block is one.
+void DecodeReplies(std::span<const uint8_t> bytes)
+{
+    protocol::Block request{};
+    const bool whole = bytes.size() == request.size();
+    if (whole)
+        std::copy(bytes.begin(), bytes.end(), request.begin());
+    const auto io = protocol::DecodeIoReply(bytes);
+    const auto information = protocol::DecodeInformationReply(bytes);
+    const auto data = protocol::DecodeDataReply(bytes);
+    const auto eeprom = protocol::DecodeEepromReply(bytes);
+    if (io.has_value() != whole || information.has_value() != whole || data.has_value() != whole ||
+        eeprom.has_value() != whole)
+        __builtin_trap(); // a reply decoder judged more than the size
+    Check(bytes, io, [&](uint8_t state) { return protocol::EncodeIoReply(request, state); });
+    Check(bytes, information, [&](const protocol::CameraInformation& fields) {
+        return protocol::EncodeInformationReply(request, fields);
+    });
+    Check(bytes, eeprom, [&](const protocol::EepromReply& reply) {
+        return protocol::EncodeEepromReply(request, reply.valid, reply.data);
+    });
+    // A data reply is a read block with the data: only the kind byte may differ.
+    Check(bytes, data, [&](const protocol::DataBytes& fields) {
+        protocol::Block reply = protocol::EncodeDataReply(fields);
+        reply[protocol::KIND_OFFSET] = request[protocol::KIND_OFFSET];
+        return reply;
+    });
+}
+
+void DecodeEveryReply(const uint8_t* data, size_t size)
+{
+    for (size_t at = 0; at + kReplyRecord <= size; at += kReplyRecord) {
+        const size_t length = data[at] % (protocol::BLOCK_SIZE + 1);
+        const std::span<const uint8_t> bytes(data + at + 1, length);
+        DecodeRequests(bytes);
+        DecodeReplies(bytes);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -88,6 +180,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    DecodeEveryReply(data, size);
     Camera& camera = OpenCamera();
     auto replies = std::make_shared<Replies>(data, size);
     camera.sim->EditReplies(
