@@ -6,6 +6,7 @@
 #include "device/DeviceInterfaces.h"
 #include "models/ModelFactory.h"
 #include "protocol/CameraTypes.h"
+#include "protocol/DeviceTypes.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -129,7 +130,7 @@ std::shared_ptr<CBaseDevice> CCameraBoundary::Open(LPCSTR appName, int* cameraIn
                                                    int* code)
 {
     const Classification type = ClassifyPosition(*cameraIndex);
-    if (type.deviceType == 0) {
+    if (type.deviceType == pixlynx::protocol::kTypeNone) {
         *code = kNoCamera;
         return nullptr;
     }

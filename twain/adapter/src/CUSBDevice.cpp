@@ -10,9 +10,9 @@ namespace pixtwain {
 namespace {
 
 constexpr char kAppName[] = "USB Camera device";
-constexpr int kMicroTypeA = 24;
-constexpr int kMicroTypeB = 26;
-constexpr int kProbeType = 8;
+constexpr int kMicroTypeA = pixlynx::protocol::kTypeMicroVX1200C;
+constexpr int kMicroTypeB = pixlynx::protocol::kTypeMicroVX600C;
+constexpr int kProbeType = pixlynx::protocol::kTypeQM500P;
 constexpr DWORD kProbeWidth = 2592;
 constexpr UINT kStartTimerPeriod = 1000;
 

@@ -26,6 +26,7 @@
 #include "twain/CTWAIN.h"
 
 #include "device/CapInfo.h"
+#include "protocol/DeviceTypes.h"
 
 #include "win32/types.h"
 
@@ -35,7 +36,7 @@
 namespace pixtwain {
 
 // The device type that carries its AD value in the horizontal capture offset.
-inline constexpr int kAdOffsetDeviceType = 22;
+inline constexpr int kAdOffsetDeviceType = pixlynx::protocol::kTypeCcd140C;
 
 // A parameter report: value in the low 16 bits, maximum in the high 16 bits.
 inline LONG PackParam(long long value, long long maximum)

@@ -1,8 +1,12 @@
 // The device-type groups: resolution lists, maxima and registry keys.
 #include "DeviceGroups.h"
 
+#include "protocol/DeviceTypes.h"
+
 namespace pixtwain {
 namespace {
+
+namespace protocol = pixlynx::protocol;
 
 constexpr ResolutionEntry kBaseList[] = {
     {"640 * 480", 640, 480},
@@ -122,48 +126,48 @@ const DeviceGroup kGroup32{
 const DeviceGroup& GroupOf(int deviceType)
 {
     switch (deviceType) {
-    case 1:
-    case 3:
-    case 9:
-    case 29:
+    case protocol::kTypeFormer130:
+    case protocol::kTypeBase130:
+    case protocol::kTypeNewChip:
+    case protocol::kTypeSuperVX130:
         return kGroup1;
-    case 12:
-    case 13:
+    case protocol::kTypeQM130CFpga:
+    case protocol::kTypeQM130MFpga:
         return kGroup12;
-    case 2:
-    case 5:
+    case protocol::kTypeFormer300:
+    case protocol::kTypeBase300:
         return kGroup2;
-    case 11:
+    case protocol::kTypeQM300CFpga:
         return kGroup11;
-    case 4:
+    case protocol::kTypeQM200cf:
         return kGroup4;
-    case 6:
+    case protocol::kTypeQM500cf:
         return kGroup6;
-    case 7:
+    case protocol::kTypeQM900:
         return kGroup7;
-    case 8:
+    case protocol::kTypeQM500P:
         return kGroup8;
-    case 10:
+    case protocol::kTypeQM36:
         return kGroup10;
-    case 16:
+    case protocol::kTypeQM120CFpga:
         return kGroup16;
-    case 19:
+    case protocol::kTypeF1400CF:
         return kGroup19;
-    case 20:
+    case protocol::kTypeF1000CF:
         return kGroup20;
-    case 22:
+    case protocol::kTypeCcd140C:
         return kGroup22;
-    case 24:
+    case protocol::kTypeMicroVX1200C:
         return kGroup24;
-    case 26:
+    case protocol::kTypeMicroVX600C:
         return kGroup26;
-    case 27:
+    case protocol::kTypeSuperVX500:
         return kGroup27;
-    case 30:
+    case protocol::kTypeBase1920:
         return kGroup30;
-    case 31:
+    case protocol::kTypeBase800:
         return kGroup31;
-    case 32:
+    case protocol::kTypeBase640:
         return kGroup32;
     default:
         return kGroupOther;

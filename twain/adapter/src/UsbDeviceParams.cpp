@@ -1,12 +1,15 @@
 // CUSBDevice: the parameter table behind GetParam and SetParam.
 #include "CUSBDevice.h"
 
+#include "protocol/DeviceTypes.h"
 #include "win32/dialog.h"
 
 namespace pixtwain {
 namespace {
 
-constexpr int kSplitGainType = 19;
+namespace protocol = pixlynx::protocol;
+
+constexpr int kSplitGainType = protocol::kTypeF1400CF;
 constexpr int kMicroLevelMaximum = 63;
 constexpr int kHdrLevelMaximum = 2;
 constexpr int kGammaValueMaximum = 32;
@@ -151,7 +154,7 @@ bool CUSBDevice::GetCameraParam(TwainParamId id, LONG* value) const
         return true;
     case TwainParamId::OverallGain: {
         const int gain = m_CapInfo.Gain[0];
-        if (m_nDeviceType == 16 || m_nDeviceType == 20)
+        if (m_nDeviceType == protocol::kTypeQM120CFpga || m_nDeviceType == protocol::kTypeF1000CF)
             *value = PackParam(gain, kByteGainMaximum);
         else if (m_nDeviceType == kSplitGainType)
             *value = PackParam(gain + kSplitGainStep * m_CapInfo.Gain[1], kByteGainMaximum);
