@@ -1,4 +1,5 @@
 // The installable-compressor functions and the compressor choice.
+#include "OpenCompressors.h"
 #include "VideoCompressor.h"
 #include "vfw/CompressorChoice.h"
 
@@ -10,46 +11,13 @@
 
 namespace platform::vfw {
 
-namespace {
-
-struct OpenCompressor {
-    const CompressorDescription* description;
-    UINT mode;
-};
-
-// Open compressors by handle value; values count up and are never reused.
-class OpenCompressorTable {
-public:
-    HIC Add(const CompressorDescription* description, UINT mode)
-    {
-        std::lock_guard lock(m_mutex);
-        const uintptr_t value = m_next++;
-        m_open.emplace(value, OpenCompressor{description, mode});
-        return reinterpret_cast<HIC>(value);
-    }
-    bool Remove(HIC hic)
-    {
-        std::lock_guard lock(m_mutex);
-        return m_open.erase(reinterpret_cast<uintptr_t>(hic)) != 0;
-    }
-    const CompressorDescription* Find(HIC hic)
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_open.find(reinterpret_cast<uintptr_t>(hic));
-        return it == m_open.end() ? nullptr : it->second.description;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::map<uintptr_t, OpenCompressor> m_open;
-    uintptr_t m_next = 0x1001;
-};
-
 OpenCompressorTable& OpenCompressors()
 {
     static OpenCompressorTable table;
     return table;
 }
+
+namespace {
 
 std::mutex g_hookMutex;
 CompressorChooseHook g_hook;

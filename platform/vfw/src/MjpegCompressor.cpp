@@ -106,6 +106,14 @@ public:
         return encoded ? AVIERR_OK : AVIERR_COMPRESSOR;
     }
 
+    // Baseline JPEG of a picture stays below its raw samples plus the headers, whatever the
+    // quality; the margin covers the tables and markers of small pictures.
+    size_t MaxFrameBytes(const gdi::DibLayout& input) const override
+    {
+        const size_t samples = static_cast<size_t>(input.width) * input.height * 3;
+        return samples + samples / 2 + 4096;
+    }
+
 private:
     std::vector<uint8_t> m_row;
 };

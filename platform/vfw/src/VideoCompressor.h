@@ -20,6 +20,8 @@ public:
     // Compresses one frame of the input layout at a quality of 1..10000; out receives the data.
     virtual HRESULT Compress(const gdi::DibLayout& input, const uint8_t* bits, int quality,
                              std::vector<uint8_t>* out) = 0;
+    // The most bytes one compressed frame of the input layout takes.
+    virtual size_t MaxFrameBytes(const gdi::DibLayout& input) const = 0;
 };
 
 struct CompressorDescription {

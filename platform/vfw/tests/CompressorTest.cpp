@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,61 @@ TEST_F(CompressorChoiceTest, TheHookSeesTheRequestAndItsAnswerIsApplied)
     EXPECT_FALSE(ICCompressorChoose(nullptr, 0, &input, nullptr, &settings, nullptr));
     EXPECT_EQ(settings.fccHandler, comptypeDIB);
     EXPECT_FALSE(ICCompressorChoose(nullptr, 0, &input, nullptr, nullptr, nullptr));
+}
+
+TEST(FrameCompressTest, CompressesFramesOfAnInputItTakes)
+{
+    HIC hic = ICOpen(ICTYPE_VIDEO, kMjpg, ICMODE_COMPRESS);
+    ASSERT_NE(hic, nullptr);
+    BITMAPINFO input = Input(24);
+    BITMAPINFO odd = Input(16);
+    EXPECT_EQ(ICCompressQuery(hic, &input.bmiHeader, nullptr), ICERR_OK);
+    EXPECT_EQ(ICCompressQuery(hic, &odd.bmiHeader, nullptr), ICERR_BADFORMAT);
+
+    ASSERT_EQ(ICCompressGetFormat(hic, &input.bmiHeader, nullptr),
+              static_cast<LRESULT>(sizeof(BITMAPINFOHEADER)));
+    BITMAPINFOHEADER output{};
+    ASSERT_EQ(ICCompressGetFormat(hic, &input.bmiHeader, &output), ICERR_OK);
+    EXPECT_EQ(output.biCompression, kMjpg);
+    EXPECT_EQ(output.biWidth, 640);
+    EXPECT_EQ(output.biHeight, 480);
+    const DWORD room = ICCompressGetSize(hic, &input.bmiHeader, &output);
+    EXPECT_GE(room, 640u * 480u * 3u);
+    EXPECT_EQ(ICCompressBegin(hic, &input.bmiHeader, &output), ICERR_OK);
+
+    // A grey ramp, bottom-up rows without padding (640 * 3 is a multiple of 4).
+    std::vector<BYTE> frame(640 * 480 * 3);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<BYTE>((i / 3) % 640 * 255 / 639);
+    std::vector<BYTE> data(room);
+    output.biSizeImage = room;
+    DWORD flags = 0;
+    ASSERT_EQ(ICCompress(hic, 0, &output, data.data(), &input.bmiHeader, frame.data(), nullptr,
+                         &flags, 0, 0, 9000, nullptr, nullptr),
+              ICERR_OK);
+    EXPECT_EQ(flags, static_cast<DWORD>(AVIIF_KEYFRAME));
+    ASSERT_GT(output.biSizeImage, 4u);
+    EXPECT_LT(output.biSizeImage, 640u * 480u * 3u / 4u) << "a smooth ramp compresses well";
+    EXPECT_EQ(data[0], 0xFF);
+    EXPECT_EQ(data[1], 0xD8) << "a JPEG image";
+    EXPECT_EQ(data[output.biSizeImage - 2], 0xFF);
+    EXPECT_EQ(data[output.biSizeImage - 1], 0xD9);
+
+    BITMAPINFOHEADER tight = output;
+    tight.biSizeImage = 16;
+    EXPECT_EQ(ICCompress(hic, 0, &tight, data.data(), &input.bmiHeader, frame.data(), nullptr,
+                         nullptr, 1, 0, 9000, nullptr, nullptr),
+              ICERR_BADSIZE);
+    EXPECT_EQ(tight.biSizeImage, 16u);
+    EXPECT_EQ(ICCompress(hic, 0, &output, data.data(), &odd.bmiHeader, frame.data(), nullptr,
+                         nullptr, 1, 0, 9000, nullptr, nullptr),
+              ICERR_BADFORMAT);
+    EXPECT_EQ(ICCompressEnd(hic), ICERR_OK);
+    EXPECT_EQ(ICClose(hic), ICERR_OK);
+    EXPECT_EQ(ICCompressQuery(hic, &input.bmiHeader, nullptr), ICERR_BADHANDLE);
+    EXPECT_EQ(ICCompress(hic, 0, &output, data.data(), &input.bmiHeader, frame.data(), nullptr,
+                         nullptr, 2, 0, 9000, nullptr, nullptr),
+              ICERR_BADHANDLE);
 }
 
 } // namespace

@@ -220,6 +220,11 @@ typedef struct HIC__* HIC;
 
 #define ICERR_OK 0L
 #define ICERR_UNSUPPORTED (-1L)
+#define ICERR_BADFORMAT (-2L)
+#define ICERR_MEMORY (-3L)
+#define ICERR_INTERNAL (-4L)
+#define ICERR_BADPARAM (-6L)
+#define ICERR_BADSIZE (-7L)
 #define ICERR_BADHANDLE (-8L)
 
 #define ICQUALITY_LOW 0
@@ -256,6 +261,27 @@ LRESULT ICClose(HIC hic);
 // Copies at most cb bytes of the compressor's ICINFO; returns the bytes copied, 0 for a bad
 // handle.
 LRESULT ICGetInfo(HIC hic, ICINFO* picinfo, DWORD cb);
+
+// Frame compression through a compressor opened with ICMODE_COMPRESS.
+// ICERR_OK when the compressor takes frames of lpbiInput (lpbiOutput is not examined);
+// ICERR_BADFORMAT otherwise, ICERR_BADHANDLE for a handle that is not open.
+LRESULT ICCompressQuery(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
+// lpbiOutput null: the bytes of the output format; otherwise writes the format of compressed
+// frames of lpbiInput there and returns ICERR_OK (ICERR_BADFORMAT for an input it does not
+// take).
+LRESULT ICCompressGetFormat(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
+// The most bytes one compressed frame of lpbiInput takes; 0 for a bad handle or input.
+DWORD ICCompressGetSize(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
+LRESULT ICCompressBegin(HIC hic, LPBITMAPINFOHEADER lpbiInput, LPBITMAPINFOHEADER lpbiOutput);
+LRESULT ICCompressEnd(HIC hic);
+// Compresses one frame (lpBits, in the layout of lpbiInput) into lpData, which has room for
+// lpbiOutput->biSizeImage bytes on entry; on ICERR_OK biSizeImage holds the compressed size and
+// *lpdwFlags (when given) AVIIF_KEYFRAME. dwQuality 1..10000 (others: the default). A frame
+// that does not fit leaves the buffer and biSizeImage as they were: ICERR_BADSIZE.
+LRESULT ICCompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiOutput, LPVOID lpData,
+                   LPBITMAPINFOHEADER lpbiInput, LPVOID lpBits, LPDWORD lpckid, LPDWORD lpdwFlags,
+                   LONG lFrameNum, DWORD dwFrameSize, DWORD dwQuality, LPBITMAPINFOHEADER lpbiPrev,
+                   LPVOID lpPrev);
 
 // The compressor settings that the choice fills in.
 #define ICMF_COMPVARS_VALID 0x00000001u
