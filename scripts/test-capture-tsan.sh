@@ -5,11 +5,12 @@
 # threads and are left to the other builds), then the TWAIN adapter's tests on the simulated
 # camera (the LiveAdapter tests of label twain_adapter: the library's callbacks come from its
 # capture thread and must reach the adapter only through its window), then the GigE library's
-# live path and trigger workers (label netlynx_live); any race report fails the run. The
-# adapter's preview test and the GigE window test stay out: reading a window back renders
-# through Qt's thread pool, which ThreadSanitizer cannot see into (the system's Qt is not
-# instrumented). The build shares the ThreadSanitizer tree of scripts/test-driver-tsan.sh, so
-# what both need (driver, kernel and USB layers, the camera library) is built once.
+# live path and trigger workers (label netlynx_live), then the media layer's streaming tests
+# (label dshow_stream: graphs run, stopped and torn down while frames stream); any race report
+# fails the run. The adapter's preview test and the GigE window test stay out: reading a window
+# back renders through Qt's thread pool, which ThreadSanitizer cannot see into (the system's Qt
+# is not instrumented). The build shares the ThreadSanitizer tree of scripts/test-driver-tsan.sh,
+# so what both need (driver, kernel and USB layers, the camera library) is built once.
 #   scripts/test-capture-tsan.sh     (build folder: build/tsan-driver, or TSAN_BUILD_DIR;
 #                                     JOBS=n limits the jobs)
 set -euo pipefail
@@ -23,7 +24,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
     >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
     --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
-             pixtwain_live_tests netlynx_live_tests
+             pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_capture$' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
@@ -36,3 +37,5 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^netlynx_live$' -E 'TheWindowsBackingImage' \
     --output-on-failure --parallel "${JOBS:-$(nproc)}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$build" -L '^dshow_stream$' --output-on-failure
