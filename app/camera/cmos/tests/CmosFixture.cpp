@@ -2,12 +2,10 @@
 #include "CmosFixture.h"
 
 #include "CameraBackendLoaders.h"
-#include "LumivueMessages.h"
 
 #include "protocol/CameraTypes.h"
 #include "testsupport/MessagePump.h"
 #include "usbsim/CameraConfig.h"
-#include "user/Application.h"
 #include "wdm/KernelHost.h"
 #include "win32/profile.h"
 #include "win32/window.h"
@@ -41,39 +39,21 @@ void BindPixlynx()
 
 } // namespace
 
-BOOL CRecordingFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    if (message == WM_SNAPSHOTSAVED)
-        snapshots.emplace_back(reinterpret_cast<LPCWSTR>(wParam));
-    if (message == WM_RESOLUTIONCHANGED)
-        resolutions.emplace_back(static_cast<int>(wParam), static_cast<int>(lParam));
-    return CFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
-}
-
 void CmosFixture::SetUp()
 {
     BindPixlynx();
     ASSERT_EQ(CPixlynxLoader::IsLoaded(), 1);
     ASSERT_TRUE(m_language.Loaded());
-    platform::user::EnsureApplication();
-    m_pFrame = new CRecordingFrame;
-    ASSERT_TRUE(m_pFrame->Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 820, 640)));
-    m_hFrame = m_pFrame->m_hWnd;
-    m_pView = new CVideoView;
-    ASSERT_TRUE(m_pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 600),
-                                m_pFrame, AFX_IDW_PANE_FIRST));
-    m_pFrame->SetActiveView(m_pView, FALSE);
-    m_pSavedMain = AfxGetThread()->m_pMainWnd;
-    AfxGetThread()->m_pMainWnd = m_pFrame;
+    m_host = std::make_unique<cameratest::CameraTestHost>();
+    ASSERT_TRUE(m_host->Create());
+    m_pFrame = m_host->frame;
+    m_pView = m_host->view;
 }
 
 void CmosFixture::TearDown()
 {
     m_objects.clear();
-    if (CWinThread* pThread = AfxGetThread())
-        pThread->m_pMainWnd = m_pSavedMain;
-    if (m_hFrame && ::IsWindow(m_hFrame))
-        ::DestroyWindow(m_hFrame);
+    m_host.reset();
     for (const auto& camera : m_cameras)
         Unplug(camera);
     m_cameras.clear();

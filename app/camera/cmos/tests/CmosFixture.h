@@ -5,6 +5,7 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "CameraTestHost.h"
 #include "CameraTestSupport.h"
 #include "cmos/CCmosCameraDevice.h"
 
@@ -26,21 +27,8 @@
 
 namespace cmostest {
 
-// The view the live video is drawn into.
-class CVideoView : public CScrollView {
-public:
-    CVideoView() = default;
-    void OnDraw(CDC* /*pDC*/) override {}
-};
-
-// The main frame: keeps the path of every WM_SNAPSHOTSAVED and the size of every
-// WM_RESOLUTIONCHANGED.
-class CRecordingFrame : public CFrameWnd {
-public:
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    std::vector<std::wstring> snapshots;
-    std::vector<std::pair<int, int>> resolutions;
-};
+using cameratest::CRecordingFrame;
+using cameratest::CVideoView;
 
 class CmosFixture : public ::testing::Test {
 protected:
@@ -72,9 +60,8 @@ private:
     cameratest::ScopedLanguage m_language{0};
     platform::user::DialogHookScope m_dialogs;
     std::vector<std::shared_ptr<platform::usb::SimCamera>> m_cameras;
+    std::unique_ptr<cameratest::CameraTestHost> m_host;
     std::vector<std::unique_ptr<CCmosCameraDevice>> m_objects;
-    HWND m_hFrame = nullptr;
-    CWnd* m_pSavedMain = nullptr;
 };
 
 // The bytes of a file; empty when it cannot be read.
