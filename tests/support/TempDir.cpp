@@ -61,4 +61,14 @@ std::string TempDir::ReadFile(const std::string& name) const
     return content.str();
 }
 
+std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* extension)
+{
+    std::vector<std::wstring> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == extension)
+            files.push_back(entry.path().wstring());
+    return files;
+}
+
 } // namespace testsupport

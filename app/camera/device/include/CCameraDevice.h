@@ -209,8 +209,9 @@ protected:
     BOOL BuildSnapshotPath();
     // The movie path for a recording that starts now, in m_videoFolder.
     CString BuildMoviePath();
-    // Sends WM_SNAPSHOTSAVED with m_lastSnapshotPath to the main window.
+    // Sends WM_SNAPSHOTSAVED with m_lastSnapshotPath (or strPath) to the main window.
     void ReportSnapshotSaved();
+    void ReportSnapshotSaved(const CString& strPath);
     // Timer 3 (1000 ms) of the main frame's active view, for the frame rate.
     void StartFrameRateTimer();
     void StopFrameRateTimer();

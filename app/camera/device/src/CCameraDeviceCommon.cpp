@@ -58,11 +58,15 @@ CString CCameraDevice::BuildMoviePath()
 
 void CCameraDevice::ReportSnapshotSaved()
 {
+    // The handler may start the next snapshot, which replaces m_lastSnapshotPath.
+    ReportSnapshotSaved(CString(m_lastSnapshotPath));
+}
+
+void CCameraDevice::ReportSnapshotSaved(const CString& strPath)
+{
     CFrameWnd* pFrame = appcore::GetMainFrameWnd();
     if (pFrame == nullptr)
         return;
-    // The handler may start the next snapshot, which replaces m_lastSnapshotPath.
-    const CString strPath = m_lastSnapshotPath;
     pFrame->SendMessage(WM_SNAPSHOTSAVED, reinterpret_cast<WPARAM>(strPath.GetString()), 0);
 }
 

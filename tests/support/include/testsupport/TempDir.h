@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -26,5 +27,9 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The files of a folder whose names end in the extension (".avi"), in no particular order;
+// none when the folder is missing.
+std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* extension);
 
 } // namespace testsupport
