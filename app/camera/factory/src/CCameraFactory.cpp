@@ -1,9 +1,10 @@
 // The camera factory of the program: one camera class per kind, built as CCameraFactory.h's
-// table says. The USB CMOS kind is built; the DirectShow, CCD, GigE and UVC kinds have no
+// table says. The DirectShow and USB CMOS kinds are built; the CCD, GigE and UVC kinds have no
 // camera class in this program yet and give no object, so the view treats them as absent.
 #include "CCameraFactory.h"
 
 #include "cmos/CCmosCameraDevice.h"
+#include "dshow/CDShowCameraDevice.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kEnumerationDevice = 1;
 CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScrollView* pView)
 {
     switch (nKind) {
+    case CAMERA_KIND_DSHOW:
+        return new CDShowCameraDevice();
     case CAMERA_KIND_CMOS:
         return new CCmosCameraDevice(pView, kEnumerationDevice);
     default:
@@ -22,9 +25,12 @@ CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScroll
     }
 }
 
+// The DirectShow camera opens its device when live video starts; the view selects nDevice.
 CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView* pView, int nDevice)
 {
     switch (nKind) {
+    case CAMERA_KIND_DSHOW:
+        return new CDShowCameraDevice();
     case CAMERA_KIND_CMOS:
         return new CCmosCameraDevice(pView, nDevice);
     default:

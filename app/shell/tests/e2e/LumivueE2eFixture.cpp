@@ -10,6 +10,7 @@
 #include "canvas/CImageCanvas.h"
 #include "core/StringConv.h"
 #include "cximage/CxImage.h"
+#include "testsupport/TempDir.h"
 #include "usb/SimBus.h"
 #include "usbsim/CameraModel.h"
 #include "user/WindowImage.h"
@@ -28,6 +29,7 @@ using namespace std::chrono_literals;
 constexpr wchar_t kDefaultCamera[] = L"5343:0030,scene=pattern,fps=30";
 const bool kDefaultCameraOnly = [] {
     setenv("LUMIVUE_USB_CAMERAS", platform::core::WideToUtf8(kDefaultCamera).c_str(), 1);
+    setenv("LUMIVUE_DSHOW_CAMERAS", "", 1); // no DirectShow device unless a test plugs one
     return true;
 }();
 // The same camera showing the test chart through its sensor.
@@ -167,13 +169,7 @@ void LumivueE2eFixture::PlugDefaultCamera()
 std::vector<std::wstring> LumivueE2eFixture::FilesIn(const CString& strFolder,
                                                      const wchar_t* pszExtension)
 {
-    std::vector<std::wstring> files;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(strFolder.GetString()), error))
-        if (entry.path().extension() == pszExtension)
-            files.push_back(entry.path().wstring());
-    return files;
+    return testsupport::FilesIn(strFolder.GetString(), pszExtension);
 }
 
 COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y)

@@ -446,15 +446,17 @@ protected:
 TEST_F(LumivueWithoutCamera, StartsAndStaysWithoutLiveVideo)
 {
     ASSERT_EQ(PluggedCamera(), nullptr);
-    // With no device listed the view falls back to the DirectShow kind, which this program
-    // does not have: the view runs without a camera object.
-    EXPECT_EQ(m_pView->m_pCamera, nullptr);
+    // With no device listed the view falls back to a DirectShow camera, which finds no video
+    // input device either: nothing starts.
+    ASSERT_NE(m_pView->m_pCamera, nullptr);
+    EXPECT_EQ(m_pView->m_pCamera->GetKind(), CAMERA_KIND_DSHOW);
     for (UINT nID : {35000u, 35004u, 35002u, 35014u, 35007u})
         Command(nID);
     Tick(3);
     EXPECT_TRUE(m_pView->m_canvases.empty());
     EXPECT_EQ(PaneText(2), L"");
-    EXPECT_EQ(m_pView->m_pCamera, nullptr);
+    EXPECT_EQ(m_pView->m_pCamera->IsPreviewing(), 0);
+    EXPECT_EQ(m_pView->m_pCamera->IsRecording(), 0);
 
     // A camera plugged in later is found by the next start.
     PlugDefaultCamera();
