@@ -22,7 +22,7 @@ packages=(
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # benchmark references
-  libopencv-dev libjpeg-turbo-progs
+  libopencv-dev libjpeg-turbo-progs libgstreamer1.0-dev gstreamer1.0-plugins-base
   # desktop integration checks
   desktop-file-utils shared-mime-info
 )
