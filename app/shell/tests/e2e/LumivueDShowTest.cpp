@@ -1,8 +1,8 @@
-// Lumivue end to end on a simulated DirectShow video source and no USB camera: the source in the
-// camera tree and chosen, live video of its pattern, black and white, snapshots of every image
-// type, recordings at the stored rate with and without the compressor, the format and
-// compressor dialogs in screenshots, a source without a vendor set, and a snapshot notice that
-// waits while live video closes.
+// Lumivue end to end on a simulated DirectShow video source and no USB camera, every command
+// chosen from the menu bar as the user chooses it: the source in the camera tree and chosen, live
+// video of its pattern, black and white, snapshots of every image type, recordings at the stored
+// rate with and without the compressor, the format, parameter and compressor dialogs, a source
+// without a vendor set, and a snapshot notice that waits while live video closes.
 #include "LumivueE2eFixture.h"
 
 #include "CCaptureGraph.h"
@@ -10,6 +10,7 @@
 #include "CDeviceTree.h"
 #include "CLumivueView.h"
 #include "CMainFrame.h"
+#include "CTunerbox.h"
 #include "dshow/CDShowCameraDevice.h"
 
 #include "canvas/CImageCanvas.h"
@@ -51,7 +52,7 @@ protected:
     }
     void StartLive()
     {
-        Command(35000);
+        ASSERT_TRUE(ChooseFromMenu(35000));
         ASSERT_NE(DShow(), nullptr);
         ASSERT_EQ(DShow()->IsPreviewing(), 1);
         ASSERT_TRUE(PumpUntil([&] { return DShow()->GetFrameRate() > 0.0f; }));
@@ -139,7 +140,7 @@ TEST_F(LumivueDShow, TheSourceIsListedChosenAndShowsItsPatternLive)
     Tick(3);
     EXPECT_EQ(PaneText(3), L"Resolution: 320*240");
 
-    Command(35011);
+    ASSERT_TRUE(ChooseFromMenu(35011));
     EXPECT_EQ(DShow()->IsBlackWhite(), 1);
     ASSERT_TRUE(PumpUntil([&] {
         const QImage grey = DShowVideo();
@@ -148,7 +149,7 @@ TEST_F(LumivueDShow, TheSourceIsListedChosenAndShowsItsPatternLive)
                qRed(grey.pixel(10, grey.height() - 10)) ==
                    qBlue(grey.pixel(10, grey.height() - 10));
     })) << "the frames turn grey";
-    Command(35001);
+    ASSERT_TRUE(ChooseFromMenu(35001));
     EXPECT_EQ(DShow()->IsPreviewing(), 0);
 }
 
@@ -159,7 +160,7 @@ TEST_F(LumivueDShow, SnapshotsOfEveryImageTypeOpenAsCanvases)
     const char* const formats[] = {"BMP", "JPEG", "TIFF"};
     for (int nType = 1; nType <= 3; ++nType) {
         DShow()->SetImageType(nType);
-        Command(35004);
+        ASSERT_TRUE(ChooseFromMenu(35004));
         ASSERT_TRUE(PumpUntil([&] { return m_pView->m_canvases.size() == size_t(nType); }))
             << nType;
         const std::string path =
@@ -169,7 +170,7 @@ TEST_F(LumivueDShow, SnapshotsOfEveryImageTypeOpenAsCanvases)
         EXPECT_EQ(picture.format, formats[nType - 1]);
         EXPECT_EQ(picture.width, 320);
         EXPECT_EQ(picture.height, 240);
-        Command(35000); // a canvas took the view: live video again
+        ASSERT_TRUE(ChooseFromMenu(35000)); // a canvas took the view: live video again
     }
 }
 
@@ -191,10 +192,10 @@ TEST_F(LumivueDShow, RecordingsPlayAtTheStoredRateWithAndWithoutTheCompressor)
             WriteConfig(L"TPF", L"cap320", movie.rate);
         WriteConfig(L"Video", L"bCompressor", movie.compressor);
         WriteConfig(L"Video", L"SCompressor", L"MJPEG");
-        Command(35002);
+        ASSERT_TRUE(ChooseFromMenu(35002));
         ASSERT_EQ(DShow()->IsRecording(), 1);
         ASSERT_TRUE(PumpUntil([&] { return DShow()->GetFrameRate() > 0.0f; }));
-        Command(35003);
+        ASSERT_TRUE(ChooseFromMenu(35003));
         EXPECT_EQ(DShow()->IsRecording(), 0);
         EXPECT_EQ(DShow()->IsPreviewing(), 1) << "live video comes back";
         const auto movies = FilesIn(strFolder, L".avi");
@@ -212,6 +213,7 @@ TEST_F(LumivueDShow, RecordingsPlayAtTheStoredRateWithAndWithoutTheCompressor)
 
 TEST_F(LumivueDShow, TheFormatDialogChangesTheStreamSize)
 {
+    EXPECT_FALSE(ChooseFromMenu(35017)) << "greyed without live video";
     StartLive();
     DialogShot shot;
     bool bSizeShown = false;
@@ -236,7 +238,7 @@ TEST_F(LumivueDShow, TheFormatDialogChangesTheStreamSize)
             return IDOK;
         },
         1);
-    Command(35017);
+    ASSERT_TRUE(ChooseFromMenu(35017));
     ASSERT_FALSE(shot.image.isNull());
     EXPECT_TRUE(shot.image.save("lumivue-dshow-format.png"));
     EXPECT_TRUE(bSizeShown) << "the page shows the size list over the tab";
@@ -246,6 +248,31 @@ TEST_F(LumivueDShow, TheFormatDialogChangesTheStreamSize)
     EXPECT_EQ(ReadConfig(L"Pin", L"Width"), L"640");
     Tick(3);
     EXPECT_EQ(PaneText(3), L"Resolution: 640*480");
+}
+
+TEST_F(LumivueDShow, TheParameterDialogSetsTheDevicesControls)
+{
+    StartLive();
+    long nExposure = 0;
+    ASSERT_EQ(DShow()->GetTunerbox()->GetExposure(nExposure), 0);
+    std::wstring shownExposure;
+    platform::user::AnswerDialog(
+        platform::dshow::kPropertyFrameTemplateId,
+        [&](HWND hFrame) {
+            HWND hPage = ::GetDlgItem(hFrame, platform::dshow::kCameraControlPageTemplateId);
+            WCHAR text[32] = {};
+            ::GetDlgItemTextW(hPage, platform::dshow::kCameraControlExposure, text, 32);
+            shownExposure = text;
+            ::SetDlgItemTextW(hPage, platform::dshow::kCameraControlExposure, L"321");
+            ::CheckDlgButton(hPage, platform::dshow::kCameraControlBlackWhite, BST_CHECKED);
+            return IDOK;
+        },
+        1);
+    ASSERT_TRUE(ChooseFromMenu(35014));
+    EXPECT_EQ(shownExposure, std::to_wstring(nExposure)) << "the page shows the device's value";
+    ASSERT_EQ(DShow()->GetTunerbox()->GetExposure(nExposure), 0);
+    EXPECT_EQ(nExposure, 321);
+    EXPECT_EQ(DShow()->IsBlackWhite(), 1) << "the page's switch reached the device";
 }
 
 TEST_F(LumivueDShow, TheCompressorDialogStoresTheChoice)
@@ -264,7 +291,7 @@ TEST_F(LumivueDShow, TheCompressorDialogStoresTheChoice)
             return IDOK;
         },
         1);
-    Command(35019);
+    ASSERT_TRUE(ChooseFromMenu(35019));
     ASSERT_FALSE(shot.image.isNull());
     EXPECT_TRUE(shot.image.save("lumivue-dshow-compressor.png"));
     EXPECT_TRUE(bRadiosShown) << "both choices are drawn inside the group";
@@ -277,7 +304,8 @@ TEST_F(LumivueDShow, TheCompressorDialogStoresTheChoice)
 TEST_F(LumivueDShow, ASnapshotNoticeThatWaitsWhileLiveVideoClosesIsDropped)
 {
     StartLive();
-    Command(35004);
+    // Sent, and nothing pumped until the close: the notice must still wait then.
+    Frame()->SendMessage(WM_COMMAND, 35004, 0);
     // The grabber wrote the file; its notice waits for this thread.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (DShow()->GetGraph()->GetSnapshotGrabber().IsArmed() &&
@@ -290,7 +318,7 @@ TEST_F(LumivueDShow, ASnapshotNoticeThatWaitsWhileLiveVideoClosesIsDropped)
 
     // A notice handled while live runs arrives once.
     StartLive();
-    Command(35004);
+    ASSERT_TRUE(ChooseFromMenu(35004));
     ASSERT_TRUE(PumpUntil([&] { return !m_pView->m_canvases.empty(); }));
     shelltest::PumpPending();
     EXPECT_EQ(m_pView->m_canvases.size(), 1u);
@@ -305,7 +333,7 @@ TEST_F(LumivueDShowWithoutVendorSet, TheSourceIsListedButNotOpened)
 {
     const CDeviceTree& tree = Frame()->GetCompositeBar()->GetDeviceTree();
     EXPECT_EQ(tree.GetSelectedKind(), CAMERA_KIND_DSHOW);
-    Command(35000);
+    ASSERT_TRUE(ChooseFromMenu(35000));
     ASSERT_NE(DShow(), nullptr);
     EXPECT_EQ(DShow()->IsPreviewing(), 0);
     EXPECT_EQ(DShow()->GetGraph(), nullptr);

@@ -10,9 +10,11 @@
 #include "canvas/CImageCanvas.h"
 #include "core/StringConv.h"
 #include "cximage/CxImage.h"
+#include "mfc/CMenuBar.h"
 #include "testsupport/TempDir.h"
 #include "usb/SimBus.h"
 #include "usbsim/CameraModel.h"
+#include "user/DialogHook.h"
 #include "user/WindowImage.h"
 #include "wdm/KernelHost.h"
 
@@ -89,6 +91,27 @@ void LumivueE2eFixture::Command(UINT nID)
 {
     Frame()->SendMessage(WM_COMMAND, nID, 0);
     shelltest::PumpPending();
+}
+
+bool LumivueE2eFixture::ChooseFromMenu(UINT nID)
+{
+    CMenuBar* pBar = Frame()->GetMenuBar();
+    HMENU hMenu = pBar->GetMenu();
+    for (int i = 0; i < pBar->GetItemCount(); ++i) {
+        HMENU hPopup = ::GetSubMenu(hMenu, i);
+        if (hPopup == nullptr || ::GetMenuState(hPopup, nID, MF_BYCOMMAND) == UINT(-1))
+            continue;
+        // The menu gives a greyed item no command: the showing then ends with none.
+        platform::user::AnswerPopupMenu(platform::user::ChooseCommand(nID), 1);
+        pBar->TrackItem(i);
+        const auto shown = platform::user::ShownDialogs();
+        const bool bChosen = !shown.empty() &&
+                             shown.back().kind == platform::user::ShownKind::PopupMenu &&
+                             shown.back().result == static_cast<INT_PTR>(nID);
+        shelltest::PumpPending();
+        return bChosen;
+    }
+    return false;
 }
 
 void LumivueE2eFixture::Tick(UINT_PTR nTimer)

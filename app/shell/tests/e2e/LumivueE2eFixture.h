@@ -35,6 +35,9 @@ protected:
     CCmosCameraDevice* Camera() const;
     // Runs a command as a menu item does.
     void Command(UINT nID);
+    // Opens the popup of the menu bar that holds the command and chooses it there, as the user
+    // does; false when no popup holds it or the popup shows it greyed.
+    bool ChooseFromMenu(UINT nID);
     // One tick of the view's timer.
     void Tick(UINT_PTR nTimer);
     std::wstring PaneText(int nPane) const;
