@@ -7,10 +7,12 @@
 # capture thread and must reach the adapter only through its window), then the GigE library's
 # live path and trigger workers (label netlynx_live), then the media layer's streaming tests
 # (label dshow_stream: graphs run, stopped and torn down while frames stream); any race report
-# fails the run. The adapter's preview test and the GigE window test stay out: reading a window
-# back renders through Qt's thread pool, which ThreadSanitizer cannot see into (the system's Qt
-# is not instrumented). The build shares the ThreadSanitizer tree of scripts/test-driver-tsan.sh,
-# so what both need (driver, kernel and USB layers, the camera library) is built once.
+# fails the run, but for races with a frame inside Qt's own library in the adapter's tests
+# (scripts/tsan.supp). The adapter's preview test and the GigE window test stay out: reading a
+# window back renders through Qt's thread pool, which ThreadSanitizer cannot see into (the
+# system's Qt is not instrumented). The build shares the ThreadSanitizer tree of
+# scripts/test-driver-tsan.sh, so what both need (driver, kernel and USB layers, the camera
+# library) is built once.
 #   scripts/test-capture-tsan.sh     (build folder: build/tsan-driver, or TSAN_BUILD_DIR;
 #                                     JOBS=n limits the jobs)
 set -euo pipefail
@@ -31,7 +33,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_pipeline$' -E 'AllInputs' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
     ctest --test-dir "$build" -L '^twain_adapter$' -R '^LiveAdapter\.' \
     -E 'ThePreviewShowsTheCamera' --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
