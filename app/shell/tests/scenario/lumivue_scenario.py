@@ -28,7 +28,7 @@ TIMEOUT = 40.0
 TOOLS = ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "pdftoppm")
 TITLE = "Scopyra Viewer"
 # The built program's libraries that it loads from its own folder.
-LIBRARIES = ("libLan_0.so", "libLan_1.so", "libPixlynx.so", "libPixusb.so")
+LIBRARIES = ("libLan_0.so", "libLan_1.so", "libPixlynx.so", "libPixusb.so", "libusb_camsim.so")
 # The test pictures: quadrants of four colours, laid out differently in the PNG and the JPEG.
 RED, GREEN, BLUE, YELLOW = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)
 PNG_QUADRANTS = (RED, BLUE, GREEN, YELLOW)  # top left, top right, bottom left, bottom right
@@ -356,7 +356,10 @@ class Scenario:
             grey = image.crop(middle).convert("L")
             low, high = grey.getextrema()
             # The simulated camera's stripes, and the vertical ruler's white strip.
-            return low < 40 and high > 215 and image.crop(ruler).convert("L").getextrema()[1] > 240
+            # Not the opened picture, whose quadrants also hold dark and bright.
+            return (low < 40 and high > 215
+                    and image.crop(ruler).convert("L").getextrema()[1] > 240
+                    and not self.view_shows(image, JPEG_QUADRANTS))
         self.wait_screen(live, "live video with the rulers", "live")
 
     def snapshot(self):
