@@ -6,11 +6,12 @@
 # camera (the LiveAdapter tests of label twain_adapter: the library's callbacks come from its
 # capture thread and must reach the adapter only through its window), then the GigE library's
 # live path and trigger workers (label netlynx_live), then the media layer's streaming tests
-# (label dshow_stream: graphs run, stopped and torn down while frames stream); any race report
-# fails the run, but for races with a frame inside Qt's own library in the adapter's tests
-# (scripts/tsan.supp). The adapter's preview test and the GigE window test stay out: reading a
-# window back renders through Qt's thread pool, which ThreadSanitizer cannot see into (the
-# system's Qt is not instrumented). The build shares the ThreadSanitizer tree of
+# (label dshow_stream: graphs run, stopped and torn down while frames stream), then Lumivue's
+# start-up loading thread (StartupLoadingTest of label app_shell); any race report fails the
+# run, but for races with a frame inside Qt's own libraries in the adapter's and the loading
+# tests (scripts/tsan.supp). The adapter's preview test and the GigE window test stay out:
+# reading a window back renders through Qt's thread pool, which ThreadSanitizer cannot see
+# into (the system's Qt is not instrumented). The build shares the ThreadSanitizer tree of
 # scripts/test-driver-tsan.sh, so what both need (driver, kernel and USB layers, the camera
 # library) is built once.
 #   scripts/test-capture-tsan.sh     (build folder: build/tsan-driver, or TSAN_BUILD_DIR;
@@ -26,7 +27,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
     >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
     --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
-             pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests
+             pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests lumivue_shell_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_capture$' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
@@ -41,3 +42,6 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^dshow_stream$' --output-on-failure
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
+    ctest --test-dir "$build" -L '^app_shell$' -R '^StartupLoadingTest\.' --output-on-failure \
+    --parallel "${JOBS:-$(nproc)}"
