@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform::cximage::tiffio {
@@ -96,14 +97,16 @@ int OutputBpp(TIFF* tif, const PageLayout& l)
     return 24;
 }
 
-// The bytes of strip or tile data that lie in the file.
+// The bytes of strip or tile data that lie in the file. No data starts inside the 8-byte
+// header: libtiff gives offset 0 for a strip whose offset the file leaves out.
 uint64_t DataInFile(TIFF* tif, const MemoryFile& file, const PageLayout& l)
 {
+    constexpr uint64_t kHeaderBytes = 8;
     const uint32_t count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     uint64_t present = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t offset = TIFFGetStrileOffset(tif, i);
-        if (offset < file.size)
+        if (offset >= kHeaderBytes && offset < file.size)
             present += std::min<uint64_t>(TIFFGetStrileByteCount(tif, i), file.size - offset);
     }
     return present;
@@ -274,6 +277,12 @@ bool ReadPage(TIFF* tif, const MemoryFile& file, PictureData* out, std::string* 
     size_t stride = 0;
     if (!CheckPictureSize(width, height, bpp, &stride, error))
         return false;
+    // A coding libtiff cannot decode gives nothing but a read error, after the picture's store
+    // has been taken.
+    if (!TIFFIsCODECConfigured(layout.compression)) {
+        *error = "TIFF compression " + std::to_string(layout.compression) + " not supported";
+        return false;
+    }
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(tif, reason)) {
         *error = std::string("TIFF: ") + reason;

@@ -133,6 +133,26 @@ std::string TiffBomb(uint16_t compression, uint16_t photometric, uint16_t bits, 
     return cxtest::BuildTiff(entries, std::string("\x80\x00\x78\x9c\x03\x00\x00\x01", 8));
 }
 
+// A 65525 x 2815 page whose strip offsets libtiff ignores (their count is wrong), so all but
+// the first strip start at 0, with huge byte counts, in the given coding (bytes 90 and 91).
+std::string TiffWithoutStripOffsets(uint16_t compression)
+{
+    std::string tiff("\x49\x49\x2a\x00\x2c\x00\x00\x00\x05\x00\x17\x2e\x45\x5c\x73\x05"
+                     "\x29\x40\x57\x6e\x85\x9c\x05\x52\x69\x80\x97\xae\xc5\x05\x7b\x92"
+                     "\xa9\xc0\xd7\xee\x05\xbb\xd2\xe9\xa4\x00\x17\x00\x09\x00\x00\x01"
+                     "\x03\x00\x01\x00\x00\x00\xf5\xff\xff\xff\x01\x01\x03\x00\x01\x00"
+                     "\x00\x00\xff\x0a\x08\x00\x00\x02\x03\x00\x01\x00\x00\x00\x08\x00"
+                     "\x00\x00\x03\x01\x03\x00\x01\x00\x00\x00\x05\x88\xff\x00\x06\x01"
+                     "\x03\x20\x01\x00\x00\x00\x01\x00\x00\x00\x11\x01\x04\x00\x01\x00"
+                     "\x00\x00\x08\x00\x00\x00\x16\x01\x03\x00\x01\x00\x00\x00\xa7\x00"
+                     "\x00\x00\x17\x01\x04\x00\x01\x49\xe2\x00\x23\x00\x00\x00\x1c\x01"
+                     "\x03\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00",
+                     158);
+    tiff[90] = static_cast<char>(compression & 0xFF);
+    tiff[91] = static_cast<char>(compression >> 8);
+    return tiff;
+}
+
 TEST(CxImageMemoryTest, PicturesLargerThanTheirFilesAreRefusedForTheirData)
 {
     if (kSanitized)
@@ -142,9 +162,14 @@ TEST(CxImageMemoryTest, PicturesLargerThanTheirFilesAreRefusedForTheirData)
         std::string bytes;
     };
     const Case cases[] = {
-        {"bomb.jpg", ArithmeticJpegBomb()},        {"lzw.tif", TiffBomb(5, 1, 8, false)},
-        {"deflate.tif", TiffBomb(8, 1, 8, false)}, {"packbits.tif", TiffBomb(32773, 1, 8, false)},
-        {"tiled.tif", TiffBomb(5, 1, 8, true)},    {"fax.tif", TiffBomb(4, 0, 1, false)},
+        {"bomb.jpg", ArithmeticJpegBomb()},
+        {"lzw.tif", TiffBomb(5, 1, 8, false)},
+        {"deflate.tif", TiffBomb(8, 1, 8, false)},
+        {"packbits.tif", TiffBomb(32773, 1, 8, false)},
+        {"tiled.tif", TiffBomb(5, 1, 8, true)},
+        {"fax.tif", TiffBomb(4, 0, 1, false)},
+        {"lzma-no-offsets.tif", TiffWithoutStripOffsets(34925)},
+        {"unknown-coding.tif", TiffWithoutStripOffsets(34821)},
     };
     testsupport::TempDir dir;
     for (const Case& c : cases) {
