@@ -99,7 +99,6 @@ private:
     std::vector<std::unique_ptr<CBitmap>> m_pages; // index = page - 1
     UINT m_nCurrentPage = 1;
     UINT m_nPageCount = 0; // pages known to exist
-    BOOL m_bLastPageKnown = FALSE;
-    int m_nZoom = 0; // 0 fit, 1 and 2 larger
+    int m_nZoom = 0;       // 0 fit, 1 and 2 larger
     BOOL m_bBegun = FALSE;
 };

@@ -40,7 +40,7 @@ public:
         normal = 0x00,
         readOnly = 0x01,
         hidden = 0x02,
-        system = 0x04,
+        systemFile = 0x04, // not "system": that would shadow the C library's function
         volume = 0x08,
         directory = 0x10,
         archive = 0x20
