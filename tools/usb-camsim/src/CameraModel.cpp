@@ -92,8 +92,12 @@ std::optional<CameraModel::Block> CameraModel::Dispatch(std::span<const uint8_t>
         taken = TakeRecord(data);
         break;
     default:
-        taken = m_behaviour->OnBlock(m_state, data, &reply);
         break;
+    }
+    // Blocks of other kinds, and those of the generic kinds in a form the generic camera does
+    // not decode, go to the family.
+    if (!taken) {
+        taken = m_behaviour->OnBlock(m_state, data, &reply);
     }
     if (!taken) {
         ++m_state.refusedBlocks;

@@ -136,7 +136,7 @@ void RenderRow(const Picture& p, const TestChart& chart, uint32_t y, int sy, uin
                              Level(traits, s, kBlue, 1.0)};
     for (uint32_t x = 0; x < s.width; ++x, out += traits.bytesPerSample) {
         const int sx = x0 + static_cast<int>(x) * scale;
-        const Channel c = traits.monochrome ? kGreen : BayerChannel(x, y);
+        const Channel c = traits.monochrome ? kGreen : BayerChannel(traits.phase, x, y);
         const double r = traits.monochrome ? chart.Luminance(sx, sy) : chart.Reflectance(sx, sy, c);
         PutSample(out, traits.bytesPerSample,
                   RawFrames::Sample(traits, traits.blackLevel + r * white[c]));
@@ -176,7 +176,8 @@ void RenderMark(Picture* p)
     uint8_t* out = p->tile.data();
     for (uint32_t y = 0; y < p->markHeight; ++y) {
         for (uint32_t x = 0; x < p->markWidth; ++x, out += traits.bytesPerSample) {
-            const Channel c = traits.monochrome ? kGreen : BayerChannel(x, kMarkTop + y);
+            const Channel c =
+                traits.monochrome ? kGreen : BayerChannel(traits.phase, x, kMarkTop + y);
             const double level = traits.blackLevel + Level(traits, s, c, kMarkReflectance);
             const uint32_t sample = RawFrames::Sample(traits, level);
             PutSample(out, traits.bytesPerSample, sample);

@@ -55,12 +55,18 @@ double Level(const SensorTraits& traits, const SensorSettings& settings, Channel
            ExposureMicroseconds(traits, settings) / traits.fullScaleMicroseconds;
 }
 
+Channel BayerChannel(BayerPhase phase, uint32_t x, uint32_t y)
+{
+    static constexpr Channel kCells[4][4] = {{kRed, kGreen, kGreen, kBlue},
+                                             {kGreen, kRed, kBlue, kGreen},
+                                             {kGreen, kBlue, kRed, kGreen},
+                                             {kBlue, kGreen, kGreen, kRed}};
+    return kCells[static_cast<int>(phase)][(y & 1) * 2 + (x & 1)];
+}
+
 Channel BayerChannel(uint32_t x, uint32_t y)
 {
-    if ((y & 1) == 0) {
-        return (x & 1) == 0 ? kRed : kGreen;
-    }
-    return (x & 1) == 0 ? kGreen : kBlue;
+    return BayerChannel(BayerPhase::Rggb, x, y);
 }
 
 } // namespace usbsim

@@ -199,6 +199,19 @@ public:
         return settings;
     }
 
+    // EEPROM-kind blocks of an operation the generic camera does not decode.
+    bool OnBlock(CameraState& /*state*/, std::span<const uint8_t> block,
+                 std::optional<protocol::Block>* /*reply*/) override
+    {
+        const bool taken = block.size() == protocol::BLOCK_SIZE &&
+                           block[0] == protocol::kKindEeprom && block[2] == kOwnOperation;
+        m_ownBlocks += taken ? 1 : 0;
+        return taken;
+    }
+
+    static constexpr uint8_t kOwnOperation = 6;
+    int m_ownBlocks = 0;
+
 private:
     uint32_t m_exposure = 0;
 };
@@ -217,6 +230,24 @@ TEST(CameraModelTest, AFamilyAddsItsCodesAndRegistersBehindTheSeam)
     Apply(model, image);
     EXPECT_EQ(model.CurrentSensorSettings().exposureLines, 250u)
         << "the family's register, not the image's exposure";
+}
+
+// A block of a generic kind that the generic camera cannot decode reaches the family; the
+// generic camera alone refuses it.
+TEST(CameraModelTest, UndecodedBlocksOfGenericKindsReachTheFamily)
+{
+    protocol::Block own{};
+    own[0] = protocol::kKindEeprom;
+    own[2] = RegisterExposureFamily::kOwnOperation;
+    auto family = std::make_unique<RegisterExposureFamily>();
+    RegisterExposureFamily* seen = family.get();
+    CameraModel model{CameraConfig{}, std::move(family)};
+    EXPECT_FALSE(Send(model, own));
+    EXPECT_EQ(seen->m_ownBlocks, 1);
+    EXPECT_EQ(model.State().refusedBlocks, 0u);
+    CameraModel generic{CameraConfig{}};
+    Send(generic, own);
+    EXPECT_EQ(generic.State().refusedBlocks, 1u);
 }
 
 TEST(CameraModelTest, ConfigurationOfTheBusSettings)

@@ -146,31 +146,64 @@ TEST_F(SensorTest, WindowsShowThePartOfTheChartTheyRead)
 
 // Rows of one kind are rendered once and copied; every pixel still reads its own chart point
 // through the sensor (the sequence mark's rows aside).
-TEST_F(SensorTest, EveryPixelIsItsChartPointThroughTheSensor)
-{
-    const TestChart chart(model.Sensor().width, model.Sensor().height);
-    for (const bool doubled : {false, true}) {
-        SCOPED_TRACE(doubled);
-        protocol::SettingsImage image = Window(600, 500, 250);
-        image.xOffset = 36;
-        image.yOffset = 94;
-        image.flags = doubled ? protocol::FLAG_DOUBLE_WINDOW_MASK : 0;
-        Apply(model, image);
-        const std::vector<uint8_t> frame = model.RenderFrame(1);
-        const SensorSettings settings = model.CurrentSensorSettings();
-        const int scale = doubled ? 2 : 1;
-        int wrong = 0;
-        for (uint32_t y = kMarkTop + kMarkHeight; y < image.height; ++y) {
-            for (uint32_t x = 0; x < image.width; ++x) {
-                const Channel c = BayerChannel(x, y);
-                const double r = chart.Reflectance(36 + int(x) * scale, 94 + int(y) * scale, c);
-                const double level =
-                    model.Sensor().blackLevel + Level(model.Sensor(), settings, c, r);
-                wrong += frame[y * image.width + x] != RawFrames::Sample(model.Sensor(), level);
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+// A camera of the generic behaviour whose sensor has another Bayer phase.
+class PhaseBehaviour : public CameraBehaviour {
+public:
+    explicit PhaseBehaviour(BayerPhase phase) : m_phase(phase) {}
+    SensorTraits Sensor(const CameraIdentity& identity) const override
+    {
+        SensorTraits traits = CameraBehaviour::Sensor(identity);
+        traits.phase = m_phase;
+        return traits;
     }
+
+private:
+    BayerPhase m_phase;
+};
+
+// Every pixel reads its own chart point through the site its sensor's phase puts there, in
+// every phase, with and without the double window.
+TEST(SensorPhaseTest, EveryPixelIsItsChartPointThroughTheSensor)
+{
+    for (const BayerPhase phase :
+         {BayerPhase::Rggb, BayerPhase::Grbg, BayerPhase::Gbrg, BayerPhase::Bggr}) {
+        CameraModel model{CameraConfig{}, std::make_unique<PhaseBehaviour>(phase)};
+        const TestChart chart(model.Sensor().width, model.Sensor().height);
+        for (const bool doubled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(phase) << " " << doubled);
+            protocol::SettingsImage image = Window(600, 500, 250);
+            image.xOffset = 36;
+            image.yOffset = 94;
+            image.flags = doubled ? protocol::FLAG_DOUBLE_WINDOW_MASK : 0;
+            Apply(model, image);
+            const std::vector<uint8_t> frame = model.RenderFrame(1);
+            const SensorSettings settings = model.CurrentSensorSettings();
+            const int scale = doubled ? 2 : 1;
+            int wrong = 0;
+            for (uint32_t y = kMarkTop + kMarkHeight; y < image.height; ++y) {
+                for (uint32_t x = 0; x < image.width; ++x) {
+                    const Channel c = BayerChannel(phase, x, y);
+                    const double r = chart.Reflectance(36 + int(x) * scale, 94 + int(y) * scale, c);
+                    const double level =
+                        model.Sensor().blackLevel + Level(model.Sensor(), settings, c, r);
+                    wrong += frame[y * image.width + x] != RawFrames::Sample(model.Sensor(), level);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(SensorPhaseTest, CellsOfThePhases)
+{
+    EXPECT_EQ(BayerChannel(0, 0), kRed);
+    EXPECT_EQ(BayerChannel(BayerPhase::Grbg, 1, 0), kRed);
+    EXPECT_EQ(BayerChannel(BayerPhase::Grbg, 0, 1), kBlue);
+    EXPECT_EQ(BayerChannel(BayerPhase::Gbrg, 1, 0), kBlue);
+    EXPECT_EQ(BayerChannel(BayerPhase::Gbrg, 2, 3), kRed);
+    EXPECT_EQ(BayerChannel(BayerPhase::Bggr, 3, 3), kRed);
+    EXPECT_EQ(BayerChannel(BayerPhase::Bggr, 1, 1), kRed);
+    EXPECT_EQ(BayerChannel(BayerPhase::Grbg, 5, 7), kGreen);
 }
 
 TEST_F(SensorTest, SequenceMarkMovesAndNamesItsFrame)

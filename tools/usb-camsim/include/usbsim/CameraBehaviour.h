@@ -7,7 +7,7 @@
 // How a family adds its behaviour:
 //   1. derive from CameraBehaviour in a file of its own (src/families/<Family>.cpp);
 //   2. override the hooks its cameras need:
-//      - Sensor: the sensor's size, colour, sample size, timing and response;
+//      - Sensor: the sensor's size, colour, Bayer phase, sample size, timing and response;
 //      - OnControl and OnBlock: control codes and block kinds the generic camera ignores, with
 //        the reply each one queues;
 //      - OnSettings and OnRegisterWrite: what the family keeps of a settings image (its model
@@ -65,7 +65,8 @@ public:
     // True when the family took it; *reply is what it answers, if anything.
     virtual bool OnControl(CameraState& state, const protocol::ControlBlock& control,
                            const protocol::Block& block, std::optional<protocol::Block>* reply);
-    // A block of a kind the generic camera does not know; as OnControl.
+    // A block of a kind the generic camera does not know, or of a generic kind in a form it does
+    // not decode (an EEPROM-kind block of another operation, say); as OnControl.
     virtual bool OnBlock(CameraState& state, std::span<const uint8_t> block,
                          std::optional<protocol::Block>* reply);
     // After a settings image was applied (it is state.settings by then).

@@ -11,8 +11,9 @@
 //     (0x29) are kept; a data read answers the data block;
 //   - EEPROM blocks (0x2C) read and write the four 60-byte user blocks (a read answers 60 valid
 //     bytes); the firmware start packet begins an upload and each chunk adds its 60 bytes;
-//   - blocks of other kinds go to the family; a block that does not decode (short, long,
-//     inconsistent) or that no one takes is counted and ignored, as the camera's firmware does;
+//   - blocks of other kinds, and blocks of the generic kinds that do not decode (short, long,
+//     inconsistent), go to the family; a block that no one takes is counted and ignored, as the
+//     camera's firmware does;
 //   - it streams while the run state is 14, frames of the settings' window, one per frame
 //     period of the sensor; with the trigger flag (flags bit 1) set, one frame per trigger: a
 //     rising soft-trigger flag (bit 7) in a settings image or a falling IO line 0, while it

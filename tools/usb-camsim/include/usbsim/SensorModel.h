@@ -7,8 +7,9 @@
 //   left; a window reads width x height pixels from (xOffset, yOffset), every second pixel of a
 //   window twice as large in double-window mode.
 // - Raw frames hold one sample per pixel (bytesPerSample bytes, little-endian), row after row,
-//   top row first; colour sensors carry a Bayer mosaic with red at even rows and columns
-//   (R G / G B), whatever the window offsets (the window starts on even pixels).
+//   top row first; colour sensors carry a Bayer mosaic of the sensor's phase (BayerPhase: the
+//   2x2 cell at the frame's top left, by default R G / G B), whatever the window offsets (the
+//   window starts on even pixels).
 // - A scene point of reflectance r (0..1) in channel c reaches the signal
 //     r x response[c] x gain[c] x exposure time / fullScaleMicroseconds
 //   of the full-scale sample, on top of the sensor's black level; the sample saturates at full
@@ -29,10 +30,15 @@ namespace usbsim {
 
 enum Channel { kRed = 0, kGreen = 1, kBlue = 2 };
 
+// The Bayer phase of a sensor: its 2x2 cell read top-left, top-right, bottom-left,
+// bottom-right.
+enum class BayerPhase { Rggb, Grbg, Gbrg, Bggr };
+
 struct SensorTraits {
     int width = 1280; // the full sensor
     int height = 1024;
     bool monochrome = false;
+    BayerPhase phase = BayerPhase::Rggb;
     uint32_t bytesPerSample = 1;
     int lineOverhead = 226;
     int startClocks = 0;
@@ -72,7 +78,8 @@ std::chrono::nanoseconds FramePeriod(const SensorTraits& traits, const SensorSet
 // sample reads the black level plus this signal.
 double Level(const SensorTraits& traits, const SensorSettings& settings, Channel channel,
              double reflectance);
-// The Bayer site of an output pixel.
+// The Bayer site of an output pixel in the sensor's phase (the default phase without one).
+Channel BayerChannel(BayerPhase phase, uint32_t x, uint32_t y);
 Channel BayerChannel(uint32_t x, uint32_t y);
 
 } // namespace usbsim
