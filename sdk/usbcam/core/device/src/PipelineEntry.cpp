@@ -42,6 +42,7 @@ pipeline::ConversionSettings CBaseDevice::ConversionRecord() const
     settings.mirrorRight = m_nMirrorRight;
     settings.mirrorBottom = m_nMirrorBottom;
     settings.mirrorTop = m_nMirrorTop;
+    settings.steps = m_pBayerSteps;
     return settings;
 }
 
@@ -154,6 +155,16 @@ void CBaseDevice::DisplaySizeForFlip(int flipMode, int* width, int* height) cons
 }
 
 void CBaseDevice::RotateFrame(int& /*width*/, int& /*height*/, BYTE* /*rotation*/, BYTE* /*raw*/) {}
+
+void CBaseDevice::ToneCurveStep(BYTE* raw, int width, int height)
+{
+    m_pBayerSteps->toneCurve(raw, width, height, m_BayerSettings);
+}
+
+void CBaseDevice::BayerCorrectionStep(BYTE* raw, int width, int height)
+{
+    m_pBayerSteps->bayerCorrection(raw, width, height, m_BayerSettings);
+}
 
 int CBaseDevice::SetLight(int level)
 {

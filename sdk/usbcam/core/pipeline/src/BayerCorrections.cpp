@@ -1,6 +1,8 @@
 // Bayer-domain corrections on the raw frame.
 #include "pipeline/BayerCorrections.h"
 
+#include "pipeline/BayerSteps.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -190,12 +192,12 @@ void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& ga
 }
 
 void ApplyBayerFilter(int width, int height, BYTE* raw, BYTE* /*output*/, int /*contrast*/,
-                      int kind, BayerSettings& settings)
+                      int kind, BayerSettings& settings, const BayerSteps* steps)
 {
     if (kind == 1) {
-        SharpenBayer(width, height, raw);
+        StepsOr(steps).sharpen(width, height, raw);
     } else if (kind == 2) {
-        SharpenBayerAdaptive(width, height, raw, settings);
+        StepsOr(steps).sharpenAdaptive(width, height, raw, settings);
     }
 }
 

@@ -403,15 +403,18 @@ void FastDemosaicRow(int width, int /*height*/, BYTE* outputRow, const BYTE* raw
     }
 }
 
-void FastDemosaic(int width, int height, BYTE* output, const BYTE* raw)
+void FastDemosaic(int width, int height, BYTE* output, const BYTE* raw, FastDemosaicRowFn row)
 {
+    if (row == nullptr) {
+        row = FastDemosaicRow;
+    }
     if (output == nullptr || raw == nullptr || width < 2) {
         return;
     }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     for (int k = 0; 2 * k + 1 < height; ++k) {
         BYTE* first = output + static_cast<ptrdiff_t>(height - 2 - 2 * k) * rowBytes;
-        FastDemosaicRow(width, height, first, raw + static_cast<ptrdiff_t>(2 * k) * width);
+        row(width, height, first, raw + static_cast<ptrdiff_t>(2 * k) * width);
         std::memcpy(first + rowBytes, first, rowBytes - 3);
     }
 }

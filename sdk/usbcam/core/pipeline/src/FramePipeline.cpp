@@ -160,7 +160,10 @@ void FramePipeline::RawCorrections(FrameSettings& s, const FrameTables& t, const
         t.colorTone != nullptr ? t.colorTone->Tables() : nullptr;
     const ByteLut* black = tone ? &tone->blackLevel : nullptr;
     const ByteLut* gamma = tone && tone->gammaActive ? &tone->gammaLut : nullptr;
-    if (FastPixelPathsEnabled() && !(displayOrder && MeasuresThisFrame(s))) {
+    // The composed per-site tables follow the base phase; a model's own colour gains run apart.
+    const BayerGainsFn applyGains = StepsOr(s.steps).applyGains;
+    const bool baseGains = applyGains == BaseBayerSteps().applyGains;
+    if (FastPixelPathsEnabled() && baseGains && !(displayOrder && MeasuresThisFrame(s))) {
         bool gains = true;
         if (displayOrder) {
             gains = MeasureWhiteBalance(s, hooks, raw, width, height, result);
@@ -192,7 +195,7 @@ void FramePipeline::RawCorrections(FrameSettings& s, const FrameTables& t, const
     Strips(height, 2, width, [&](int first, int end) {
         BYTE* rows = RawRow(raw, width, first);
         if (siteGains != nullptr) {
-            ApplyBayerGains(width, end - first, rows, *siteGains);
+            applyGains(width, end - first, rows, *siteGains);
         }
         if (gamma != nullptr) {
             ApplyGammaLut(*gamma, rows, width, end - first);

@@ -18,21 +18,23 @@ enum Set { kSetA, kSetB, kSetC };
 // The numbers of the variants of each set by flip mode 0..3.
 constexpr int kSetVariants[3][4] = {{0, 2, 1, 3}, {4, 6, 5, 7}, {8, 9, 10, 11}};
 
-constexpr InterpolationFn kVariantFunctions[12] = {
-    InterpolateBayer0, InterpolateBayer1, InterpolateBayer2,  InterpolateBayer3,
-    InterpolateBayer4, InterpolateBayer5, InterpolateBayer6,  InterpolateBayer7,
-    InterpolateBayer8, InterpolateBayer9, InterpolateBayer10, InterpolateBayer11};
-
 // The set's variant for the flip mode; 4, 5 and unknown modes take the flip-0 variant.
 int VariantOf(Set set, int flipMode)
 {
     return kSetVariants[set][flipMode >= 0 && flipMode <= 3 ? flipMode : 0];
 }
 
-void Interpolate(Set set, int flipMode, int width, int height, BYTE* rgb, const BYTE* raw,
-                 StripPool* strips)
+// The variant of the steps; the base variants run in strips over the pool.
+void Interpolate(const ConversionSettings& s, Set set, int width, int height, BYTE* rgb,
+                 const BYTE* raw, StripPool* strips)
 {
-    InterpolateBayerVariant(VariantOf(set, flipMode), width, height, rgb, raw, strips);
+    const int variant = VariantOf(set, s.flipMode);
+    const BayerSteps& steps = StepsOr(s.steps);
+    if (steps.interpolate[variant] == BaseBayerSteps().interpolate[variant]) {
+        InterpolateBayerVariant(variant, width, height, rgb, raw, strips);
+    } else {
+        steps.interpolate[variant](width, height, rgb, raw);
+    }
 }
 
 size_t Samples(int width, int height)
@@ -46,7 +48,7 @@ void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width
     bayer.m_nBayerFilter = s.bayerFilter;
     bayer.m_bCrosstalkFix = s.crosstalkFix;
     bayer.m_bHDR = s.hdr;
-    ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer);
+    ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer, s.steps);
 }
 
 void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* rgb, BYTE* raw,
@@ -56,7 +58,7 @@ void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* r
         ToneMapRaw(raw, rgb, width, height);
         std::memcpy(raw, rgb, Samples(width, height));
     }
-    Interpolate(kSetC, s.flipMode, width, height, rgb, raw, strips);
+    Interpolate(s, kSetC, width, height, rgb, raw, strips);
     FillBorders(BorderFillKind::Enhanced, rgb, width, height, s.flipMode);
     if (s.awbRunning == 0) {
         BoostChroma(rgb, width, height);
@@ -78,19 +80,24 @@ int BitCountOfColorMode(int colorMode, int previousBitCount)
     return colorMode == 3 || colorMode == 4 ? 8 : 24;
 }
 
+int InterpolationVariant(int set, int flipMode)
+{
+    return VariantOf(static_cast<Set>(set >= kSetA && set <= kSetC ? set : kSetC), flipMode);
+}
+
 InterpolationFn InterpolationSetA(int flipMode)
 {
-    return kVariantFunctions[VariantOf(kSetA, flipMode)];
+    return BaseBayerSteps().interpolate[VariantOf(kSetA, flipMode)];
 }
 
 InterpolationFn InterpolationSetB(int flipMode)
 {
-    return kVariantFunctions[VariantOf(kSetB, flipMode)];
+    return BaseBayerSteps().interpolate[VariantOf(kSetB, flipMode)];
 }
 
 InterpolationFn InterpolationSetC(int flipMode)
 {
-    return kVariantFunctions[VariantOf(kSetC, flipMode)];
+    return BaseBayerSteps().interpolate[VariantOf(kSetC, flipMode)];
 }
 
 int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
@@ -100,7 +107,7 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
         return kPipelineBadArgument;
     }
     if (height == 2 || height == 4) {
-        FastDemosaic(width, height, rgb, raw);
+        FastDemosaic(width, height, rgb, raw, StepsOr(s.steps).fastDemosaicRow);
         return kPipelineOk;
     }
     if (s.colorMode < 0 || s.colorMode > 5) {
@@ -118,7 +125,7 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
             MonoPath(raw, rgb, width, height, s.flipMode, 24);
             break;
         }
-        Interpolate(kSetB, s.flipMode, width, height, rgb, raw, strips);
+        Interpolate(s, kSetB, width, height, rgb, raw, strips);
         FillBorders(BorderFillKind::Grey, rgb, width, height, s.flipMode);
         break;
     case 3:
@@ -126,13 +133,13 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
             MonoPath(raw, rgb, width, height, s.flipMode, 8);
             break;
         }
-        Interpolate(kSetA, s.flipMode, width, height, rgb, raw, strips);
+        Interpolate(s, kSetA, width, height, rgb, raw, strips);
         break;
     case 4:
         std::memcpy(rgb, raw, Samples(width, height));
         break;
     default: // 0 and 5
-        Interpolate(kSetC, s.flipMode, width, height, rgb, raw, strips);
+        Interpolate(s, kSetC, width, height, rgb, raw, strips);
         FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
         break;
     }
@@ -146,7 +153,7 @@ int RawFrameToRgb(const ConversionSettings& s, BayerSettings& bayer, int saturat
         return kPipelineBadArgument;
     }
     RunBayerFilter(s, bayer, width, height, raw, rgb);
-    InterpolationSetC(s.flipMode)(width, height, rgb, raw);
+    StepsOr(s.steps).interpolate[VariantOf(kSetC, s.flipMode)](width, height, rgb, raw);
     FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
     AdjustSaturation(rgb, width, height, saturation);
     return kPipelineOk;

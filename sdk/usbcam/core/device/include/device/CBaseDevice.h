@@ -27,6 +27,7 @@
 #include "device/DeviceBuffer.h"
 #include "exposure/CExposureControl.h"
 #include "pipeline/BayerCorrections.h"
+#include "pipeline/BayerSteps.h"
 #include "pipeline/ColorToneState.h"
 #include "pipeline/DefectCorrection.h"
 #include "pipeline/FramePipeline.h"
@@ -279,6 +280,13 @@ public:
     virtual int SetParamColor(int mode);
     virtual int SetParamFlip(int mode);
     virtual void RotateFrame(int& width, int& height, BYTE* rotation, BYTE* raw);
+    // The Bayer steps this camera runs (interpolation variants, fast demosaic row, colour gains,
+    // Bayer filters, tone and correction steps; pipeline/BayerSteps.h): the base table unless the
+    // model's constructor sets its own. Every conversion record carries it to the pipeline.
+    const pixlynx::pipeline::BayerSteps& BayerStepTable() const { return *m_pBayerSteps; }
+    // The crosstalk fix and tone curve, and the diagonal damping, of this camera's steps.
+    void ToneCurveStep(BYTE* raw, int width, int height);
+    void BayerCorrectionStep(BYTE* raw, int width, int height);
     int CropToMCResolution(BYTE* rgb);
     static int CopyWindow(BYTE* destination, const BYTE* source, int x0, int y0, int width,
                           int height, int sourceWidth, int sourceHeight, int bits);
@@ -500,6 +508,8 @@ protected:
     // The bytes of a valid range through the per-block cache; command lock taken inside.
     int EepromReadRange(int offset, int count, BYTE* data);
     int DisplayResize();
+    // For a model's constructor: the Bayer steps of its sensor (a table in static storage).
+    void SetBayerSteps(const pixlynx::pipeline::BayerSteps& steps) { m_pBayerSteps = &steps; }
     // The pipeline's conversion record and crop window from the device's fields.
     pixlynx::pipeline::ConversionSettings ConversionRecord() const;
     pixlynx::pipeline::CropWindow CropWindowRecord() const;
@@ -685,6 +695,8 @@ protected:
     pixlynx::pipeline::DefectCorrection m_Defects;
     // The Bayer-domain filter state the interpolating colour modes run with.
     pixlynx::pipeline::BayerSettings m_BayerSettings;
+    // The camera's Bayer steps; set only by constructors.
+    const pixlynx::pipeline::BayerSteps* m_pBayerSteps = &pixlynx::pipeline::BaseBayerSteps();
     std::shared_ptr<pixlynx::pipeline::StripPool> m_stripPool =
         pixlynx::pipeline::SharedStripPool();
     // The sharpness level with its three planes (plane lock inside) and the clear-view flag.

@@ -38,10 +38,13 @@ struct BayerSettings {
 // (red at even row and column, blue at odd row and column, green elsewhere).
 void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& gains);
 
-// Kind 1 runs SharpenBayer, kind 2 SharpenBayerAdaptive, any other kind does nothing. output and
-// contrast are accepted for the slot's shape and not used.
+struct BayerSteps;
+
+// Kind 1 runs SharpenBayer, kind 2 SharpenBayerAdaptive (those of steps when given: a camera
+// model's, pipeline/BayerSteps.h), any other kind does nothing. output and contrast are accepted
+// for the slot's shape and not used.
 void ApplyBayerFilter(int width, int height, BYTE* raw, BYTE* output, int contrast, int kind,
-                      BayerSettings& settings);
+                      BayerSettings& settings, const BayerSteps* steps = nullptr);
 
 // Green emphasis: in every cell each green G becomes G + (2G - R - B) / 2, toward zero, clamped
 // to 0..255. A frame of height 1 is left alone.

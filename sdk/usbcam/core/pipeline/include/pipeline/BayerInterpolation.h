@@ -76,8 +76,11 @@ void InterpolateBayerVariant(int variant, int width, int height, BYTE* output, c
                              StripPool* strips);
 
 // The 2x2 demosaic of a whole frame, used when the height is 2 or 4: every raw row pair
-// (2k, 2k+1) becomes the two identical 24-bit memory rows h-2-2k and h-1-2k.
-void FastDemosaic(int width, int height, BYTE* output, const BYTE* raw);
+// (2k, 2k+1) becomes the two identical 24-bit memory rows h-2-2k and h-1-2k, the first made by
+// row (a camera model's row pair of its own phase, or FastDemosaicRow).
+using FastDemosaicRowFn = void (*)(int width, int height, BYTE* outputRow, const BYTE* rawRowPair);
+void FastDemosaic(int width, int height, BYTE* output, const BYTE* raw,
+                  FastDemosaicRowFn row = nullptr);
 // One row pair of FastDemosaic: for x = 0 to width-2 the pixel takes red and blue from the window
 // at (x, 0) of the pair and green (G1 >> 1) + (G2 >> 1); pixel width-1 is not written. The
 // height is accepted for the slot's shape and not used.

@@ -5,13 +5,16 @@
 // Display order (Run), w x h the frame:
 //   1 DoubleBrightness (variant 2, device type 3, highLight)   2 mirror fills
 //   3 auto exposure (hook, when autoExposure)                    4 bad pixels
-//   5 black level          6 white-balance measuring (hook) and the colour gains
+//   5 black level          6 white-balance measuring (hook) and the colour gains (the
+//                            settings' Bayer steps, pipeline/BayerSteps.h)
 //   7 gamma                8 flat-field calibration (when requested)
 //   9 flat field (when on and white balance is not measuring)  10 rotation (flip 4 and 5, hook)
 //  11 light level         12 RawToRgb (hook, else the base conversion)
 //  13 hardware white balance (hook, colour mode 1 while measuring)
 //  14 luma/chroma stage (chroma smoothing only in trigger mode)  15 sharpness
 //  16 stripe erasure      17 HDR curve (colour mode 0)
+// Step 12's base conversion runs the interpolations, filters and fast demosaic of the settings'
+// Bayer steps as well.
 // The crop for display, the frame callback, drawing and recording follow in the display worker.
 // Steps 14, 16 and 17 work on 24-bit pictures and are skipped for 8-bit output.
 //

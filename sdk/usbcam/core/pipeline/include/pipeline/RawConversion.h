@@ -10,6 +10,7 @@
 #pragma once
 
 #include "pipeline/BayerCorrections.h"
+#include "pipeline/BayerSteps.h"
 
 namespace pixlynx::pipeline {
 
@@ -35,13 +36,13 @@ struct ConversionSettings {
     int mirrorRight = 0;
     int mirrorBottom = 0;
     int mirrorTop = 0;
+    // The camera model's Bayer steps (pipeline/BayerSteps.h); null runs the base steps.
+    const BayerSteps* steps = nullptr;
 };
 
 // The bit count of a colour mode: 8 for modes 3 and 4, 24 for the others up to 5; modes above 5
 // keep the previous count.
 int BitCountOfColorMode(int colorMode, int previousBitCount);
-
-using InterpolationFn = void (*)(int width, int height, BYTE* output, const BYTE* raw);
 
 // The interpolation variant of set A, B or C for the flip mode: flip modes 4 and 5 (and modes
 // outside 0..5) use the flip-0 variant.
@@ -49,7 +50,11 @@ InterpolationFn InterpolationSetA(int flipMode);
 InterpolationFn InterpolationSetB(int flipMode);
 InterpolationFn InterpolationSetC(int flipMode);
 
-// The base conversion of raw into rgb (CBaseDevice::RawToRgb):
+// The variant number (0..11) of set A (0), B (1) or C (2) for the flip mode, as above.
+int InterpolationVariant(int set, int flipMode);
+
+// The base conversion of raw into rgb (CBaseDevice::RawToRgb), through the Bayer steps of
+// settings.steps (the interpolation variants, the Bayer filters and the fast demosaic's row):
 // - height 2 or 4: the fast 2x2 demosaic, whatever the colour mode;
 // - modes 0 to 3 first run the Bayer filter of kind bayerFilter on raw;
 // - 0 and 5: set C and the colour border fill; 1: unless awbRunning, the tone map of raw (through
