@@ -5,6 +5,7 @@
 // devices come and go. Interfaces are listed in the order they were first registered.
 #pragma once
 
+#include "wdm/ntdef.h"
 #include "win32/deverror.h"
 #include "win32/types.h"
 
