@@ -330,6 +330,26 @@ Block EncodeFirmwareChunk(uint8_t sequence, const EepromData& data)
     return block;
 }
 
+EepromData ArrangeFirmwareChunk(const EepromData& chunk)
+{
+    EepromData packet{};
+    for (size_t group = 0; group < FIRMWARE_GROUP_COUNT; ++group) {
+        std::copy_n(chunk.begin() + kFirmwareGroupOrder[group] * FIRMWARE_GROUP_SIZE,
+                    FIRMWARE_GROUP_SIZE, packet.begin() + group * FIRMWARE_GROUP_SIZE);
+    }
+    return packet;
+}
+
+EepromData RestoreFirmwareChunk(const EepromData& packet)
+{
+    EepromData chunk{};
+    for (size_t group = 0; group < FIRMWARE_GROUP_COUNT; ++group) {
+        std::copy_n(packet.begin() + group * FIRMWARE_GROUP_SIZE, FIRMWARE_GROUP_SIZE,
+                    chunk.begin() + kFirmwareGroupOrder[group] * FIRMWARE_GROUP_SIZE);
+    }
+    return chunk;
+}
+
 std::optional<EepromBlock> DecodeEeprom(std::span<const uint8_t> bytes)
 {
     auto block = BlockOfKind(bytes, kKindEeprom);
@@ -361,6 +381,42 @@ std::optional<EepromReply> DecodeEepromReply(std::span<const uint8_t> bytes)
     reply.valid = (*block)[EEPROM_VALID_OFFSET];
     CopyOut(*block, EEPROM_DATA_OFFSET, &reply.data);
     return reply;
+}
+
+FocusScanRecord GetFocusScanRecord(const uint8_t* bytes)
+{
+    FocusScanRecord record;
+    record.mode = GetU16(bytes, 0);
+    record.minimum = GetU16(bytes, 2);
+    record.maximum = GetU16(bytes, 4);
+    record.step = GetU16(bytes, 6);
+    record.passed = GetU32(bytes, 8);
+    return record;
+}
+
+void PutFocusScanRecord(const FocusScanRecord& record, uint8_t* bytes)
+{
+    PutU16(bytes, 0, record.mode);
+    PutU16(bytes, 2, record.minimum);
+    PutU16(bytes, 4, record.maximum);
+    PutU16(bytes, 6, record.step);
+    PutU32(bytes, 8, record.passed);
+}
+
+Block EncodeFocusScan(const FocusScanRecord& record)
+{
+    Block block = KindBlock(kKindFocusScan);
+    PutFocusScanRecord(record, block.data() + FOCUS_RECORD_OFFSET);
+    return block;
+}
+
+Block EncodeFocusRange(const FocusRange& range)
+{
+    Block block = KindBlock(kKindFocusRange);
+    for (size_t i = 0; i < range.size(); ++i) {
+        PutU32(block.data(), FOCUS_RECORD_OFFSET + 4 * i, range[i]);
+    }
+    return block;
 }
 
 } // namespace pixlynx::protocol

@@ -2,9 +2,11 @@
 // back by the decoders the simulated cameras use, and the refusal of short, long, foreign and
 // inconsistent blocks by every decoder.
 #include "protocol/BlockCodec.h"
+#include "protocol/FocusTag.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -276,6 +278,58 @@ TEST(BlockCodecTest, RepliesCarryTheirAnswersInTheRequestBlock)
     EXPECT_EQ(Describe(eeprom), Describe(Golden("0=3C 2=07 3=03 63=EE")));
     EXPECT_EQ(DecodeEepromReply(eeprom), (EepromReply{60, user}));
     EXPECT_EQ(DecodeIoReply(EncodeIoReply(request, 0xA5)), 0xA5);
+}
+
+TEST(BlockCodecTest, FocusBlocksCarryTheHostsRecordsFromByteOne)
+{
+    const FocusScanRecord scan{1, 100, 400, 50, 0xA1B2C3D4};
+    EXPECT_EQ(Describe(EncodeFocusScan(scan)),
+              Describe(Golden("0=AF 1=01 3=64 5=90 6=01 7=32 9=D4 10=C3 11=B2 12=A1")));
+    std::array<uint8_t, FOCUS_SCAN_RECORD_SIZE> image{};
+    PutFocusScanRecord(scan, image.data());
+    EXPECT_EQ(GetFocusScanRecord(image.data()), scan);
+    EXPECT_EQ(Describe(EncodeFocusRange({0x01020304, 5, 0xFFFFFFFF})),
+              Describe(Golden("0=AE 1=04 2=03 3=02 4=01 5=05 9=FF 10=FF 11=FF 12=FF")));
+}
+
+// Each packet group is one whole chunk group, every chunk group travels once, the order is not
+// the chunk's own, and the loader's restore gives the chunk back.
+TEST(BlockCodecTest, FirmwareChunksTravelAsWholeGroupsInTheLoadersOrder)
+{
+    EepromData chunk{};
+    for (size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<uint8_t>(i + 1);
+    }
+    const EepromData packet = ArrangeFirmwareChunk(chunk);
+    std::array<bool, FIRMWARE_GROUP_COUNT> carried{};
+    for (size_t group = 0; group < FIRMWARE_GROUP_COUNT; ++group) {
+        const size_t source = (packet[group * FIRMWARE_GROUP_SIZE] - 1) / FIRMWARE_GROUP_SIZE;
+        ASSERT_LT(source, FIRMWARE_GROUP_COUNT);
+        EXPECT_FALSE(carried[source]) << "group " << source << " sent twice";
+        carried[source] = true;
+        EXPECT_TRUE(std::equal(packet.begin() + group * FIRMWARE_GROUP_SIZE,
+                               packet.begin() + (group + 1) * FIRMWARE_GROUP_SIZE,
+                               chunk.begin() + source * FIRMWARE_GROUP_SIZE));
+    }
+    EXPECT_NE(packet, chunk);
+    EXPECT_EQ(RestoreFirmwareChunk(packet), chunk);
+}
+
+TEST(BlockCodecTest, FocusTagsAreFoundOnlyWithTheirMarker)
+{
+    std::array<uint8_t, FOCUS_TAG_SIZE> frame{};
+    EXPECT_FALSE(IsFocusTagged(frame.data(), frame.size()));
+    PutFocusTag({3, 0xABCDEF}, frame.data());
+    EXPECT_EQ(Describe(Golden("0=FF 3=FF 7=03 9=EF 10=CD 11=AB")), Describe([&] {
+                  Block block{};
+                  std::copy(frame.begin(), frame.end(), block.begin());
+                  return block;
+              }()));
+    EXPECT_TRUE(IsFocusTagged(frame.data(), frame.size()));
+    EXPECT_FALSE(IsFocusTagged(frame.data(), FOCUS_TAG_SIZE - 1));
+    EXPECT_EQ(GetFocusTag(frame.data()), (FocusTag{3, 0xABCDEF}));
+    frame[2] = 1;
+    EXPECT_FALSE(IsFocusTagged(frame.data(), frame.size()));
 }
 
 } // namespace

@@ -97,7 +97,11 @@ struct EepromBlock {
 Block EncodeEepromRead(uint8_t number);
 Block EncodeEepromWrite(uint8_t number, const EepromData& data);
 Block EncodeFirmwareStart();
+// data: the packet's bytes 4-63 as sent (ArrangeFirmwareChunk gives them from a chunk).
 Block EncodeFirmwareChunk(uint8_t sequence, const EepromData& data);
+// The packet bytes of a 60-byte firmware chunk in the loader's group order, and back.
+EepromData ArrangeFirmwareChunk(const EepromData& chunk);
+EepromData RestoreFirmwareChunk(const EepromData& packet);
 std::optional<EepromBlock> DecodeEeprom(std::span<const uint8_t> bytes);
 struct EepromReply {
     uint8_t valid = 0; // the count of valid data bytes the camera gave
@@ -107,5 +111,22 @@ struct EepromReply {
 // The read reply: the request with its valid count in byte 0 and the data.
 Block EncodeEepromReply(const Block& request, uint8_t valid, const EepromData& data);
 std::optional<EepromReply> DecodeEepromReply(std::span<const uint8_t> bytes);
+
+// The focus scan: its parameter record (12 bytes, sent as they are after the library's step or
+// count update) and the focus range (three words passed on unchanged).
+struct FocusScanRecord {
+    uint16_t mode = 0; // 1: collect frames
+    uint16_t minimum = 0;
+    uint16_t maximum = 0;
+    uint16_t step = 0;
+    uint32_t passed = 0;
+    bool operator==(const FocusScanRecord&) const = default;
+};
+// The record from its 12-byte image, and back.
+FocusScanRecord GetFocusScanRecord(const uint8_t* bytes);
+void PutFocusScanRecord(const FocusScanRecord& record, uint8_t* bytes);
+Block EncodeFocusScan(const FocusScanRecord& record);
+using FocusRange = std::array<uint32_t, FOCUS_RANGE_WORDS>;
+Block EncodeFocusRange(const FocusRange& range);
 
 } // namespace pixlynx::protocol

@@ -12,6 +12,9 @@
 //   0x29 WB range        1-16: four u32   17-63: 0
 //   0x2C EEPROM/firmware 1: 0   2: operation   3: block number 1-4 or chunk sequence
 //                        4-63: 60 data bytes; a read reply carries its valid count in byte 0
+//   0xAE focus range     1-12: three u32, passed on unchanged   13-63: 0
+//   0xAF focus scan      1-2: u16 mode   3-4: u16 minimum   5-6: u16 maximum   7-8: u16 step
+//                        9-12: u32 passed on unchanged   13-63: 0
 //
 // Control codes (control block byte 2) and their replies:
 //   1  read IO lines          reply byte 3: IO state
@@ -39,6 +42,8 @@ inline constexpr uint8_t kKindRawIo = 9;
 inline constexpr uint8_t kKindHardPoints = 13;
 inline constexpr uint8_t kKindWhiteBalanceRange = 0x29;
 inline constexpr uint8_t kKindEeprom = 0x2C;
+inline constexpr uint8_t kKindFocusRange = 0xAE;
+inline constexpr uint8_t kKindFocusScan = 0xAF;
 
 // Control block.
 inline constexpr size_t CONTROL_CODE_OFFSET = 2;
@@ -89,8 +94,33 @@ inline constexpr uint8_t kEepromRead = 7;
 inline constexpr uint8_t kEepromWrite = 8;
 inline constexpr uint8_t kFirmwareStart = 0xC3;
 inline constexpr uint8_t kFirmwareChunk = 0xC2;
+// A firmware chunk's 60 bytes travel as six groups of 10 bytes in the order the camera's loader
+// expects: packet group i (block bytes 4 + 10 i on) carries image group kFirmwareGroupOrder[i].
+// The loader takes at most 255 chunks (the 8-bit sequence runs from 1 to 255).
+inline constexpr size_t FIRMWARE_GROUP_SIZE = 10;
+inline constexpr size_t FIRMWARE_GROUP_COUNT = EEPROM_DATA_SIZE / FIRMWARE_GROUP_SIZE;
+inline constexpr std::array<uint8_t, FIRMWARE_GROUP_COUNT> kFirmwareGroupOrder = {3, 0, 5, 1, 4, 2};
+static_assert(
+    [] {
+        std::array<bool, FIRMWARE_GROUP_COUNT> seen{};
+        for (uint8_t group : kFirmwareGroupOrder) {
+            if (group >= FIRMWARE_GROUP_COUNT || seen[group]) {
+                return false;
+            }
+            seen[group] = true;
+        }
+        return true;
+    }(),
+    "the firmware group order names every group once");
+inline constexpr size_t FIRMWARE_MAX_CHUNKS = 255;
+inline constexpr size_t FIRMWARE_MAX_BYTES = FIRMWARE_MAX_CHUNKS * EEPROM_DATA_SIZE; // 15,300
 // Block 4 bytes 54-63 (user bytes 230-239) hold ten copies of the camera index.
 inline constexpr size_t CAMERA_INDEX_OFFSET = 54;
 inline constexpr size_t CAMERA_INDEX_COPIES = 10;
+
+// Focus range (kind 0xAE) and focus scan (kind 0xAF): the host's records from byte 1 on.
+inline constexpr size_t FOCUS_RECORD_OFFSET = 1;
+inline constexpr size_t FOCUS_RANGE_WORDS = 3;
+inline constexpr size_t FOCUS_SCAN_RECORD_SIZE = 12;
 
 } // namespace pixlynx::protocol
