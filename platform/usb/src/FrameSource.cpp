@@ -8,6 +8,11 @@ namespace platform::usb {
 SimFrame::~SimFrame() = default;
 SimFunction::~SimFunction() = default;
 
+bool SimFunction::RefusesCommand(std::span<const uint8_t> /*data*/)
+{
+    return false;
+}
+
 FrameSource::FrameSource(USHORT maxPacket, FramePacing pacing, std::chrono::nanoseconds interval)
     : m_maxPacket(maxPacket == 0 ? 512 : maxPacket), m_pacing(pacing), m_interval(interval)
 {}

@@ -637,6 +637,12 @@ void SimDevice::ServeCommand(PIRP irp, PURB urb, std::unique_lock<std::mutex>& l
     const uint8_t* data = TransferBufferOf(transfer.TransferBuffer, transfer.TransferBufferMDL,
                                            transfer.TransferBufferLength);
     size_t length = data == nullptr ? 0 : transfer.TransferBufferLength;
+    if (length > 0 && m_function->RefusesCommand(std::span<const uint8_t>(data, length))) {
+        lock.unlock();
+        transfer.TransferBufferLength = 0;
+        CompleteUrb(irp, urb, USBD_STATUS_DEV_NOT_RESPONDING);
+        return;
+    }
     if (length > 0) {
         std::array<uint8_t, kLoggedCommandBytes> logged{};
         std::memcpy(logged.data(), data, std::min<size_t>(length, logged.size()));

@@ -203,6 +203,22 @@ TEST_F(SimDeviceTest, CommandAndReplyPipes)
     EXPECT_EQ(Submit(reinterpret_cast<PURB>(&wrong)), STATUS_INVALID_PARAMETER);
 }
 
+TEST_F(SimDeviceTest, ARefusedCommandFailsWithoutHaltingThePipe)
+{
+    auto pipes = Configure();
+    uint8_t refused[64] = {'R'};
+    auto out = Transfer(pipes[0], refused, 64, false);
+    EXPECT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_UNSUCCESSFUL);
+    EXPECT_EQ(out.Hdr.Status, USBD_STATUS_DEV_NOT_RESPONDING);
+    EXPECT_EQ(out.TransferBufferLength, 0u);
+    EXPECT_TRUE(device->CommandLog().empty());
+    EXPECT_EQ(device->Counters().commandBlocks, 0u);
+    uint8_t taken[64] = {'Q'};
+    out = Transfer(pipes[0], taken, 64, false);
+    EXPECT_EQ(Submit(reinterpret_cast<PURB>(&out)), STATUS_SUCCESS);
+    EXPECT_EQ(device->CommandLog().size(), 1u);
+}
+
 TEST_F(SimDeviceTest, StallHaltsThePipeUntilItIsReset)
 {
     auto pipes = Configure();

@@ -29,9 +29,11 @@ private:
 
 // The device function of these tests. A command starting with 'Q' is answered with itself; 'S'
 // streams frames of the u32 size at bytes 1-4 (0 stops) with the frame period in milliseconds
-// at byte 5; 'T' switches triggered mode on (byte 1 set) or off; 'P' adds a trigger.
+// at byte 5; 'T' switches triggered mode on (byte 1 set) or off; 'P' adds a trigger; 'R' is
+// refused.
 class TestFunction : public SimFunction {
 public:
+    bool RefusesCommand(std::span<const uint8_t> data) override { return data[0] == 'R'; }
     std::optional<std::pair<Reply, size_t>> Command(std::span<const uint8_t> data) override
     {
         std::lock_guard lock(m_lock);

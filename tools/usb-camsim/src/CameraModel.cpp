@@ -221,24 +221,28 @@ std::optional<CameraModel::Block> CameraModel::HandleEeprom(const protocol::Eepr
         std::copy(eeprom.data.begin(), eeprom.data.end(), m_state.eeprom.begin() + at);
         return std::nullopt;
     case protocol::kFirmwareStart:
-        m_state.firmware = FirmwareUpload{};
-        m_state.firmware.started = true;
+        m_loader.Start(&m_state.firmware);
         m_state.firmwareBytes = 0;
         return std::nullopt;
-    default: { // a firmware chunk
-        FirmwareUpload& upload = m_state.firmware;
-        if (!upload.started) {
+    default: // a firmware chunk
+        if (!m_loader.Take(eeprom, &m_state.firmware)) {
             ++m_state.refusedBlocks;
-            return std::nullopt;
         }
-        upload.outOfOrder |= eeprom.number != static_cast<uint8_t>(upload.lastSequence + 1);
-        upload.lastSequence = eeprom.number;
-        ++upload.chunks;
-        upload.bytes.insert(upload.bytes.end(), eeprom.data.begin(), eeprom.data.end());
-        m_state.firmwareBytes = upload.bytes.size();
+        m_state.firmwareBytes = m_state.firmware.bytes.size();
         return std::nullopt;
     }
-    }
+}
+
+bool CameraModel::RefusesCommand(std::span<const uint8_t> data)
+{
+    std::lock_guard lock(m_lock);
+    return m_loader.Refuses(data, &m_state.firmware);
+}
+
+void CameraModel::FailFirmwareChunk(uint8_t sequence, uint32_t transfers)
+{
+    std::lock_guard lock(m_lock);
+    m_loader.FailChunk(sequence, transfers);
 }
 
 platform::usb::StreamState CameraModel::Stream() const

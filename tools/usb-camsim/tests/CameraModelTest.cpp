@@ -6,6 +6,8 @@
 
 #include "protocol/CameraTypes.h"
 
+#include <algorithm>
+
 namespace usbsim::test {
 namespace {
 
@@ -115,19 +117,38 @@ TEST(CameraModelTest, EepromUserBlocksAndFirmwareUpload)
     EXPECT_EQ(model.State().eeprom, before);
 
     protocol::EepromData chunk{};
-    chunk[0] = 0x11;
-    Send(model, protocol::EncodeFirmwareChunk(1, chunk));
+    for (size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<uint8_t>(i);
+    }
+    const protocol::EepromData packet = protocol::ArrangeFirmwareChunk(chunk);
+    Send(model, protocol::EncodeFirmwareChunk(1, packet));
     EXPECT_EQ(model.State().firmwareBytes, 0u) << "no chunk counts before the start packet";
     Send(model, protocol::EncodeFirmwareStart());
-    Send(model, protocol::EncodeFirmwareChunk(1, chunk));
-    Send(model, protocol::EncodeFirmwareChunk(2, chunk));
+    Send(model, protocol::EncodeFirmwareChunk(1, packet));
+    Send(model, protocol::EncodeFirmwareChunk(2, packet));
     CameraState state = model.State();
     EXPECT_EQ(state.firmwareBytes, 120u);
     EXPECT_EQ(state.firmware.chunks, 2u);
-    EXPECT_EQ(state.firmware.bytes[60], 0x11);
+    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), state.firmware.bytes.begin() + 60))
+        << "the loader puts the groups back in the chunk's order";
     EXPECT_FALSE(state.firmware.outOfOrder);
-    Send(model, protocol::EncodeFirmwareChunk(4, chunk));
+    Send(model, protocol::EncodeFirmwareChunk(4, packet));
     EXPECT_TRUE(model.State().firmware.outOfOrder);
+}
+
+TEST(CameraModelTest, TheLoaderRefusesTheChosenChunkTransfersOnly)
+{
+    CameraModel model{CameraConfig{}};
+    const protocol::Block start = protocol::EncodeFirmwareStart();
+    const protocol::Block chunk2 = protocol::EncodeFirmwareChunk(2, {});
+    const protocol::Block chunk3 = protocol::EncodeFirmwareChunk(3, {});
+    model.FailFirmwareChunk(2, 2);
+    EXPECT_FALSE(model.RefusesCommand(start));
+    EXPECT_FALSE(model.RefusesCommand(chunk3));
+    EXPECT_TRUE(model.RefusesCommand(chunk2));
+    EXPECT_TRUE(model.RefusesCommand(chunk2));
+    EXPECT_FALSE(model.RefusesCommand(chunk2)) << "two refusals were asked for";
+    EXPECT_EQ(model.State().firmware.refusedTransfers, 2u);
 }
 
 // Soft-trigger pulses of the settings image and falling edges of IO line 0 trigger frames while

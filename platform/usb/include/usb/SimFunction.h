@@ -49,6 +49,10 @@ public:
     // reply pipe, if any, with the number of its bytes the device sends (at most
     // kMaxReplyBytes).
     virtual std::optional<std::pair<Reply, size_t>> Command(std::span<const uint8_t> data) = 0;
+    // Whether the device refuses this command transfer (it is not ready to take it): the
+    // transfer then fails with USBD_STATUS_DEV_NOT_RESPONDING, Command is not called and the
+    // transfer is neither logged nor counted. The default takes every transfer.
+    virtual bool RefusesCommand(std::span<const uint8_t> data);
     virtual StreamState Stream() const = 0;
     // The frame that starts now; sequence numbers the device's frames from 1. In triggered mode
     // the frame takes one pending trigger. Null when the stream has nothing to send.

@@ -10,7 +10,7 @@
 //   - data blocks (7, 8), the raw IO word (9), the hard points (13) and the white-balance range
 //     (0x29) are kept; a data read answers the data block;
 //   - EEPROM blocks (0x2C) read and write the four 60-byte user blocks (a read answers 60 valid
-//     bytes); the firmware start packet begins an upload and each chunk adds its 60 bytes;
+//     bytes); firmware start and chunk packets go to the loader (usbsim/FirmwareLoader.h);
 //   - blocks of other kinds, and blocks of the generic kinds that do not decode (short, long,
 //     inconsistent), go to the family; a block that no one takes is counted and ignored, as the
 //     camera's firmware does;
@@ -24,6 +24,7 @@
 #include "usbsim/CameraBehaviour.h"
 #include "usbsim/CameraConfig.h"
 #include "usbsim/CameraState.h"
+#include "usbsim/FirmwareLoader.h"
 #include "usbsim/RawFrames.h"
 
 #include "usb/SimFunction.h"
@@ -43,6 +44,7 @@ public:
     std::optional<std::pair<Reply, size_t>> Command(std::span<const uint8_t> data) override;
     platform::usb::StreamState Stream() const override;
     std::shared_ptr<const platform::usb::SimFrame> StartFrame(uint32_t sequence) override;
+    bool RefusesCommand(std::span<const uint8_t> data) override;
 
     CameraState State() const;
     const CameraIdentity& Identity() const { return m_identity; }
@@ -55,6 +57,8 @@ public:
     // The scene of the frames from the next one on; the device's FunctionChanged need not be
     // told (the stream does not change).
     void SetScene(Scene scene);
+    // The loader refuses the next transfers transfers of firmware chunk sequence.
+    void FailFirmwareChunk(uint8_t sequence, uint32_t transfers);
 
 private:
     using Block = protocol::Block;
@@ -75,6 +79,7 @@ private:
 
     mutable std::mutex m_lock;
     CameraState m_state;
+    FirmwareLoader m_loader;
     Scene m_scene;
     RawFrames m_frames;
 };

@@ -13,13 +13,14 @@ namespace usbsim {
 
 namespace protocol = pixlynx::protocol;
 
-// The firmware download as the camera saw it (start packet, then numbered chunks).
+// The firmware download as the camera's loader saw it (start packet, then numbered chunks).
 struct FirmwareUpload {
     bool started = false;
-    uint32_t chunks = 0;
+    uint32_t chunks = 0; // chunk packets taken
     uint8_t lastSequence = 0;
-    bool outOfOrder = false; // a chunk's sequence did not follow the one before
-    std::vector<uint8_t> bytes;
+    bool outOfOrder = false;       // a chunk's sequence did not follow the one before
+    uint32_t refusedTransfers = 0; // chunk transfers the loader was told to fail
+    std::vector<uint8_t> bytes;    // the received image: 60 bytes a chunk, in the chunk's order
 };
 
 struct CameraState {
