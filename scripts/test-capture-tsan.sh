@@ -2,9 +2,11 @@
 # Builds the camera library's capture tests and its pixel pipeline tests with ThreadSanitizer
 # and runs them (labels usbcam_capture and usbcam_pipeline: the capture thread, and the strip
 # pool that cuts frames over worker threads; the pipeline's checks of every colour value run no
-# threads and are left to the other builds), then the TWAIN adapter's tests on the simulated
-# camera (the LiveAdapter tests of label twain_adapter: the library's callbacks come from its
-# capture thread and must reach the adapter only through its window), then the GigE library's
+# threads and are left to the other builds), the focus scan's storing, saving thread and frame
+# requests at once and the focus and firmware threads stopped by a close (label usbcam_focus),
+# then the TWAIN adapter's tests on the simulated camera (the LiveAdapter tests of label
+# twain_adapter: the library's callbacks come from its capture thread and must reach the
+# adapter only through its window), then the GigE library's
 # live path and trigger workers (label netlynx_live), then the media layer's streaming tests
 # (label dshow_stream: graphs run, stopped and torn down while frames stream), then Lumivue's
 # start-up loading thread (StartupLoadingTest of label app_shell); any race report fails the
@@ -27,12 +29,16 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
     >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
     --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
+             pixlynx_focus_tests \
              pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests lumivue_shell_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_capture$' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_pipeline$' -E 'AllInputs' --output-on-failure \
+    --parallel "${JOBS:-$(nproc)}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$build" -L '^usbcam_focus$' -R 'ThreeThreads|Closing' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
     ctest --test-dir "$build" -L '^twain_adapter$' -R '^LiveAdapter\.' \

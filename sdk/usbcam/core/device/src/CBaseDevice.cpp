@@ -237,8 +237,12 @@ void CBaseDevice::LoadBadPointFile(const std::wstring& path)
 
 int CBaseDevice::Close()
 {
-    // No settings re-send may outlive the driver handle or the object.
+    // No settings re-send, saved focus frame or firmware chunk may outlive the driver handle or
+    // the object; the capture thread, stopped below, is the only one that still stores focus
+    // frames, into a scan that no longer collects.
     m_Exposure.Stop();
+    StopFocusScan();
+    StopDeviceProgram();
     if (m_bCapturing) {
         StopCapture(m_hDevice);
     }

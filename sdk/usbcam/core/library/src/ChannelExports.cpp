@@ -106,8 +106,8 @@ PIXLYNX_API int WINAPI QM_GetDriverVertion(HANDLE camera, char* version)
     return Forward(camera, &CBaseDevice::GetDriverVertion, version);
 }
 
-// The firmware download is not part of the library yet.
-PIXLYNX_API int WINAPI QM_UpdateDeviceProgram(HANDLE camera, int /*start*/, LPCWSTR /*fileName*/)
+PIXLYNX_API int WINAPI QM_UpdateDeviceProgram(HANDLE camera, int start, LPCWSTR fileName)
 {
-    return Unavailable(camera);
+    return WithCamera(
+        camera, [&](CBaseDevice& device) { return device.StartDeviceProgram(start, fileName); });
 }

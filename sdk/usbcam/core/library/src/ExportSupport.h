@@ -1,5 +1,5 @@
-// What the exports that take a handle share: the lookup, and the guards of calls that need the
-// camera's frame buffers or the work of a later stage of the library.
+// What the exports that take a handle share: the lookup, and the guard of calls that need the
+// camera's frame buffers.
 #pragma once
 
 #include "CameraTable.h"
@@ -29,19 +29,6 @@ int WithBuffers(HANDLE camera, Operation&& operation)
     return WithCamera(camera, [&](CBaseDevice& device) {
         return device.HasBuffers() ? operation(device) : kNoMemory;
     });
-}
-
-// The answer of an export whose camera work the library does not offer yet: 1 for an unknown
-// handle, otherwise 10 (not supported).
-inline int Unavailable(HANDLE camera)
-{
-    return WithCamera(camera, [](CBaseDevice&) { return kNotSupported; });
-}
-
-// As Unavailable, for a call that needs the frame buffers (19 without them).
-inline int UnavailableWithBuffers(HANDLE camera)
-{
-    return WithBuffers(camera, [](CBaseDevice&) { return kNotSupported; });
 }
 
 // Whether an argument is a null pointer.

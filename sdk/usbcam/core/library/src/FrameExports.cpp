@@ -1,7 +1,6 @@
-// The exports of frames, snapshot files and the focus scan. The frame and snapshot exports call
-// one operation of the device object with its current driver handle; the focus scan is not part
-// of the library yet: those calls answer 10 for an open camera, or 19 when its buffers are
-// missing.
+// The exports of frames, snapshot files and the focus scan. Each calls one operation of the
+// device object (the frame and snapshot exports with its current driver handle); the frame and
+// focus-scan calls answer 19 for a camera whose buffers are missing.
 #include "pixlynx/Pixlynx.h"
 
 #include "ExportSupport.h"
@@ -119,31 +118,37 @@ PIXLYNX_API int WINAPI QM_GetTrigger(HANDLE camera, int enable, int jpeg, LPCWST
     });
 }
 
-PIXLYNX_API int WINAPI QM_SetAF_Param(HANDLE camera, void* /*parameters*/, LPCWSTR /*namePrefix*/,
-                                      int /*ringSize*/, int /*fileFormat*/, int /*start*/)
+PIXLYNX_API int WINAPI QM_SetAF_Param(HANDLE camera, void* parameters, LPCWSTR namePrefix,
+                                      int ringSize, int fileFormat, int start)
 {
-    return UnavailableWithBuffers(camera);
+    pixlynx::capture::InstallWriterMessageRoute();
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.SetAF_Param(static_cast<BYTE*>(parameters), namePrefix, ringSize, fileFormat,
+                                  start);
+    });
 }
 
-PIXLYNX_API int WINAPI QM_SetAF_Range(HANDLE camera, void* /*range*/)
+PIXLYNX_API int WINAPI QM_SetAF_Range(HANDLE camera, void* range)
 {
-    return Unavailable(camera);
+    return Forward(camera, &CBaseDevice::SetAF_Range, static_cast<const DWORD*>(range));
 }
 
-PIXLYNX_API int WINAPI QM_SetAFCallBack(HANDLE camera, AFCallBackProc /*callback*/,
-                                        void* /*context*/)
+PIXLYNX_API int WINAPI QM_SetAFCallBack(HANDLE camera, AFCallBackProc callback, void* context)
 {
-    return Unavailable(camera);
+    return WithCamera(camera,
+                      [&](CBaseDevice& device) { return device.SetAFCallBack(callback, context); });
 }
 
-PIXLYNX_API int WINAPI QM_SetAFStateCallBack(HANDLE camera, AFStateCallBackProc /*callback*/,
-                                             void* /*context*/)
+PIXLYNX_API int WINAPI QM_SetAFStateCallBack(HANDLE camera, AFStateCallBackProc callback,
+                                             void* context)
 {
-    return Unavailable(camera);
+    return WithCamera(
+        camera, [&](CBaseDevice& device) { return device.SetAFStateCallBack(callback, context); });
 }
 
-PIXLYNX_API int WINAPI QM_GetFrameFromAF(HANDLE camera, int /*frameNumber*/, BYTE* /*rgb*/,
-                                         int /*bottomUp*/)
+PIXLYNX_API int WINAPI QM_GetFrameFromAF(HANDLE camera, int frameNumber, BYTE* rgb, int bottomUp)
 {
-    return UnavailableWithBuffers(camera);
+    return WithBuffers(camera, [&](CBaseDevice& device) {
+        return device.GetFrameFromAF(frameNumber, rgb, bottomUp);
+    });
 }

@@ -197,7 +197,6 @@ TEST_F(LibraryFixture, ModelOnlyCallsAnswer10ForTheBaseCamera)
     Plug();
     HANDLE camera = Open(1);
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(QM_UpdateDeviceProgram(camera, 1, L"fw.bin"), 10);
     EXPECT_EQ(QM_SetBinZoom(camera, 4), -1);
     EXPECT_EQ(QM_SetFps(camera, 30), 10);
     EXPECT_EQ(QM_SetTriggerDelayTime(camera, 5), 10);
@@ -218,6 +217,7 @@ TEST_F(LibraryFixture, ACameraWithoutBuffersStaysOpenButAnswers19ForFramesViewAn
     BYTE rgb[16];
     CapInfo info = Vga();
     EXPECT_EQ(QM_GetRgbFrame(camera, nullptr, rgb, 1), 19);
+    EXPECT_EQ(QM_GetFrameFromAF(camera, 0, rgb, 1), 19);
     EXPECT_EQ(QM_GetRawFrameToBmp(camera, nullptr, L"x.bmp"), 19);
     EXPECT_EQ(QM_StartView(camera, L"v", 0, 0, 0, 640, 480, nullptr, 0), 19);
     EXPECT_EQ(QM_CaptureToAvi(camera, 1, L"x.avi"), 19);

@@ -25,6 +25,7 @@
 
 #include "device/CapInfo.h"
 #include "device/DeviceBuffer.h"
+#include "device/FocusRing.h"
 #include "exposure/CExposureControl.h"
 #include "pipeline/BayerCorrections.h"
 #include "pipeline/BayerSteps.h"
@@ -52,6 +53,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 typedef struct HWND__* HWND;
 typedef struct HDC__* HDC;
@@ -471,6 +474,56 @@ public:
     virtual void OnResume();
     // ==== end of the hot-plug block ==========================================================
 
+    // ==== Focus scan (host's thread; the storing on the capture thread) =====================
+    // The camera sweeps its focus while streaming and tags every frame of the sweep
+    // (protocol/FocusTag.h); the storing keeps the tagged raw frames in the focus ring, the
+    // saving thread writes them as BMP or JPEG files named after their focus position, and the
+    // host may fetch any of them as RGB. The AF callback gets (1, frames stored) on the thread
+    // that ended the collecting and (2, files saved) on the saving thread when it is done.
+    using AFCallback = int(CALLBACK*)(int state, int count, void* context);
+    using AFStateCallback = int(CALLBACK*)(int state, int value, void* context);
+    // record: the host's 12-byte scan parameter record (protocol::FocusScanRecord); in mode 1
+    // with a count, the step is written back into it. prefix: at most kFocusPrefixChars
+    // characters (null: none). 0; -1 maximum below minimum, a null record, a count outside
+    // 0..65535, mode 1 with count and step 0 or a computed count past 65535, or a prefix too
+    // long; -2 a saving thread still runs (also when called from its own callback); -3 frames
+    // are still being collected; 19 the ring cannot be allocated (nothing armed, nothing sent).
+    // Every refusal sends nothing.
+    int SetAF_Param(BYTE* record, LPCWSTR prefix, int count, int format, int start);
+    // Sends the three words of range as the focus-range block; -1 for a null range.
+    int SetAF_Range(const DWORD* range);
+    int SetAFCallBack(AFCallback callback, void* context);
+    // Kept for device type 47 only, for that model's own use; 0 either way.
+    int SetAFStateCallBack(AFStateCallback callback, void* context);
+    std::pair<AFStateCallback, void*> GetAFStateCallBack() const { return m_AFStateCallback.Get(); }
+    // Stored frame number (allocation order) converted into rgb as QM_GetRgbFrame hands its
+    // frames: 0, -1 number outside the ring size, -2 not stored, -3 null rgb, -4 no ring.
+    int GetFrameFromAF(int number, BYTE* rgb, int bottomUp);
+    // The frame storing of the model's frame worker, for every raw frame of width x height
+    // samples (capture thread).
+    void StoreFocusFrame(const BYTE* raw, int width, int height);
+    static constexpr size_t kFocusPrefixChars = 2048;
+    // ==== end of the focus-scan block ========================================================
+
+    // ==== Firmware download ===================================================================
+    // QM_UpdateDeviceProgram: the start routine. -1 while the capture runs or fast capture is
+    // on. start 0 clears the download flag (a running download stops before its next chunk);
+    // 0. start set with no download running: the file (fileName, or "qm300cut.iic" in the
+    // current folder) is read and checked first (ReadFirmwareImage, at most
+    // protocol::FIRMWARE_MAX_BYTES): 3, nothing sent, when it is refused; otherwise the flag is
+    // set and the firmware thread runs UpdateDeviceProgram; 0. start set while the flag is set
+    // (also after a finished download, or from the download's own progress callback): 0.
+    int StartDeviceProgram(int start, LPCWSTR fileName);
+    // The download of the checked image on the firmware thread: the start packet, then chunks
+    // of 60 bytes in the loader's group order, each tried up to 4 times while the flag is set,
+    // with progress (bytes so far, 0 or -1 for the chunk, context) through the frame callback.
+    // 0 at the end of the image or after 255 chunks or a stop; -1 after a chunk failed 4 times.
+    virtual int UpdateDeviceProgram();
+    // Waits for the firmware thread to end and returns UpdateDeviceProgram's result (1 when no
+    // download ran). The host never learns it; tests do.
+    int WaitDeviceProgramForTesting();
+    // ==== end of the firmware block ==========================================================
+
 protected:
     // Sends a copy of the template with code (run state unchanged) and reads the reply into
     // reply; true when a whole block came back.
@@ -743,6 +796,39 @@ protected:
     DeviceEventCallback m_pDeviceEvent = nullptr;
     void* m_pDeviceEventContext = nullptr;
     // ==== end of the exposure and hot-plug state =============================================
+
+    // ==== Focus scan and firmware download state ==============================================
+    // The saving thread's loop: files saved behind the collecting until every stored frame is
+    // written.
+    void FocusSaveLoop();
+    // One stored frame converted and written as the scan's file format; true when written.
+    bool SaveFocusFrame(BYTE* raw, const pixlynx::device::FocusRing::Frame& frame, BYTE* rgb);
+    // One chunk packet sent, tried again while the flag is set until it has failed 4 times.
+    // Stopped: the download was stopped between two failed attempts (the loop then ends at its
+    // flag check).
+    enum class ChunkSend { Sent, Failed, Stopped };
+    ChunkSend SendFirmwareChunk(CommandBlock* packet);
+    void ReportFirmwareProgress(size_t bytes, int result);
+    // Close: the collecting and the saving thread end (joined), the ring is freed and the AF
+    // callbacks are forgotten; the download flag is cleared and the firmware thread joined.
+    void StopFocusScan();
+    void StopDeviceProgram();
+
+    pixlynx::device::FocusRing m_FocusRing;
+    // Set by SetAF_Param before the saving thread starts, read by it.
+    std::wstring m_strFocusPrefix;
+    int m_nFocusFormat = 1; // 0 BMP, 1 JPEG, other values save nothing
+    pixlynx::capture::HostCallback<AFCallback> m_AFCallback;
+    pixlynx::capture::HostCallback<AFStateCallback> m_AFStateCallback;
+    pixlynx::capture::CaptureWorker m_FocusSaver;
+    // The firmware path, the image read from it (set before the thread starts), the download
+    // flag and the thread's last result.
+    std::wstring m_strFirmwarePath = L"qm300cut.iic";
+    std::vector<BYTE> m_FirmwareImage;
+    std::atomic<int> m_bFirmwareRunning{0};
+    std::atomic<int> m_nFirmwareResult{1};
+    pixlynx::capture::CaptureWorker m_FirmwareWorker;
+    // ==== end of the focus-scan and firmware state ============================================
 
 private:
     std::recursive_mutex m_commandLock;

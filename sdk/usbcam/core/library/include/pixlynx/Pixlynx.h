@@ -113,12 +113,26 @@ PIXLYNX_API int WINAPI QM_GetTrigger(HANDLE camera, int enable, int jpeg, LPCWST
                                      int quality);
 
 // ---- Focus scan ---------------------------------------------------------------------------
+// parameters: the 12-byte scan record (u16 mode, minimum, maximum and step, u32 passed to the
+// camera). Mode 1 collects the sweep's frames in a ring of ringSize frames, or of
+// (maximum - minimum) / step + 1 with ringSize 0; with ringSize given, the step is written back
+// into the record. fileFormat 0 saves BMP files, 1 JPEG files, "<namePrefix><position>_<nn>"
+// (namePrefix at most 2048 characters); start runs the saving thread. Returns 0; -1 maximum
+// below minimum or a record, count (0..65535) or prefix refused; -2 a saving thread still
+// runs; -3 a scan still collects; 19 the ring cannot be allocated. A refused call sends
+// nothing.
 PIXLYNX_API int WINAPI QM_SetAF_Param(HANDLE camera, void* parameters, LPCWSTR namePrefix,
                                       int ringSize, int fileFormat, int start);
+// range: three u32 passed to the camera.
 PIXLYNX_API int WINAPI QM_SetAF_Range(HANDLE camera, void* range);
+// state 1 (count: frames stored) when collecting ends, 2 (count: files saved) when the saving
+// thread is done.
 PIXLYNX_API int WINAPI QM_SetAFCallBack(HANDLE camera, AFCallBackProc callback, void* context);
+// Kept for the camera model that reports its focus state (the others store nothing); 0.
 PIXLYNX_API int WINAPI QM_SetAFStateCallBack(HANDLE camera, AFStateCallBackProc callback,
                                              void* context);
+// A stored frame (0-based) as QM_GetRgbFrame hands frames: 0; -1 number outside the ring, -2
+// not stored, -3 null rgb, -4 no ring.
 PIXLYNX_API int WINAPI QM_GetFrameFromAF(HANDLE camera, int frameNumber, BYTE* rgb, int bottomUp);
 
 // ---- Capture settings ----------------------------------------------------------------------
@@ -176,6 +190,12 @@ PIXLYNX_API int WINAPI QM_SetClearPic(HANDLE camera);
 // version: 8 characters.
 PIXLYNX_API int WINAPI QM_GetDeviceVertion(HANDLE camera, char* version);
 PIXLYNX_API int WINAPI QM_GetDriverVertion(HANDLE camera, char* version);
+// Starts (start 1) or stops (start 0) the firmware download of fileName (null:
+// "qm300cut.iic"). The file is checked before anything is sent: a file that is missing,
+// unreadable, empty or longer than 15,300 bytes returns 3 and nothing goes to the camera. -1
+// while the capture runs. Progress comes through the frame callback after each 60-byte
+// chunk: its first argument is then an integer, the bytes sent so far (cast to the frame
+// pointer type), the second 0 for a chunk sent or -1 for one that failed.
 PIXLYNX_API int WINAPI QM_UpdateDeviceProgram(HANDLE camera, int start, LPCWSTR fileName);
 
 // ---- Auto exposure and white balance -------------------------------------------------------
