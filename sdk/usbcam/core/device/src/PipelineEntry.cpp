@@ -6,6 +6,7 @@
 #include "DeviceQuirks.h"
 #include "device/CBaseDevice.h"
 
+#include "pipeline/FrameRotation.h"
 #include "pipeline/FrameSteps.h"
 #include "pipeline/RawConversion.h"
 #include "pipeline/StripPool.h"
@@ -154,7 +155,24 @@ void CBaseDevice::DisplaySizeForFlip(int flipMode, int* width, int* height) cons
     }
 }
 
-void CBaseDevice::RotateFrame(int& /*width*/, int& /*height*/, BYTE* /*rotation*/, BYTE* /*raw*/) {}
+// The turned frame goes through rotation, which must be one of the device's rotation buffers: its
+// size bounds the frame.
+void CBaseDevice::RotateFrame(int& width, int& height, BYTE* rotation, BYTE* raw)
+{
+    RotateFrameWith(pipeline::RotationForm::Base, width, height, rotation, raw);
+}
+
+void CBaseDevice::RotateFrameWith(pipeline::RotationForm form, int& width, int& height,
+                                  BYTE* rotation, BYTE* raw)
+{
+    size_t capacity = 0;
+    for (const DeviceBuffer& buffer : m_RotationBuffers) {
+        if (rotation != nullptr && buffer.Data() == rotation) {
+            capacity = buffer.Size();
+        }
+    }
+    pipeline::RotateRawFrame(form, m_nFlipMode, width, height, rotation, capacity, raw);
+}
 
 void CBaseDevice::ToneCurveStep(BYTE* raw, int width, int height)
 {

@@ -231,14 +231,32 @@ void CExposureControl::RunAutoExposure(int width, int height, BYTE* raw)
     }
 }
 
-void CExposureControl::RunAutoWhiteBalance(int width, int height, BYTE* rgb)
+void CExposureControl::RunAutoExposureOnePass(int width, int height, BYTE* raw, int limit)
+{
+    bool changed = false;
+    if (m_bAEParam) {
+        changed = ComputeAutoExposure(raw, width, height, limit);
+        m_bAEOn = false;
+    } else {
+        changed = AutoExposureStep(raw, width, height, m_Camera.AutoMark(), limit);
+    }
+    if (changed) {
+        RequestSettingsApply();
+    }
+    if (m_bFrozenStep && m_bFrozen) {
+        m_bFrozen = false;
+    }
+}
+
+void CExposureControl::RunAutoWhiteBalance(int width, int height, BYTE* rgb,
+                                           const AwbStatisticsRules& rules)
 {
     if (m_Camera.IsMono()) {
         m_Camera.SetAWBRunning(false);
         return;
     }
     if (m_Camera.BitCount() == 24) {
-        ComputeAWBStatistics(rgb, width, height, m_Camera.AutoMark());
+        ComputeAWBStatistics(rgb, width, height, m_Camera.AutoMark(), rules);
         // The statistics step asks for a re-send on every call.
         RequestSettingsApply();
     }

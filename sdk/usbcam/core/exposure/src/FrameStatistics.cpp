@@ -101,7 +101,8 @@ ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& wi
             static_cast<int>(sums[0] / count)};
 }
 
-SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window)
+SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window,
+                            int columnShift)
 {
     SiteMeans means;
     const Window w = ClipToFrame(window, stride, height);
@@ -115,7 +116,7 @@ SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Windo
         const BYTE* row = raw + static_cast<size_t>(y) * stride;
         const bool evenRow = (y & 1) == 0;
         for (int x = w.x0; x < w.x1; ++x) {
-            const bool evenColumn = (x & 1) == 0;
+            const bool evenColumn = ((x ^ columnShift) & 1) == 0;
             if (evenRow && evenColumn) {
                 red += row[x];
                 ++means.redCount;

@@ -74,14 +74,14 @@ bool CExposureControl::BalanceGreen(int green)
 // One channel (gain byte gainIndex) against green; lastDown / lastUp remember the differences
 // at the last decrease and increase, so an overshoot is taken back.
 void CExposureControl::BalanceChannel(int mean, int green, int gainIndex, int* state, int* lastDown,
-                                      int* lastUp)
+                                      int* lastUp, int gainLimit)
 {
     const int gain = m_Camera.GainByte(gainIndex);
     if (mean > green && *state != kStateIncreasing && gain >= 2) {
         *lastDown = mean - green;
         m_Camera.SetGainByte(gainIndex, gain - 1);
         *state = kStateDecreasing;
-    } else if (mean < green && *state != kStateDecreasing && gain < 62) {
+    } else if (mean < green && *state != kStateDecreasing && gain < gainLimit) {
         *lastUp = green - mean;
         m_Camera.SetGainByte(gainIndex, gain + 1);
         *state = kStateIncreasing;
@@ -96,7 +96,41 @@ void CExposureControl::BalanceChannel(int mean, int green, int gainIndex, int* s
     }
 }
 
-void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark)
+// The 8-bit exposure of a model: settled for greens of 190 to 200, steps of 5 % inside
+// 21..239 and of 1 outside, within 1..255.
+bool CExposureControl::BalanceGreenByte(int green)
+{
+    const int e = m_Camera.Exposure();
+    int next = e;
+    if (green >= 190 || e > 254) {
+        if (green <= 200 || e < 2) {
+            m_nExposureState = kStateSettled;
+        } else if (m_nExposureState == kStateIncreasing) {
+            next = e - 1;
+            m_nExposureState = kStateSettled;
+        } else if (e > 20) {
+            next = static_cast<int>(e * 0.95);
+            m_nExposureState = kStateDecreasing;
+        } else {
+            next = e - 1;
+        }
+    } else if (m_nExposureState == kStateDecreasing) {
+        next = e + 1;
+        m_nExposureState = kStateSettled;
+    } else if (e > 20 && e < 240) {
+        next = static_cast<int>(e * 1.05);
+        m_nExposureState = kStateIncreasing;
+    } else {
+        next = e + 1;
+    }
+    if (next != e) {
+        m_Camera.StoreExposure(next);
+    }
+    return m_nExposureState == kStateSettled;
+}
+
+void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark,
+                                            const AwbStatisticsRules& rules)
 {
     if (m_nAWBCountdown > 0) {
         --m_nAWBCountdown;
@@ -108,27 +142,36 @@ void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bo
     }
     const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
     if (mark && width >= 100 && height >= 100) {
-        AddMark(rgb, width, height, 3, Window{width - 100, height - 101, width - 50, height - 51});
+        const int top = height - rules.markTop;
+        AddMark(rgb, width, height, 3, Window{width - 100, top, width - 50, top + 50});
     }
     if (m_nExposureState == kStateSettled && m_nRedState == kStateSettled &&
         m_nBlueState == kStateSettled) {
         m_nExposureState = m_nRedState = m_nBlueState = kStateFinished;
         m_nRedDown = m_nRedUp = m_nBlueDown = m_nBlueUp = kNoDifference;
         m_Camera.SetAWBRunning(false);
+        if (rules.finishEndsAE) {
+            m_bAEOn = false;
+        }
         const int e = m_Camera.Exposure();
         const unsigned value1 = static_cast<unsigned>(m_Camera.GainByte(0) & 0xFF) |
                                 static_cast<unsigned>(m_Camera.GainByte(1) & 0xFF) << 8 |
                                 static_cast<unsigned>(m_Camera.GainByte(2) & 0xFF) << 16 |
-                                static_cast<unsigned>((e / 8) % 256) << 24;
+                                static_cast<unsigned>((e / rules.exposureDivisor) % 256) << 24;
         NotifyAWB(static_cast<int>(value1), e);
         return;
     }
-    if (m_nExposureState != kStateSettled && !BalanceGreen(means.green)) {
+    if (m_nExposureState != kStateSettled &&
+        !(rules.byteExposure ? BalanceGreenByte(means.green) : BalanceGreen(means.green))) {
         return;
     }
-    BalanceChannel(means.red, means.green, 0, &m_nRedState, &m_nRedDown, &m_nRedUp);
+    if (!(rules.keepSettledRed && m_nRedState == kStateSettled)) {
+        BalanceChannel(means.red, means.green, 0, &m_nRedState, &m_nRedDown, &m_nRedUp,
+                       rules.gainLimit);
+    }
     if (m_nBlueState != kStateSettled) {
-        BalanceChannel(means.blue, means.green, 2, &m_nBlueState, &m_nBlueDown, &m_nBlueUp);
+        BalanceChannel(means.blue, means.green, 2, &m_nBlueState, &m_nBlueDown, &m_nBlueUp,
+                       rules.gainLimit);
     }
 }
 
@@ -186,13 +229,14 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
 
 // Each channel's table scales its site mean to the target (the largest mean, or the middle of
 // the user band). A channel without samples or with a mean of 0 keeps its table.
-void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height)
+void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height,
+                                               int columnShift)
 {
     Window window = RegionWindow(width, height, 1);
     if (window.Empty()) {
         window = WholeFrame(width, height);
     }
-    const SiteMeans means = MeansOfBayerSites(raw, width, height, window);
+    const SiteMeans means = MeansOfBayerSites(raw, width, height, window, columnShift);
     double target = std::max({means.red, means.green, means.blue});
     if (m_nBandUpper > 0) {
         target = (m_nBandUpper + m_nBandLower) / 2;

@@ -119,12 +119,18 @@ int Follow(int f, int lift, int low, int damping)
     return std::min(255, f + lift * (f - low) / (damping + f - low));
 }
 
-void AdaptiveCell(BYTE* cell, int width, int s, int k)
+// The offset of a cell corner from the cell's top-left sample.
+ptrdiff_t CornerOffset(int corner, int width)
 {
-    BYTE& rs = cell[0];
-    BYTE& g1 = cell[1];
-    BYTE& g2 = cell[width];
-    BYTE& bs = cell[width + 1];
+    return (corner >> 1) * static_cast<ptrdiff_t>(width) + (corner & 1);
+}
+
+void AdaptiveCell(BYTE* cell, int width, int s, int k, const CellSites& sites)
+{
+    BYTE& rs = cell[CornerOffset(sites.red, width)];
+    BYTE& g1 = cell[CornerOffset(sites.green1, width)];
+    BYTE& g2 = cell[CornerOffset(sites.green2, width)];
+    BYTE& bs = cell[CornerOffset(sites.blue, width)];
     const int r = rs;
     const int b = bs;
     const int g = (g1 + g2) >> 1;
@@ -173,13 +179,25 @@ BayerSettings::BayerSettings()
 
 void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& gains)
 {
+    ApplyBayerGains(width, height, raw, gains, kBaseCellSites);
+}
+
+void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& gains,
+                     const CellSites& sites)
+{
     if (raw == nullptr) {
         return;
     }
+    // The table of each corner.
+    const std::array<BYTE, 256>* corners[4];
+    corners[sites.red] = &gains.red;
+    corners[sites.green1] = &gains.green;
+    corners[sites.green2] = &gains.green;
+    corners[sites.blue] = &gains.blue;
     for (int y = 0; y < height; ++y) {
         BYTE* row = raw + static_cast<ptrdiff_t>(y) * width;
-        const auto& even = (y & 1) == 0 ? gains.red : gains.green;
-        const auto& odd = (y & 1) == 0 ? gains.green : gains.blue;
+        const auto& even = *corners[(y & 1) * 2];
+        const auto& odd = *corners[(y & 1) * 2 + 1];
         int x = 0;
         for (; x + 1 < width; x += 2) {
             row[x] = even[row[x]];
@@ -203,21 +221,35 @@ void ApplyBayerFilter(int width, int height, BYTE* raw, BYTE* /*output*/, int /*
 
 void SharpenBayer(int width, int height, BYTE* raw)
 {
+    SharpenBayer(width, height, raw, kBaseCellSites);
+}
+
+void SharpenBayer(int width, int height, BYTE* raw, const CellSites& sites)
+{
     if (raw == nullptr || height < 2) {
         return;
     }
+    const ptrdiff_t r = CornerOffset(sites.red, width);
+    const ptrdiff_t b = CornerOffset(sites.blue, width);
+    const ptrdiff_t g1 = CornerOffset(sites.green1, width);
+    const ptrdiff_t g2 = CornerOffset(sites.green2, width);
     for (int y = 0; y + 1 < height; y += 2) {
-        BYTE* top = raw + static_cast<ptrdiff_t>(y) * width;
-        BYTE* bottom = top + width;
-        for (int x = 0; x + 1 < width; x += 2) {
-            const int rb = top[x] + bottom[x + 1];
-            top[x + 1] = static_cast<BYTE>(Clamp255(top[x + 1] + (2 * top[x + 1] - rb) / 2));
-            bottom[x] = static_cast<BYTE>(Clamp255(bottom[x] + (2 * bottom[x] - rb) / 2));
+        BYTE* cell = raw + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x + 1 < width; x += 2, cell += 2) {
+            const int rb = cell[r] + cell[b];
+            cell[g1] = static_cast<BYTE>(Clamp255(cell[g1] + (2 * cell[g1] - rb) / 2));
+            cell[g2] = static_cast<BYTE>(Clamp255(cell[g2] + (2 * cell[g2] - rb) / 2));
         }
     }
 }
 
 void SharpenBayerAdaptive(int width, int height, BYTE* raw, BayerSettings& settings)
+{
+    SharpenBayerAdaptive(width, height, raw, settings, kBaseCellSites);
+}
+
+void SharpenBayerAdaptive(int width, int height, BYTE* raw, BayerSettings& settings,
+                          const CellSites& sites)
 {
     settings.m_nAdaptiveStrength = 5;
     settings.m_nAdaptiveDamping = 85;
@@ -229,7 +261,8 @@ void SharpenBayerAdaptive(int width, int height, BYTE* raw, BayerSettings& setti
     for (int k = 0; k < rows; ++k) {
         for (int i = 0; i < columns; ++i) {
             BYTE* cell = raw + static_cast<ptrdiff_t>(2 + 2 * k) * width + 2 + 2 * i;
-            AdaptiveCell(cell, width, settings.m_nAdaptiveStrength, settings.m_nAdaptiveDamping);
+            AdaptiveCell(cell, width, settings.m_nAdaptiveStrength, settings.m_nAdaptiveDamping,
+                         sites);
         }
     }
 }

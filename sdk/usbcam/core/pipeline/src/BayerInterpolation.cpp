@@ -20,13 +20,15 @@ struct Window {
     int b;
 };
 
-Window WindowAt(const BYTE* top, const BYTE* bottom, int x, int parity)
+Window WindowAt(const BYTE* top, const BYTE* bottom, int x, int parity, int phase)
 {
+
     const int a = top[x];
     const int b = top[x + 1];
     const int c = bottom[x];
     const int d = bottom[x + 1];
-    switch ((parity << 1) | (x & 1)) {
+    // Another phase reads as the base phase with its cell's rows or columns swapped.
+    switch (((parity ^ (phase >> 1)) << 1) | ((x ^ phase) & 1)) {
     case 0: // top row R G, window starts on red
         return {a, b, c, d};
     case 1: // top row R G, window starts on green
@@ -44,7 +46,7 @@ void InterpolateRowScalar(const RowJob& job, int first)
 {
     const int bytes = job.set == InterpolationSet::Grey8 ? 1 : 3;
     for (int x = first; x < job.count; ++x) {
-        const Window w = WindowAt(job.top, job.bottom, x, job.parity);
+        const Window w = WindowAt(job.top, job.bottom, x, job.parity, job.phase);
         const int column = job.mirrored ? job.width - 1 - x : x;
         BYTE* pixel = job.out + static_cast<ptrdiff_t>(column) * bytes;
         if (job.set == InterpolationSet::Colour) {
@@ -66,16 +68,6 @@ void InterpolateRowScalar(const RowJob& job, int first)
 
 namespace {
 
-using detail::InterpolationSet;
-
-// Where the computed rows go: memory row = base + step * y, with base given relative to the height.
-enum class RowMap {
-    Flipped,      // h-1-y
-    Straight,     // y
-    FlippedLow,   // h-2-y
-    StraightHigh, // y+1
-};
-
 int MemoryRow(RowMap map, int height, int y)
 {
     switch (map) {
@@ -90,33 +82,8 @@ int MemoryRow(RowMap map, int height, int y)
     }
 }
 
-// A variant's own fill of the pixels inside each computed row.
-enum class PixelFill {
-    None,
-    LastThreeFromFourthLast, // w-3, w-2, w-1 <- w-4
-    FirstThreeFromFourth,    // 0, 1, 2 <- 3
-    LastFromPrevious,        // w-1 <- w-2
-    FirstFromSecond,         // 0 <- 1
-    ThirdFromFourth,         // 2 <- 3
-    LastTwoFromSixthFifth,   // w-2 <- w-6, w-1 <- w-5
-};
-
-struct RowCopy {
-    int dst; // relative rows: values below 0 count from the height (-1 is h-1)
-    int src;
-};
-
-struct Variant {
-    InterpolationSet set;
-    RowMap map;
-    bool mirrored;
-    PixelFill pixels;
-    RowCopy copies[3];
-    int copyCount;
-};
-
 // The twelve variants, by number.
-constexpr Variant kVariants[12] = {
+constexpr VariantLayout kVariants[12] = {
     {InterpolationSet::Grey8,
      RowMap::Flipped,
      false,
@@ -207,9 +174,19 @@ void FillPixels(BYTE* row, int width, int bytes, PixelFill fill)
             CopyPixel(row, x, width - 4, bytes);
         }
         break;
+    case PixelFill::LastFourFromFifthLast:
+        for (int x = width - 4; x < width; ++x) {
+            CopyPixel(row, x, width - 5, bytes);
+        }
+        break;
     case PixelFill::FirstThreeFromFourth:
         for (int x = 0; x < 3; ++x) {
             CopyPixel(row, x, 3, bytes);
+        }
+        break;
+    case PixelFill::FirstFourFromFifth:
+        for (int x = 0; x < 4; ++x) {
+            CopyPixel(row, x, 4, bytes);
         }
         break;
     case PixelFill::LastFromPrevious:
@@ -231,10 +208,10 @@ void FillPixels(BYTE* row, int width, int bytes, PixelFill fill)
 void InterpolateRow(const detail::RowJob& job)
 {
     int done = 0;
-    if (UseAvx2()) {
+    if (job.phase == 0 && UseAvx2()) {
         done = detail::InterpolateRowAvx2(job, done);
     }
-    if (UseSsse3()) {
+    if (job.phase == 0 && UseSsse3()) {
         done = detail::InterpolateRowSsse3(job, done);
     }
     detail::InterpolateRowScalar(job, done);
@@ -243,7 +220,7 @@ void InterpolateRow(const detail::RowJob& job)
 // Whether the output rows run against the pixels inside them: up the picture while each row
 // is written left to right in memory, or the reverse. The processor's prefetch then meets a
 // new stream at every row.
-bool RowsRunAgainstPixels(const Variant& v)
+bool RowsRunAgainstPixels(const VariantLayout& v)
 {
     const bool rowsDown = v.map == RowMap::Flipped || v.map == RowMap::FlippedLow;
     return rowsDown != v.mirrored;
@@ -259,8 +236,8 @@ void PrefetchRow(const BYTE* row, size_t bytes)
 }
 
 // The computed rows first to end - 1 of a variant, each with its own pixel fill.
-void ComputeRows(const Variant& v, int width, int height, BYTE* output, const BYTE* raw, int first,
-                 int end)
+void ComputeRows(const VariantLayout& v, int phase, int width, int height, BYTE* output,
+                 const BYTE* raw, int first, int end)
 {
     const int bytes = v.set == InterpolationSet::Grey8 ? 1 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
@@ -272,8 +249,8 @@ void ComputeRows(const Variant& v, int width, int height, BYTE* output, const BY
                         rowBytes);
         }
         const BYTE* top = raw + static_cast<ptrdiff_t>(y) * width;
-        const detail::RowJob job{top,   top + width, y & 1, 2 * (width / 2),
-                                 width, out,         v.set, v.mirrored};
+        const detail::RowJob job{top,   top + width, y & 1, 2 * (width / 2), width, out,
+                                 v.set, v.mirrored,  phase};
         InterpolateRow(job);
         FillPixels(out, width, bytes, v.pixels);
     }
@@ -282,16 +259,24 @@ void ComputeRows(const Variant& v, int width, int height, BYTE* output, const BY
 void RunVariant(int index, int width, int height, BYTE* output, const BYTE* raw,
                 StripPool* strips = nullptr)
 {
-    if (output == nullptr || raw == nullptr || width < 8 || height < 4 || index < 0 ||
-        index >= static_cast<int>(std::size(kVariants))) {
+    if (index >= 0 && index < static_cast<int>(std::size(kVariants))) {
+        InterpolateLayout(kVariants[index], CellPhase::Rggb, width, height, output, raw, strips);
+    }
+}
+
+} // namespace
+
+void InterpolateLayout(const VariantLayout& v, CellPhase phase, int width, int height, BYTE* output,
+                       const BYTE* raw, StripPool* strips)
+{
+    if (output == nullptr || raw == nullptr || width < 8 || height < 4) {
         return;
     }
-    const Variant& v = kVariants[index];
     const int bytes = v.set == InterpolationSet::Grey8 ? 1 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * bytes;
     const int computedRows = 2 * (height / 2 - 1);
     const auto rows = [&](int first, int end) {
-        ComputeRows(v, width, height, output, raw, first, end);
+        ComputeRows(v, static_cast<int>(phase), width, height, output, raw, first, end);
     };
     if (strips != nullptr) {
         strips->Run(computedRows, 1, static_cast<size_t>(width), rows);
@@ -304,8 +289,6 @@ void RunVariant(int index, int width, int height, BYTE* output, const BYTE* raw,
         std::memcpy(output + dst * rowBytes, output + src * rowBytes, rowBytes);
     }
 }
-
-} // namespace
 
 void InterpolateBayer0(int width, int height, BYTE* output, const BYTE* raw)
 {

@@ -1,16 +1,13 @@
 // The row kernel shared by the twelve interpolation variants, in its scalar and vectorised forms.
 #pragma once
 
+#include "pipeline/InterpolationLayout.h"
+
 #include "win32/types.h"
 
 namespace pixlynx::pipeline::detail {
 
-// The value written for a window.
-enum class InterpolationSet {
-    Grey8,  // set A: one grey byte
-    Grey24, // set B: the grey value as blue, green and red
-    Colour, // set C: blue, mean green, red
-};
+using pixlynx::pipeline::InterpolationSet;
 
 // One output row from raw row y (top) and y+1 (bottom): the pixels of raw columns 0 to count-1,
 // where count is even and at most width. parity is y & 1. The pixel of raw column x goes to output
@@ -24,6 +21,9 @@ struct RowJob {
     BYTE* out;
     InterpolationSet set;
     bool mirrored;
+    // The raw frame's cell phase (CellPhase as a number): bit 0 swaps the columns of a cell,
+    // bit 1 its rows. The vector kernels take only the base phase, 0.
+    int phase = 0;
 };
 
 // Computes the pixels of raw columns first to job.count-1 one by one.

@@ -32,6 +32,7 @@
 #include "pipeline/ColorToneState.h"
 #include "pipeline/DefectCorrection.h"
 #include "pipeline/FramePipeline.h"
+#include "pipeline/FrameRotation.h"
 #include "pipeline/LightAvgTable.h"
 #include "pipeline/SharpnessFilter.h"
 #include "pipeline/StripeEraser.h"
@@ -282,6 +283,9 @@ public:
                                           BYTE* source, int level, int contrast, BYTE* destination);
     virtual int SetParamColor(int mode);
     virtual int SetParamFlip(int mode);
+    // Flip modes 4 and 5: the raw frame turned by 90 degrees (pipeline/FrameRotation.h, the base
+    // form) through rotation, one of the device's rotation buffers; width and height swap.
+    // Nothing for other flip modes or another buffer.
     virtual void RotateFrame(int& width, int& height, BYTE* rotation, BYTE* raw);
     // The Bayer steps this camera runs (interpolation variants, fast demosaic row, colour gains,
     // Bayer filters, tone and correction steps; pipeline/BayerSteps.h): the base table unless the
@@ -561,6 +565,9 @@ protected:
     // The bytes of a valid range through the per-block cache; command lock taken inside.
     int EepromReadRange(int offset, int count, BYTE* data);
     int DisplayResize();
+    // RotateFrame in the given form.
+    void RotateFrameWith(pixlynx::pipeline::RotationForm form, int& width, int& height,
+                         BYTE* rotation, BYTE* raw);
     // For a model's constructor: the Bayer steps of its sensor (a table in static storage).
     void SetBayerSteps(const pixlynx::pipeline::BayerSteps& steps) { m_pBayerSteps = &steps; }
     // The pipeline's conversion record and crop window from the device's fields.

@@ -58,6 +58,18 @@ struct Region {
     bool IsNone() const { return x0 < 0; }
 };
 
+// The rules of the 24-bit gain balance (ComputeAWBStatistics) that a model changes.
+struct AwbStatisticsRules {
+    int exposureDivisor = 8; // the callback value's top byte: (exposure / divisor) mod 256
+    int gainLimit = 62;      // a channel's gain byte rises while below this
+    int markTop = 101;       // the mark covers rows h - markTop to h - markTop + 49
+    // The model's exposure is one byte: it settles between greens of 190 and 200 and steps
+    // within 1..255 (steps 4 of the base are replaced).
+    bool byteExposure = false;
+    bool keepSettledRed = false; // a settled red channel is left alone
+    bool finishEndsAE = false;   // the end of the balance also clears the AE on flag
+};
+
 class CExposureControl {
 public:
     explicit CExposureControl(IExposureCamera& camera);
@@ -100,8 +112,13 @@ public:
     // ---- Steps (capture thread) --------------------------------------------------------------
     // The base AE on a raw frame; when it changed the exposure, the settings are re-sent.
     void RunAutoExposure(int width, int height, BYTE* raw);
+    // One pass of a model's auto exposure with its exposure limit: with continuous AE the base
+    // measuring (the AE on flag then clears), else the 8-bit step with the mark flag; a changed
+    // exposure is re-sent, and a frozen step releases the frozen frame.
+    void RunAutoExposureOnePass(int width, int height, BYTE* raw, int limit);
     // The 24-bit gain balance on a BGR frame (AWB off for a monochrome camera).
-    void RunAutoWhiteBalance(int width, int height, BYTE* rgb);
+    void RunAutoWhiteBalance(int width, int height, BYTE* rgb,
+                             const AwbStatisticsRules& rules = {});
     // The steps themselves; each returns whether it changed the stored exposure or gains.
     bool ComputeAutoExposure(const BYTE* raw, int width, int height, int limit);
     bool AutoExposureStep(BYTE* frame, int width, int height, bool mark, int limit);
@@ -109,11 +126,13 @@ public:
     bool AutoExposureBayerStep(BYTE* raw, int width, int height, int limit);
     // The exposure for a brightness a (tenths) at exposure E.
     int ComputeAEExposure(int brightness, int exposure, int limit);
-    void ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark);
+    void ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark,
+                              const AwbStatisticsRules& rules = {});
     // Returns whether the hardware white balance is done.
     bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit);
-    // The software white balance: the three colour gain tables from the raw frame.
-    void ComputeRegionStatistics(const BYTE* raw, int width, int height);
+    // The software white balance: the three colour gain tables from the raw frame (its sites
+    // as MeansOfBayerSites reads them with columnShift).
+    void ComputeRegionStatistics(const BYTE* raw, int width, int height, int columnShift = 0);
 
     // ---- Presets ("AWB.ini") -----------------------------------------------------------------
     // The folder of "AWB.ini"; the library's own folder unless set.
@@ -157,7 +176,9 @@ private:
     void EndAE();
     void ReplaceWithFrozen(BYTE* raw, size_t bytes);
     bool BalanceGreen(int green);
-    void BalanceChannel(int mean, int green, int gainIndex, int* state, int* lastDown, int* lastUp);
+    bool BalanceGreenByte(int green);
+    void BalanceChannel(int mean, int green, int gainIndex, int* state, int* lastDown, int* lastUp,
+                        int gainLimit);
 
     IExposureCamera& m_Camera;
 

@@ -34,6 +34,24 @@ struct BayerSettings {
     int m_nAdaptiveDamping = 85;
 };
 
+// The corners of a 2x2 cell that hold red, the two greens and blue: the Bayer phase of a sensor
+// as the cell-wise steps read it. Corners: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+struct CellSites {
+    int red;
+    int green1;
+    int green2;
+    int blue;
+};
+inline constexpr CellSites kBaseCellSites{0, 1, 2, 3};
+
+// ApplyBayerGains, SharpenBayer and SharpenBayerAdaptive for the cells of another phase (the
+// base forms are these with kBaseCellSites).
+void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& gains,
+                     const CellSites& sites);
+void SharpenBayer(int width, int height, BYTE* raw, const CellSites& sites);
+void SharpenBayerAdaptive(int width, int height, BYTE* raw, BayerSettings& settings,
+                          const CellSites& sites);
+
 // Every sample through the gain table of its site; at odd sizes the last partial cell counts
 // (red at even row and column, blue at odd row and column, green elsewhere).
 void ApplyBayerGains(int width, int height, BYTE* raw, const BayerGainTables& gains);

@@ -1,0 +1,109 @@
+// The 90-degree turns of a raw frame, base and FPGA forms, on small odd-sized frames against
+// numpy's rot90, apart from the edge line each form refills; and the frames they refuse.
+#include "pipeline/FrameRotation.h"
+#include "PipelineDevice.h"
+#include "PythonCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace pp = pixlynx::pipeline;
+
+namespace {
+
+using pipelinetest::Frame;
+
+// numpy's turn of the frame (k = -1 clockwise, 1 counter-clockwise), as decimal bytes.
+std::optional<Frame> NumpyTurn(const Frame& raw, int width, int height, int k)
+{
+    std::ostringstream argument;
+    argument << width << "," << height << "," << k;
+    for (BYTE b : raw) {
+        argument << "," << int(b);
+    }
+    const auto out = pipelinetest::RunPython(
+        "import sys, numpy as np; a=[int(v) for v in sys.argv[1].split(\",\")]; "
+        "m=np.array(a[3:],dtype=np.uint8).reshape(a[1],a[0]); "
+        "print(\" \".join(str(v) for v in np.rot90(m,a[2]).flatten()))",
+        argument.str());
+    if (!out) {
+        return std::nullopt;
+    }
+    Frame turned;
+    std::istringstream values(*out);
+    int v;
+    while (values >> v) {
+        turned.push_back(static_cast<BYTE>(v));
+    }
+    return turned;
+}
+
+TEST(FrameRotationTest, TurnsMatchNumpyApartFromTheRefilledLine)
+{
+    struct Case {
+        pp::RotationForm form;
+        int flip;
+        int k;           // numpy's direction
+        bool leftColumn; // the refilled line: the left column, else the bottom row
+    };
+    const Case cases[] = {
+        {pp::RotationForm::Base, 4, -1, true},
+        {pp::RotationForm::Base, 5, 1, false},
+        {pp::RotationForm::Fpga, 4, -1, false},
+        {pp::RotationForm::Fpga, 5, 1, false},
+    };
+    for (const auto& [w, h] : {std::pair{7, 5}, std::pair{5, 9}}) {
+        const Frame source = pipelinetest::RandomBytes(static_cast<size_t>(w) * h, 21);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << int(c.form) << " flip " << c.flip << " " << w << "x" << h);
+            const auto expected = NumpyTurn(source, w, h, c.k);
+            if (!expected) {
+                GTEST_SKIP() << "python3 with numpy is missing";
+            }
+            Frame raw = source;
+            Frame scratch(raw.size());
+            int width = w;
+            int height = h;
+            ASSERT_TRUE(pp::RotateRawFrame(c.form, c.flip, width, height, scratch.data(),
+                                           scratch.size(), raw.data()));
+            ASSERT_EQ(width, h);
+            ASSERT_EQ(height, w);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const size_t at = static_cast<size_t>(y) * width + x;
+                    const bool refilled = c.leftColumn ? x == 0 : y == height - 1;
+                    // The refilled line is the mirror of the line two inside it.
+                    const size_t mirror = c.leftColumn ? at + 2 : at - 2 * size_t(width);
+                    EXPECT_EQ(raw[at], refilled ? (*expected)[mirror] : (*expected)[at])
+                        << "(" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+TEST(FrameRotationTest, OtherModesAndUnfitBuffersChangeNothing)
+{
+    Frame raw = pipelinetest::RandomBytes(35, 2);
+    const Frame before = raw;
+    Frame scratch(35);
+    int w = 7;
+    int h = 5;
+    for (int flip : {0, 1, 2, 3, 6}) {
+        EXPECT_FALSE(pp::RotateRawFrame(pp::RotationForm::Fpga, flip, w, h, scratch.data(),
+                                        scratch.size(), raw.data()));
+    }
+    EXPECT_FALSE(
+        pp::RotateRawFrame(pp::RotationForm::Base, 4, w, h, scratch.data(), 34, raw.data()))
+        << "a scratch buffer smaller than the frame";
+    EXPECT_FALSE(pp::RotateRawFrame(pp::RotationForm::Base, 4, w, h, nullptr, 35, raw.data()));
+    EXPECT_FALSE(pp::RotateRawFrame(pp::RotationForm::Base, 4, w, h, scratch.data(), 35, nullptr));
+    EXPECT_EQ(raw, before);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 5);
+}
+
+} // namespace
