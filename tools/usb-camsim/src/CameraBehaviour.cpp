@@ -50,6 +50,29 @@ void CameraBehaviour::OnRegisterWrite(CameraState& /*state*/, uint16_t /*address
                                       uint16_t /*value*/)
 {}
 
+namespace {
+
+class PhaseBehaviour : public CameraBehaviour {
+public:
+    explicit PhaseBehaviour(BayerPhase phase) : m_phase(phase) {}
+    SensorTraits Sensor(const CameraIdentity& identity) const override
+    {
+        SensorTraits traits = CameraBehaviour::Sensor(identity);
+        traits.phase = m_phase;
+        return traits;
+    }
+
+private:
+    BayerPhase m_phase;
+};
+
+} // namespace
+
+std::unique_ptr<CameraBehaviour> MakePhaseBehaviour(BayerPhase phase)
+{
+    return std::make_unique<PhaseBehaviour>(phase);
+}
+
 std::array<double, 3> GainsOf(const protocol::SettingsImage& image)
 {
     if (image.gainCode >= protocol::kGainCodeHigh) {

@@ -1,6 +1,9 @@
 // The families of simulated cameras and the choice of a camera's behaviour by its ids.
 #include "usbsim/CameraBehaviour.h"
 
+#include "families/FirstGenerationFamilies.h"
+#include "protocol/DeviceTypes.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,7 +19,13 @@ struct FamilyRow {
 // its factory. A device type no row lists gets the generic camera.
 const std::vector<FamilyRow>& Families()
 {
-    static const std::vector<FamilyRow> rows = {};
+    namespace protocol = pixlynx::protocol;
+    static const std::vector<FamilyRow> rows = {
+        {{protocol::kTypeQM500cf, protocol::kTypeQM500cfSmall}, MakeFpgaRootFamily},
+        {{protocol::kTypeQM200cf}, MakeGreenBlueFamily},
+        {{protocol::kTypeFormer130, protocol::kTypeFormer300}, MakeFormerFamily},
+        {{protocol::kTypeQM300Led}, MakeLedFamily},
+    };
     return rows;
 }
 

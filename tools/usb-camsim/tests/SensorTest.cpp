@@ -146,28 +146,13 @@ TEST_F(SensorTest, WindowsShowThePartOfTheChartTheyRead)
 
 // Rows of one kind are rendered once and copied; every pixel still reads its own chart point
 // through the sensor (the sequence mark's rows aside).
-// A camera of the generic behaviour whose sensor has another Bayer phase.
-class PhaseBehaviour : public CameraBehaviour {
-public:
-    explicit PhaseBehaviour(BayerPhase phase) : m_phase(phase) {}
-    SensorTraits Sensor(const CameraIdentity& identity) const override
-    {
-        SensorTraits traits = CameraBehaviour::Sensor(identity);
-        traits.phase = m_phase;
-        return traits;
-    }
-
-private:
-    BayerPhase m_phase;
-};
-
 // Every pixel reads its own chart point through the site its sensor's phase puts there, in
 // every phase, with and without the double window.
 TEST(SensorPhaseTest, EveryPixelIsItsChartPointThroughTheSensor)
 {
     for (const BayerPhase phase :
          {BayerPhase::Rggb, BayerPhase::Grbg, BayerPhase::Gbrg, BayerPhase::Bggr}) {
-        CameraModel model{CameraConfig{}, std::make_unique<PhaseBehaviour>(phase)};
+        CameraModel model{CameraConfig{}, MakePhaseBehaviour(phase)};
         const TestChart chart(model.Sensor().width, model.Sensor().height);
         for (const bool doubled : {false, true}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(phase) << " " << doubled);

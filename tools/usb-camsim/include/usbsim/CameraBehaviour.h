@@ -85,6 +85,9 @@ public:
 // channels; otherwise each gain byte is its channel's gain; 8 is unity.
 std::array<double, 3> GainsOf(const protocol::SettingsImage& image);
 
+// The generic camera whose sensor has the given Bayer phase.
+std::unique_ptr<CameraBehaviour> MakePhaseBehaviour(BayerPhase phase);
+
 // The behaviour of a camera: the family that claims its device type, else the generic camera.
 std::unique_ptr<CameraBehaviour> BehaviourFor(const CameraIdentity& identity);
 

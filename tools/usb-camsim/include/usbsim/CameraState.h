@@ -44,6 +44,8 @@ struct CameraState {
     // Triggers: received while triggered and streaming, and not yet used by a frame.
     uint64_t triggersReceived = 0;
     uint32_t triggersPending = 0;
+    // Blocks a family took for itself (its own commands), in order.
+    std::vector<protocol::Block> familyBlocks;
     // Blocks the camera did not take: malformed or inconsistent, or of a kind it does not know.
     uint64_t refusedBlocks = 0;
 };

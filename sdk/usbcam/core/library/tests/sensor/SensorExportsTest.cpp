@@ -1,6 +1,7 @@
 // Pixlynx through its exports on the default simulated camera, whose frames show the test chart
 // through the sensor: the picture follows exposure and gain, the software auto exposure and
 // white balance reach their targets on it, and trigger mode sends one frame per soft trigger.
+#include "FrameCounter.h"
 #include "LibraryFixture.h"
 
 #include "CameraTable.h"
@@ -74,52 +75,6 @@ void ExpectDoublingUntilSaturation(const std::vector<std::vector<BYTE>>& frames,
     EXPECT_TRUE(saturating);
     EXPECT_GT(SaturatedShare(frames.back()), 0.5) << "most of the frame is white at last";
 }
-
-class FrameCounter {
-public:
-    static int CALLBACK OnFrame(BYTE* /*frame*/, int /*zero*/, void* context)
-    {
-        auto* self = static_cast<FrameCounter*>(context);
-        std::lock_guard lock(self->m_lock);
-        ++self->m_frames;
-        self->m_changed.notify_all();
-        return 0;
-    }
-    static int CALLBACK OnAdjusted(int /*value1*/, int /*value2*/, void* context)
-    {
-        auto* self = static_cast<FrameCounter*>(context);
-        std::lock_guard lock(self->m_lock);
-        ++self->m_adjustments;
-        self->m_changed.notify_all();
-        return 0;
-    }
-    // Waits, looking again at every frame and adjustment, until done holds; the frame count
-    // then, or -1 on time-out.
-    int WaitUntil(const std::function<bool(int frames)>& done)
-    {
-        std::unique_lock lock(m_lock);
-        if (!m_changed.wait_for(lock, kWait, [&] { return done(m_frames); })) {
-            return -1;
-        }
-        return m_frames;
-    }
-    int Frames()
-    {
-        std::lock_guard lock(m_lock);
-        return m_frames;
-    }
-    int Adjustments()
-    {
-        std::lock_guard lock(m_lock);
-        return m_adjustments;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_frames = 0;
-    int m_adjustments = 0;
-};
 
 class SensorExportsTest : public LibraryFixture {
 protected:
