@@ -19,6 +19,7 @@
 #include "wdm/KernelHost.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 
 namespace e2etest {
@@ -36,11 +37,23 @@ const bool kDefaultCameraOnly = [] {
 }();
 // The same camera showing the test chart through its sensor.
 constexpr wchar_t kChartCamera[] = L"5343:0030,fps=30";
+constexpr uint16_t kDefaultProductId = 0x0030;
 
-bool Shows(const platform::usb::SimCamera& camera, usbsim::Scene scene)
+bool Shows(const platform::usb::SimCamera& camera, usbsim::Scene scene, uint16_t productId)
 {
     const auto model = usbsim::ModelOf(camera);
-    return model && model->CurrentScene() == scene;
+    return model && model->CurrentScene() == scene && model->Identity().productId == productId;
+}
+
+// The settings of the maker's camera of the product id showing the scene.
+std::wstring CameraSettings(uint16_t productId, usbsim::Scene scene)
+{
+    if (productId == kDefaultProductId)
+        return scene == usbsim::Scene::Chart ? kChartCamera : kDefaultCamera;
+    wchar_t settings[64];
+    std::swprintf(settings, 64, L"5343:%04x%ls,fps=30", productId,
+                  scene == usbsim::Scene::Pattern ? L",scene=pattern" : L"");
+    return settings;
 }
 
 void PlugCameraOf(const wchar_t* pszSettings)
@@ -59,11 +72,12 @@ void LumivueE2eFixture::SetUp()
     // camera out of an earlier start of the program, or that wants the other scene, plugs the
     // camera it runs on in again.
     platform::wdm::EnsureKernelStarted();
-    for (auto camera = PluggedCamera(); camera && (!m_bWithCamera || !Shows(*camera, m_scene));
+    for (auto camera = PluggedCamera();
+         camera && (!m_bWithCamera || !Shows(*camera, m_scene, m_productId));
          camera = PluggedCamera())
         Unplug(camera);
     if (m_bWithCamera && !PluggedCamera())
-        PlugCameraOf(m_scene == usbsim::Scene::Chart ? kChartCamera : kDefaultCamera);
+        PlugCameraOf(CameraSettings(m_productId, m_scene).c_str());
     // The folders an installed program folder holds for pictures, movies and parameter sets.
     for (const char* folder : {"Photos", "Video Capture", "Params/CMOSE"})
         std::filesystem::create_directories(ProgramDir() / folder);

@@ -63,6 +63,8 @@ protected:
     bool m_bWithCamera = true;
     // What the camera shows: the transport test pattern, or the test chart through its sensor.
     usbsim::Scene m_scene = usbsim::Scene::Pattern;
+    // The maker's product id of the camera (the default camera's unless a test sets another).
+    uint16_t m_productId = 0x0030;
 
 private:
 };

@@ -468,5 +468,33 @@ TEST_F(LumivueWithoutCamera, StartsAndStaysWithoutLiveVideo)
     EXPECT_TRUE(VideoShowsPattern(VideoImage()));
 }
 
+// A camera of the FPGA family root (type 6) showing the test chart.
+class LumivueFpgaRoot : public LumivueE2eFixture {
+protected:
+    LumivueFpgaRoot()
+    {
+        m_productId = 0x0060;
+        m_scene = usbsim::Scene::Chart;
+    }
+};
+
+TEST_F(LumivueFpgaRoot, ShowsTheLivePictureOfTheCamera)
+{
+    ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
+    StartLiveAtOwnSize();
+    QImage first;
+    ASSERT_TRUE(PumpUntil([&] {
+        first = VideoImage();
+        return !first.isNull() && MeanGrey(first) > 10;
+    })) << "the view never shows the camera's picture";
+    QImage next;
+    ASSERT_TRUE(PumpUntil([&] {
+        next = VideoImage();
+        return next != first;
+    })) << "the view shows no second frame (the sequence mark moves with every frame)";
+    Tick(3);
+    EXPECT_EQ(PaneText(3), L"Resolution: 2592*1944");
+}
+
 } // namespace
 } // namespace e2etest
