@@ -13,10 +13,22 @@ const SensorColorSection kSectionON500C{L"ON500C", {382, -139, -119, 378, -41, -
 
 namespace {
 
+// A key's number as the profile functions read it (leading blanks, a sign, the digits); the
+// fallback when the key is missing or its value starts with no number, so a damaged value
+// gives the section's default rather than 0.
+UINT ReadNumber(const wchar_t* section, const wchar_t* key, int fallback, const wchar_t* file)
+{
+    wchar_t text[64] = {};
+    GetPrivateProfileStringW(section, key, L"", text, 64, file);
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(text, &end, 10);
+    return end == text ? static_cast<UINT>(fallback) : static_cast<UINT>(value);
+}
+
 SHORT ReadCoefficient(const wchar_t* section, const wchar_t* key, SHORT fallback,
                       const wchar_t* file)
 {
-    const UINT v = GetPrivateProfileIntW(section, key, fallback, file);
+    const UINT v = ReadNumber(section, key, fallback, file);
     return static_cast<SHORT>(static_cast<WORD>(v & 0xFFFFu));
 }
 
@@ -39,7 +51,7 @@ SensorColorParams LoadParamFromIni(const SensorColorSection& section, const wcha
     p.m_nGg = ReadCoefficient(section.name, L"Gg", d.m_nGg, file);
     p.m_nBr = ReadCoefficient(section.name, L"Br", d.m_nBr, file);
     p.m_nBg = ReadCoefficient(section.name, L"Bg", d.m_nBg, file);
-    const UINT black = GetPrivateProfileIntW(section.name, L"BlkOffset", d.m_nBlkOffset, file);
+    const UINT black = ReadNumber(section.name, L"BlkOffset", d.m_nBlkOffset, file);
     p.m_nBlkOffset = static_cast<BYTE>(black & 0xFFu);
     return p;
 }

@@ -42,6 +42,15 @@ TEST(SensorColorFile, ReadsKeysKeepsTheLowBitsAndFillsMissingKeys)
                  {300, -80, -34, 0, 21, -2, 1});
 }
 
+TEST(SensorColorFile, DamagedValuesGiveTheDefaults)
+{
+    testsupport::TempDir dir;
+    const std::wstring file = dir.WriteFile(
+        "DllCfgFile.ini", "[MT500C]\r\nRr=abc\r\nRg=\r\nGr= -40\r\nGg=12x\r\nBlkOffset=??\r\n");
+    ExpectParams(pp::LoadParamFromIni(pp::kSectionMT500C, file.c_str()),
+                 {367, -80, -40, 12, 21, -100, 10});
+}
+
 TEST(SensorColorFile, WrittenValuesReadBack)
 {
     testsupport::TempDir dir;

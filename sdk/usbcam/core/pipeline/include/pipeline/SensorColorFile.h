@@ -23,7 +23,8 @@ extern const SensorColorSection kSectionMT500C;
 extern const SensorColorSection kSectionON500C;
 
 // Reads the keys Rr, Rg, Gr, Gg, Br, Bg (low 16 bits, signed) and BlkOffset (low 8 bits) of the
-// section; a missing file, section or key gives the section's defaults.
+// section; a missing file, section or key, or a value that is not a number, gives the section's
+// defaults.
 SensorColorParams LoadParamFromIni(const SensorColorSection& section,
                                    const wchar_t* file = kSensorColorFile);
 
