@@ -161,6 +161,33 @@ TEST_F(ModelExportsTest, ChartColoursComeOutWhereTheSensorsPhasePutsThem)
     }
 }
 
+// The 200cf camera and the former cameras have no EEPROM, register, blanking, speed, delay or
+// read-out access: the exports answer 10 and no block reaches the camera.
+TEST_F(ModelExportsTest, ExportsTheCameraLacksAnswerTen)
+{
+    for (uint16_t productId : {uint16_t{0x0040}, uint16_t{0x0010}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << productId);
+        OpenModel(productId);
+        const size_t before = sim->CommandLog().size();
+        BYTE data[240] = {};
+        const WORD words[1] = {1};
+        EXPECT_EQ(QM_SetHBlank(camera, 100), 10);
+        EXPECT_EQ(QM_SetVBlank(camera, 100), 10);
+        EXPECT_EQ(QM_SetSpeedMode(camera, 2), 10);
+        EXPECT_EQ(QM_SetExpouseDelayTime(camera, 5), 10);
+        EXPECT_EQ(QM_SetSensorRdMode(camera, 1), 10);
+        EXPECT_EQ(QM_Write_Register(camera, words, words, 1), 10);
+        EXPECT_EQ(QM_EEProm_Set(camera, data), 10);
+        EXPECT_EQ(QM_EEProm_Get(camera, data), 10);
+        EXPECT_EQ(QM_EEProm_SetByte(camera, 0, 4, data), 10);
+        EXPECT_EQ(QM_EEProm_GetByte(camera, 0, 4, data), 10);
+        EXPECT_EQ(sim->CommandLog().size(), before);
+        Close(camera);
+        platform::usb::SimBus::Instance().Unplug(sim);
+        cameras.clear();
+    }
+}
+
 TEST_F(ModelExportsTest, LightCommandReachesTheCamera)
 {
     OpenModel(0x0110);
