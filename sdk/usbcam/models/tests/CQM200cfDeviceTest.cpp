@@ -109,6 +109,56 @@ TEST(CQM200cfDeviceTest, PackedPrePassEqualsTheScalarOneAndStaysInTheFrame)
     }
 }
 
+// The colour interpolation against a plain reading of the scheme: every pixel of raw rows
+// 0 .. h-3 from its window (sites by position: green, blue / red, green), to memory row h-2-y
+// (Mmx0, Mmx1) or y (Mmx2), mirrored for Mmx1, then the uncomputed rows from their neighbours.
+TEST(CQM200cfDeviceTest, ColourInterpolationFollowsTheScheme)
+{
+    for (const auto& [w, h] : {std::pair{16, 10}, std::pair{21, 8}}) {
+        const Frame raw = RandomBytes(static_cast<size_t>(w) * h, 17);
+        for (const auto& [flipped, mirrored] :
+             {std::pair{true, false}, std::pair{true, true}, std::pair{false, false}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << flipped << mirrored);
+            Frame expected(raw.size() * 3, 0xEE);
+            for (int y = 0; y < 2 * (h / 2 - 1); ++y) {
+                const int row = flipped ? h - 2 - y : y;
+                for (int x = 0; x < w; ++x) {
+                    int r = 0;
+                    int g = 0;
+                    int b = 0;
+                    for (int dy = 0; dy < 2; ++dy) {
+                        for (int dx = 0; dx < 2; ++dx) {
+                            // Positions past the row's end read the next row's start.
+                            const int v = raw[size_t(y + dy) * w + x + dx];
+                            const int site = ((y + dy) & 1) * 2 + ((x + dx) & 1);
+                            (site == 1 ? b : site == 2 ? r : g) += v;
+                        }
+                    }
+                    BYTE* pixel = &expected[(size_t(row) * w + (mirrored ? w - 1 - x : x)) * 3];
+                    pixel[0] = static_cast<BYTE>(b);
+                    pixel[1] = static_cast<BYTE>(g >> 1);
+                    pixel[2] = static_cast<BYTE>(r);
+                }
+            }
+            const size_t rowBytes = size_t(w) * 3;
+            const auto copy = [&](int dst, int src) {
+                std::copy_n(expected.begin() + src * rowBytes, rowBytes,
+                            expected.begin() + dst * rowBytes);
+            };
+            if (flipped) {
+                copy(0, 1);
+                copy(h - 1, h - 2);
+            } else {
+                copy(h - 2, h - 3);
+                copy(h - 1, h - 3);
+            }
+            Frame out(raw.size() * 3, 0xEE);
+            GbrgToRgb(w, h, out.data(), raw.data(), flipped, mirrored);
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
 class ByteExposureBalanceTest : public ::testing::Test {
 protected:
     // Two calls: the step measures on every second one.
