@@ -20,47 +20,74 @@ struct Window {
     int b;
 };
 
-Window WindowAt(const BYTE* top, const BYTE* bottom, int x, int parity, int phase)
+// The window at column x whose cell case is Case: bit 1 the top row's kind (0 R G, 1 G B), bit 0
+// whether the window starts on the second column of a cell.
+template <int Case>
+Window WindowOf(const BYTE* top, const BYTE* bottom, int x)
 {
-
     const int a = top[x];
     const int b = top[x + 1];
     const int c = bottom[x];
     const int d = bottom[x + 1];
-    // Another phase reads as the base phase with its cell's rows or columns swapped.
-    switch (((parity ^ (phase >> 1)) << 1) | ((x ^ phase) & 1)) {
-    case 0: // top row R G, window starts on red
+    if constexpr (Case == 0) { // top row R G, window starts on red
         return {a, b, c, d};
-    case 1: // top row R G, window starts on green
+    } else if constexpr (Case == 1) { // top row R G, window starts on green
         return {b, a, d, c};
-    case 2: // top row G B, window starts on green
+    } else if constexpr (Case == 2) { // top row G B, window starts on green
         return {c, a, d, b};
-    default: // top row G B, window starts on blue
+    } else { // top row G B, window starts on blue
         return {d, b, c, a};
+    }
+}
+
+void PutWindow(const RowJob& job, int bytes, int x, const Window& w)
+{
+    const int column = job.mirrored ? job.width - 1 - x : x;
+    BYTE* pixel = job.out + static_cast<ptrdiff_t>(column) * bytes;
+    if (job.set == InterpolationSet::Colour) {
+        pixel[0] = static_cast<BYTE>(w.b);
+        pixel[1] = static_cast<BYTE>((w.g1 + w.g2) >> 1);
+        pixel[2] = static_cast<BYTE>(w.r);
+        return;
+    }
+    const BYTE grey = static_cast<BYTE>((3 * (w.r + w.g1 + w.g2) + w.b) / 10);
+    pixel[0] = grey;
+    if (bytes == 3) {
+        pixel[1] = grey;
+        pixel[2] = grey;
+    }
+}
+
+// The column pairs from first (even) on, the even column's window of case Even.
+template <int Even>
+void ScalarPairs(const RowJob& job, int first)
+{
+    const int bytes = job.set == InterpolationSet::Grey8 ? 1 : 3;
+    for (int x = first; x < job.count; x += 2) {
+        PutWindow(job, bytes, x, WindowOf<Even>(job.top, job.bottom, x));
+        PutWindow(job, bytes, x + 1, WindowOf<(Even ^ 1)>(job.top, job.bottom, x + 1));
     }
 }
 
 } // namespace
 
+// Another phase reads as the base phase with its cell's rows or columns swapped. first and the
+// count are even, so the columns come in pairs of a fixed case each.
 void InterpolateRowScalar(const RowJob& job, int first)
 {
-    const int bytes = job.set == InterpolationSet::Grey8 ? 1 : 3;
-    for (int x = first; x < job.count; ++x) {
-        const Window w = WindowAt(job.top, job.bottom, x, job.parity, job.phase);
-        const int column = job.mirrored ? job.width - 1 - x : x;
-        BYTE* pixel = job.out + static_cast<ptrdiff_t>(column) * bytes;
-        if (job.set == InterpolationSet::Colour) {
-            pixel[0] = static_cast<BYTE>(w.b);
-            pixel[1] = static_cast<BYTE>((w.g1 + w.g2) >> 1);
-            pixel[2] = static_cast<BYTE>(w.r);
-            continue;
-        }
-        const BYTE grey = static_cast<BYTE>((3 * (w.r + w.g1 + w.g2) + w.b) / 10);
-        pixel[0] = grey;
-        if (bytes == 3) {
-            pixel[1] = grey;
-            pixel[2] = grey;
-        }
+    switch (((job.parity ^ (job.phase >> 1)) << 1) | (job.phase & 1)) {
+    case 0:
+        ScalarPairs<0>(job, first);
+        break;
+    case 1:
+        ScalarPairs<1>(job, first);
+        break;
+    case 2:
+        ScalarPairs<2>(job, first);
+        break;
+    default:
+        ScalarPairs<3>(job, first);
+        break;
     }
 }
 
