@@ -287,6 +287,29 @@ TEST(FpgaFamilyTest, ConstructionSetsTheFamilyDefaults)
     }
 }
 
+// The software white balance reads the family's sites: red at even rows and odd columns, blue
+// at odd rows and even columns; each channel's table lifts its mean to the largest.
+TEST(FpgaFamilyTest, WhiteBalanceStatisticsReadTheFamilysSites)
+{
+    constexpr int kW = 16;
+    constexpr int kH = 8;
+    const int values[3] = {100, 200, 50}; // red, green, blue
+    Frame raw(kW * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const Site site = FamilySite(y, x);
+            raw[size_t(y) * kW + x] = static_cast<BYTE>(site == kR   ? values[0]
+                                                        : site == kB ? values[2]
+                                                                     : values[1]);
+        }
+    }
+    Family device;
+    device.ComputeRegionStatistics(raw.data(), kW, kH);
+    EXPECT_EQ(device.GainTable(0)[100], 200) << "red 100 lifted to green's 200";
+    EXPECT_EQ(device.GainTable(1)[100], 100) << "green keeps its table";
+    EXPECT_EQ(device.GainTable(2)[50], 200) << "blue 50 lifted to 200";
+}
+
 // The colour section in the process's current folder: missing, it gives the family's defaults;
 // saved, another reader finds them under [MT500C].
 TEST(FpgaFamilyTest, ColourSectionDefaultsAndWhatItSaves)
