@@ -237,6 +237,23 @@ TEST_F(ByteExposureBalanceTest, MarkCoversItsBlockOnlyWhenAsked)
     EXPECT_EQ(std::count(narrow.begin(), narrow.end(), 10), 99 * kSide * 3);
 }
 
+// Continuous auto exposure of the 8-bit exposure: a dark frame raises the exposure no higher
+// than 255, and the AE on flag clears; a changed exposure asks for the settings to be re-sent.
+TEST_F(ByteExposureBalanceTest, OnePassAutoExposureStaysWithinTheByte)
+{
+    ASSERT_EQ(control.SetDoAE(1, exposure::test::RecordCall, &calls), 0);
+    ASSERT_EQ(control.AEParam(1, 0, exposure::test::RecordCall, &calls), 0);
+    camera.exposure = 250;
+    Frame dark(64 * 48, 5);
+    for (int call = 0; call < 4; ++call) {
+        control.RunAutoExposureOnePass(64, 48, dark.data(), CQM200cfDevice::kExposureLimit);
+    }
+    EXPECT_EQ(camera.exposure, 255) << "raised, and held at the limit";
+    EXPECT_FALSE(control.IsAEOn());
+    EXPECT_TRUE(control.Settings().WaitIdle(std::chrono::seconds(20)));
+    EXPECT_GT(camera.applies.load(), 0);
+}
+
 TEST(CQM200cfDeviceTest, OperationsTheCameraLacksAnswerTen)
 {
     Camera200 device;
