@@ -263,8 +263,8 @@ void CCmosCameraDevice::Close()
 int CCmosCameraDevice::ApplyCapInfo()
 {
     const int nResult = CallPixlynx(PixlynxApi.QM_SetCapInfo, m_handle, &m_capInfo);
-    m_frameWidth = static_cast<int>(m_capInfo.Width);
-    m_frameHeight = static_cast<int>(m_capInfo.Height);
+    m_frameCross.SetFrameSize(static_cast<int>(m_capInfo.Width),
+                              static_cast<int>(m_capInfo.Height));
     return nResult;
 }
 

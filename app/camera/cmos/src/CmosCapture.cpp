@@ -3,8 +3,8 @@
 
 #include "PixlynxCall.h"
 
-#include "cximage/CxImage.h"
-#include "mfc/AfxMessageBox.h"
+#include "device/FrameTiff.h"
+
 #include "mfc/AfxWin.h"
 #include "mfc/CScrollView.h"
 
@@ -13,8 +13,6 @@ using cmos::CallPixlynx;
 namespace {
 
 constexpr int kJpegQuality = 100;
-// "The snapshot could not be saved: %1" (the path) in the language libraries.
-constexpr UINT IDS_SNAPSHOT_FAILED = 47190;
 
 } // namespace
 
@@ -59,26 +57,11 @@ int CCmosCameraDevice::WriteTiffSnapshot()
     if (nResult != 0)
         return nResult;
     const int nMode = ColorModeOfFrames();
-    const DWORD nBits = (nMode == 3 || nMode == 4) ? 8 : 24;
-    const DWORD nWidth = m_capInfo.Width;
-    CxImage picture;
-    const bool bSaved = picture.CreateFromArray(m_rgbBuffer.data(), nWidth, m_capInfo.Height, nBits,
-                                                nWidth * nBits / 8, false) &&
-                        picture.IsValid() &&
-                        picture.Save(m_lastSnapshotPath.GetString(), CXIMAGE_FORMAT_TIF);
-    picture.Destroy();
-    return bSaved ? 0 : cmos::kMissingEntry;
-}
-
-void CCmosCameraDevice::ReportSnapshotFailed()
-{
-    if (m_timedSnapshotOn)
-        SetTimedSnapshot(0, 0.0f);
-    CString strText;
-    AfxFormatString1(strText, IDS_SNAPSHOT_FAILED, m_lastSnapshotPath);
-    if (strText.IsEmpty())
-        strText = m_lastSnapshotPath;
-    AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
+    const int nBits = (nMode == 3 || nMode == 4) ? 8 : 24;
+    return camera::SaveFrameAsTiff(m_rgbBuffer.data(), static_cast<int>(m_capInfo.Width),
+                                   static_cast<int>(m_capInfo.Height), nBits, m_lastSnapshotPath)
+               ? 0
+               : cmos::kMissingEntry;
 }
 
 int CCmosCameraDevice::ColorModeOfFrames() const

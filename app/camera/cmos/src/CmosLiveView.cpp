@@ -6,6 +6,7 @@
 #include "cmos/CCmosCameraDevice.h"
 
 #include "PixlynxCall.h"
+#include "device/VideoFit.h"
 
 #include "mfc/AfxWin.h"
 #include "mfc/CScrollView.h"
@@ -37,15 +38,6 @@ HBITMAP LoadMark(UINT nId)
     if (HBITMAP hBitmap = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId)))
         return hBitmap;
     return ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nId));
-}
-
-// The largest number of frame pixels one screen pixel skips when nFrame pixels are shown on
-// nShown: 1 when the video is not shrunk.
-int ShrinkStep(int nFrame, int nShown)
-{
-    if (nShown <= 0 || nFrame <= nShown)
-        return 1;
-    return (nFrame + nShown - 1) / nShown;
 }
 
 } // namespace
@@ -102,35 +94,21 @@ void CCmosCameraDevice::LayoutVideo(int bToggle)
     CRect rcClient(0, 0, 0, 0);
     if (m_videoWnd != nullptr && m_videoWnd->GetSafeHwnd() != nullptr)
         m_videoWnd->GetClientRect(&rcClient);
-    const int W = rcClient.Width();
-    const int H = rcClient.Height();
     const int w = static_cast<int>(m_capInfo.Width);
     const int h = static_cast<int>(m_capInfo.Height);
     const bool bFit = m_fullScreen || m_stretch;
-    int nVideoW = w, nVideoH = h, x = 0, y = 0;
-    if (bFit && w > 0 && h > 0 && H > 0) {
-        const double r = static_cast<double>(w) / h;
-        if (static_cast<double>(W) / H >= r) {
-            nVideoW = static_cast<int>(H * r);
-            nVideoH = H;
-        } else {
-            nVideoW = W;
-            nVideoH = static_cast<int>(W / r);
-        }
-        x = std::max(0, (W - nVideoW) / 2);
-        y = std::max(0, (H - nVideoH) / 2);
-    } else if (!bFit) {
-        x = std::max(0, (W - w) / 2);
-        y = std::max(0, (H - h) / 2);
-        m_scrollX = -x;
-        m_scrollY = -y;
+    const camera::VideoPlacement place =
+        camera::FitVideo(rcClient.Width(), rcClient.Height(), w, h, bFit);
+    if (!bFit) {
+        m_scrollX = -place.x;
+        m_scrollY = -place.y;
     }
-    CallPixlynx(PixlynxApi.QM_SetScrollOffset, m_handle, -x, -y);
-    m_videoOrigin = CPoint(x, y);
-    m_videoSize = CSize(nVideoW, nVideoH);
-    m_frameCrossColumns = ShrinkStep(w, nVideoW);
-    m_frameCrossRows = ShrinkStep(h, nVideoH);
-    CallPixlynx(PixlynxApi.QM_SetVideoSize, m_handle, nVideoW, nVideoH);
+    CallPixlynx(PixlynxApi.QM_SetScrollOffset, m_handle, -place.x, -place.y);
+    m_videoOrigin = CPoint(place.x, place.y);
+    m_videoSize = CSize(place.width, place.height);
+    m_frameCross.SetLineWidth(camera::ShrinkStep(w, place.width),
+                              camera::ShrinkStep(h, place.height));
+    CallPixlynx(PixlynxApi.QM_SetVideoSize, m_handle, place.width, place.height);
     if (!m_fullScreen && m_view != nullptr && m_view == m_videoWnd &&
         m_view->GetSafeHwnd() != nullptr)
         m_view->SetScrollSizes(MM_TEXT, bFit ? CSize(0, 0) : CSize(w, h));
@@ -189,16 +167,13 @@ void CCmosCameraDevice::GetCrossLineStatus(int* pOn, int* pX, int* pY)
 
 void CCmosCameraDevice::PublishCrossLine()
 {
-    m_frameCrossX = m_crossOffX;
-    m_frameCrossY = m_crossOffY;
-    m_frameCrossCentered = m_crossCentered;
-    m_frameCrossOn = m_crossLineOn;
+    m_frameCross.Publish(m_crossLineOn, m_crossCentered, m_crossOffX, m_crossOffY);
 }
 
 void CCmosCameraDevice::SetRecordingBlocked(int bBlocked)
 {
     m_recordingBlocked = bBlocked;
-    m_frameBits = bBlocked ? 8 : 24;
+    m_frameCross.SetBitsPerPixel(bBlocked ? 8 : 24);
 }
 
 int CALLBACK CCmosCameraDevice::FrameCallback(BYTE* pFrame, int /*nZero*/, void* pContext)
@@ -213,45 +188,13 @@ int CALLBACK CCmosCameraDevice::UserDrawCallback(HDC /*hDC*/, int /*nZero*/, voi
     return 0;
 }
 
-// Burns the single crossline into the frame Pixlynx is about to draw: one row and one column,
-// as many when the fitted video shrinks the frame (so that the shrunk picture keeps the line),
-// red in 24-bit frames and 255 in 8-bit ones, never outside width x height pixels.
+// Burns the user's crosslines and the single crossline into the frame Pixlynx is about to
+// draw.
 void CCmosCameraDevice::OnFrame(BYTE* pFrame)
 {
-    const int w = m_frameWidth;
-    const int h = m_frameHeight;
-    const int nBits = m_frameBits;
-    DrawCrossLines(pFrame, w, h, nBits);
-    if (!m_frameCrossOn || pFrame == nullptr || w <= 0 || h <= 0)
-        return;
-    int nColumn = w / 2;
-    int nRow = h / 2;
-    if (!m_frameCrossCentered) {
-        nColumn = m_frameCrossX;
-        nRow = h - m_frameCrossY;
-    }
-    const int nColumns = std::clamp(m_frameCrossColumns.load(), 1, w);
-    const int nRows = std::clamp(m_frameCrossRows.load(), 1, h);
-    nColumn = std::clamp(nColumn - (nColumns - 1) / 2, 0, w - nColumns);
-    nRow = std::clamp(nRow - (nRows - 1) / 2, 0, h - nRows);
-    const size_t nPixel = nBits == 8 ? 1 : 3;
-    const size_t nStride = nPixel * static_cast<size_t>(w);
-    auto paint = [&](size_t nOffset) {
-        BYTE* p = pFrame + nOffset;
-        if (nPixel == 1) {
-            p[0] = 255;
-        } else {
-            p[0] = 0;
-            p[1] = 0;
-            p[2] = 255;
-        }
-    };
-    for (int y = nRow; y < nRow + nRows; ++y)
-        for (int x = 0; x < w; ++x)
-            paint(nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(x));
-    for (int y = 0; y < h; ++y)
-        for (int x = nColumn; x < nColumn + nColumns; ++x)
-            paint(nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(x));
+    DrawCrossLines(pFrame, m_frameCross.FrameWidth(), m_frameCross.FrameHeight(),
+                   m_frameCross.BitsPerPixel());
+    m_frameCross.Burn(pFrame);
 }
 
 // The marks of the microscope cameras in the top right corner of the video: white balance

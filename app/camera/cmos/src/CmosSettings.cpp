@@ -156,15 +156,5 @@ void CCmosCameraDevice::ApplySettings()
 
 void CCmosCameraDevice::SetSnapshotResolution(int nIndex, int nWidth, int nHeight)
 {
-    if (m_resolutionCount == 0 || m_resolutions == nullptr)
-        return;
-    m_snapshotResolution = {0, m_resolutions[0].width, m_resolutions[0].height};
-    for (int i = 0; i < m_resolutionCount; ++i) {
-        if (m_resolutions[i].width == nWidth && m_resolutions[i].height == nHeight) {
-            m_snapshotResolution = {nIndex, nWidth, nHeight};
-            break;
-        }
-    }
-    m_settings.WriteInt(m_snapshotResolution.width, kSection, L"ShoutWidth");
-    m_settings.WriteInt(m_snapshotResolution.height, kSection, L"ShoutHeight");
+    StoreSnapshotResolution(nIndex, nWidth, nHeight, kSection);
 }

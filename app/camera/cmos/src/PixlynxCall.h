@@ -1,17 +1,17 @@
-// Calling Pixlynx through its bound entry points: an entry that is null is not called and
-// answers kMissingEntry, which reads as a failed call (Pixlynx answers 0 for success).
+// Calling Pixlynx through its bound entry points (BackendCall.h).
 #pragma once
 
+#include "BackendCall.h"
 #include "PixlynxApi.h"
 
 namespace cmos {
 
-inline constexpr int kMissingEntry = -1;
+inline constexpr int kMissingEntry = camera::kMissingEntry;
 
 template <typename Entry, typename... Args>
 int CallPixlynx(Entry* entry, Args... args)
 {
-    return entry != nullptr ? entry(args...) : kMissingEntry;
+    return camera::CallBackend(entry, args...);
 }
 
 } // namespace cmos

@@ -212,6 +212,9 @@ protected:
     // Sends WM_SNAPSHOTSAVED with m_lastSnapshotPath (or strPath) to the main window.
     void ReportSnapshotSaved();
     void ReportSnapshotSaved(const CString& strPath);
+    // A snapshot whose file was not written: a message box with m_lastSnapshotPath ("The
+    // snapshot could not be saved: %1"); a timed series ends.
+    void ReportSnapshotFailed();
     // Timer 3 (1000 ms) of the main frame's active view, for the frame rate.
     void StartFrameRateTimer();
     void StopFrameRateTimer();
@@ -222,6 +225,10 @@ protected:
     // Replaces the resolution list by entries labelled "%d * %d"; frees it.
     void SetResolutionTable(const std::vector<std::pair<int, int>>& sizes);
     void FreeResolutionTable();
+    // The snapshot resolution of SetSnapshotResolution: (nIndex, width, height) when the list
+    // has an entry of that size, else its first entry; saved as "ShoutWidth" and "ShoutHeight"
+    // in pszSection. Nothing while the list is empty.
+    void StoreSnapshotResolution(int nIndex, int nWidth, int nHeight, LPCTSTR pszSection);
     // The crossline list for a reader on a backend thread. Thread-safe.
     std::shared_ptr<const std::vector<CrossLineInfo>> CrossLineSnapshot() const
     {

@@ -5,6 +5,8 @@
 #include "MainFrameAccess.h"
 #include "device/CaptureFileNames.h"
 
+#include "mfc/AfxMessageBox.h"
+#include "mfc/AfxWin.h"
 #include "mfc/CFrameWnd.h"
 #include "mfc/CView.h"
 
@@ -15,6 +17,8 @@ namespace {
 constexpr UINT_PTR kTimedSnapshotTimer = 2;
 constexpr UINT_PTR kFrameRateTimer = 3;
 constexpr UINT kFrameRatePeriodMs = 1000;
+// "The snapshot could not be saved: %1" (the path) in the language libraries.
+constexpr UINT kIdsSnapshotFailed = 47190;
 
 constexpr LPCTSTR kCrossLineSection = L"CROSSLINE";
 constexpr LPCTSTR kCrossLineTotalKey = L"Total";
@@ -68,6 +72,18 @@ void CCameraDevice::ReportSnapshotSaved(const CString& strPath)
     if (pFrame == nullptr)
         return;
     pFrame->SendMessage(WM_SNAPSHOTSAVED, reinterpret_cast<WPARAM>(strPath.GetString()), 0);
+}
+
+// A timed series stops so that the failure is not shown again at every tick.
+void CCameraDevice::ReportSnapshotFailed()
+{
+    if (m_timedSnapshotOn)
+        SetTimedSnapshot(0, 0.0f);
+    CString strText;
+    AfxFormatString1(strText, kIdsSnapshotFailed, m_lastSnapshotPath);
+    if (strText.IsEmpty())
+        strText = m_lastSnapshotPath;
+    AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
 }
 
 void CCameraDevice::StartFrameRateTimer()
@@ -166,4 +182,20 @@ void CCameraDevice::FreeResolutionTable()
     delete[] m_resolutions;
     m_resolutions = nullptr;
     m_resolutionCount = 0;
+}
+
+void CCameraDevice::StoreSnapshotResolution(int nIndex, int nWidth, int nHeight,
+                                            LPCTSTR pszSection)
+{
+    if (m_resolutionCount == 0 || m_resolutions == nullptr)
+        return;
+    m_snapshotResolution = {0, m_resolutions[0].width, m_resolutions[0].height};
+    for (int i = 0; i < m_resolutionCount; ++i) {
+        if (m_resolutions[i].width == nWidth && m_resolutions[i].height == nHeight) {
+            m_snapshotResolution = {nIndex, nWidth, nHeight};
+            break;
+        }
+    }
+    m_settings.WriteInt(m_snapshotResolution.width, pszSection, L"ShoutWidth");
+    m_settings.WriteInt(m_snapshotResolution.height, pszSection, L"ShoutHeight");
 }

@@ -25,6 +25,7 @@
 #include "CCameraDevice.h"
 #include "cmos/CmosDeviceTables.h"
 #include "cmos/CmosParamDialog.h"
+#include "device/FrameCrossLine.h"
 
 #include "pixlynx/CapInfo.h"
 
@@ -130,7 +131,6 @@ private:
     void ClampOffsets();
     int WriteSnapshot();
     int WriteTiffSnapshot();
-    void ReportSnapshotFailed();
     int ColorModeOfFrames() const;
     void SetRecordingBlocked(int bBlocked);
     // Hands the crossline members to the capture thread's copies.
@@ -207,17 +207,7 @@ private:
     std::atomic<int> m_awbRunning{0};
 
     // What the capture thread reads: the crossline and the geometry of the frames it gets.
-    std::atomic<int> m_frameCrossOn{0};
-    std::atomic<int> m_frameCrossCentered{0};
-    std::atomic<int> m_frameCrossX{0};
-    std::atomic<int> m_frameCrossY{0};
-    // Rows and columns the line is wide: a fitted video drops frame rows and columns, and a
-    // line as wide as the drop step keeps at least one of them on the screen.
-    std::atomic<int> m_frameCrossRows{1};
-    std::atomic<int> m_frameCrossColumns{1};
-    std::atomic<int> m_frameWidth{0};
-    std::atomic<int> m_frameHeight{0};
-    std::atomic<int> m_frameBits{24};
+    camera::CFrameCrossLine m_frameCross;
     std::atomic<int> m_markRecording{0};
     CWnd* m_videoWnd = nullptr; // the window the video is drawn into (borrowed)
 
