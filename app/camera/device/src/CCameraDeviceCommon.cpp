@@ -184,8 +184,7 @@ void CCameraDevice::FreeResolutionTable()
     m_resolutionCount = 0;
 }
 
-void CCameraDevice::StoreSnapshotResolution(int nIndex, int nWidth, int nHeight,
-                                            LPCTSTR pszSection)
+void CCameraDevice::StoreSnapshotResolution(int nIndex, int nWidth, int nHeight, LPCTSTR pszSection)
 {
     if (m_resolutionCount == 0 || m_resolutions == nullptr)
         return;

@@ -1,14 +1,16 @@
 // The camera factory of the program: one camera class per kind, built as CCameraFactory.h's
-// table says. The DirectShow and USB CMOS kinds are built; the CCD, GigE and UVC kinds have no
+// table says. The DirectShow, USB CMOS and CCD kinds are built; the GigE and UVC kinds have no
 // camera class in this program yet and give no object, so the view treats them as absent.
 #include "CCameraFactory.h"
 
+#include "ccd/CCcdCameraDevice.h"
 #include "cmos/CCmosCameraDevice.h"
 #include "dshow/CDShowCameraDevice.h"
 
 namespace {
 
-// The device number the CMOS enumeration object opens briefly to read the name and type.
+// The device number the CMOS and CCD enumeration objects open briefly to read the name and
+// type.
 constexpr int kEnumerationDevice = 1;
 
 } // namespace
@@ -20,6 +22,8 @@ CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScroll
         return new CDShowCameraDevice();
     case CAMERA_KIND_CMOS:
         return new CCmosCameraDevice(pView, kEnumerationDevice);
+    case CAMERA_KIND_CCD:
+        return new CCcdCameraDevice(pView, kEnumerationDevice);
     default:
         return nullptr;
     }
@@ -33,6 +37,8 @@ CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView*
         return new CDShowCameraDevice();
     case CAMERA_KIND_CMOS:
         return new CCmosCameraDevice(pView, nDevice);
+    case CAMERA_KIND_CCD:
+        return new CCcdCameraDevice(pView, nDevice);
     default:
         return nullptr;
     }

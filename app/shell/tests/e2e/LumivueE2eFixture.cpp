@@ -157,8 +157,8 @@ QImage LumivueE2eFixture::ViewImage() const
 
 QImage LumivueE2eFixture::VideoImage() const
 {
-    const CPoint origin = Camera()->GetVideoOrigin();
-    const CSize size = Camera()->GetVideoSize();
+    const CPoint origin = m_pView->m_pCamera->GetVideoOrigin();
+    const CSize size = m_pView->m_pCamera->GetVideoSize();
     const QImage view = ViewImage();
     return view.copy(QRect(origin.x, origin.y, size.cx, size.cy).intersected(view.rect()));
 }

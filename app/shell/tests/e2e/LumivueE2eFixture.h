@@ -43,7 +43,8 @@ protected:
     std::wstring PaneText(int nPane) const;
     // Live video at the frame's own size, with a frame drawn.
     void StartLiveAtOwnSize();
-    // The picture the view shows, and the part of it the video covers (as far as it is shown).
+    // The picture the view shows, and the part of it the video of the view's camera covers (as
+    // far as it is shown).
     QImage ViewImage() const;
     QImage VideoImage() const;
     // Chooses the resolution-combo entry labelled text, as the tool bar does.

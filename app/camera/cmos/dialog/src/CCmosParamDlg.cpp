@@ -1,7 +1,7 @@
 // The host of the CMOS parameter dialog: the tab control with its two pages, OK and Cancel.
 #include "cmos/CCmosParamDlg.h"
 
-#include "PageControls.h"
+#include "cmos/PageControls.h"
 
 #include "mfc/CDataExchange.h"
 

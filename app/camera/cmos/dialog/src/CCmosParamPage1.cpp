@@ -4,8 +4,8 @@
 #include "CCameraDevice.h"
 #include "CmosGainBytes.h"
 #include "CmosPageRanges.h"
-#include "PageControls.h"
 #include "PixlynxCalls.h"
+#include "cmos/PageControls.h"
 
 #include "mfc/CControls.h"
 #include "protocol/DeviceTypes.h"

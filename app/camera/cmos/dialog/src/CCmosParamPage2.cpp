@@ -2,8 +2,8 @@
 #include "cmos/CCmosParamPage2.h"
 
 #include "CmosGainBytes.h"
-#include "PageControls.h"
 #include "PixlynxCalls.h"
+#include "cmos/PageControls.h"
 
 #include "params/CParamFileDlg.h"
 #include "protocol/DeviceTypes.h"
@@ -35,44 +35,10 @@ constexpr int kFormatBayer = 4;
 constexpr int kFormatRgbColor = 5; // delivered with HDR on
 constexpr int kFormatYuv = 1;      // the microscope cameras' name of format 1
 
-const wchar_t* const kFlipItems[] = {L"Nature", L"H-Flip", L"V-Flip", L"Rotate180"};
-const wchar_t* const kColorItems[] = {L"RGB",  L"RGB24_CLEAR", L"BW24",
-                                      L"Gray", L"Bayer",       L"RGB_COLOR"};
 const wchar_t* const kMicroColorItems[] = {L"YUV", L"Bayer"};
-const wchar_t* const kAeLevelItems[] = {L"High", L"Normal", L"Low"};
 
 // Monochrome cameras other than the 36-series offer no HDR.
 constexpr int kMonochromeHdrType = protocol::kTypeQM36;
-
-// Exposure time of a record for the parameter file: lines × line length × 25 ns.
-constexpr double kLineClockMicros = 0.025;
-constexpr int kLineLengthDoubleWindow = 3106;
-constexpr int kLineLength = 2984;
-
-template <size_t N>
-void Fill(CComboBox& combo, const wchar_t* const (&items)[N])
-{
-    combo.ResetContent();
-    for (const wchar_t* pszItem : items)
-        combo.AddString(pszItem);
-}
-
-void ExposureTimeOf(const CapInfo& info, double* pTime, CString* pUnit)
-{
-    const int nLineLength =
-        (info.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0 ? kLineLengthDoubleWindow : kLineLength;
-    const double dMicros = static_cast<double>(info.Exposure) * nLineLength * kLineClockMicros;
-    if (dMicros > 1000000.0) {
-        *pTime = dMicros * 0.000001;
-        *pUnit = L"s";
-    } else if (dMicros > 1000.0) {
-        *pTime = dMicros * 0.001;
-        *pUnit = L"ms";
-    } else {
-        *pTime = dMicros;
-        *pUnit = L"us";
-    }
-}
 
 } // namespace
 
@@ -125,12 +91,12 @@ BOOL CCmosParamPage2::OnInitDialog()
 
 void CCmosParamPage2::FillCombos()
 {
-    Fill(m_flipList, kFlipItems);
+    FillCombo(m_flipList, kFlipItems);
     if (IsMicroscope())
-        Fill(m_colorList, kMicroColorItems);
+        FillCombo(m_colorList, kMicroColorItems);
     else
-        Fill(m_colorList, kColorItems);
-    Fill(m_aeLevelList, kAeLevelItems);
+        FillCombo(m_colorList, kColorItems);
+    FillCombo(m_aeLevelList, kAeLevelItems);
     m_adjustList.ResetContent();
     for (UINT nId : {IDS_ADJUST_NONE, IDS_ADJUST_COOL, IDS_ADJUST_WARM}) {
         CString strItem;

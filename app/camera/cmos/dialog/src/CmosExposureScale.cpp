@@ -12,15 +12,15 @@ namespace protocol = pixlynx::protocol;
 namespace {
 
 constexpr int kMicroToMilli = 1000;
-constexpr double kMilliDisplayMax = 5000.0;
 constexpr int kMicroscopeLineDisplayMax = 500000;
 
 } // namespace
 
-CmosExposureScale CmosExposureScale::Time(int nStep, int nMaximum)
+CmosExposureScale CmosExposureScale::Time(int nStep, int nMaximum, double dMilliDisplayMax)
 {
     CmosExposureScale scale;
     scale.m_bTime = true;
+    scale.m_dMilliDisplayMax = dMilliDisplayMax;
     // A step of 0 from a model table would divide by zero; the smallest useful step is 1 us.
     scale.m_nStep = std::max(1, nStep);
     scale.m_nMaximum = std::max(scale.m_nStep, nMaximum);
@@ -62,6 +62,14 @@ CmosExposureScale CmosExposureScale::Lines(int nDeviceType)
     return scale;
 }
 
+CmosExposureScale CmosExposureScale::LinesUpTo(int nMaxLines)
+{
+    CmosExposureScale scale;
+    scale.m_nMaxLines = std::max(1, nMaxLines);
+    scale.m_nDisplayMax = scale.m_nMaxLines;
+    return scale;
+}
+
 int CmosExposureScale::SliderMax() const
 {
     if (!m_bTime)
@@ -96,7 +104,7 @@ double CmosExposureScale::DisplayOf(DWORD dwExposure, Unit* pUnit) const
         return std::max<DWORD>(dwExposure, static_cast<DWORD>(m_nStep));
     }
     *pUnit = Unit::Milli;
-    return std::min(dwExposure * 0.001, kMilliDisplayMax);
+    return std::min(dwExposure * 0.001, m_dMilliDisplayMax);
 }
 
 DWORD CmosExposureScale::ExposureOfTyped(double dValue, Unit shown, Unit* pNewUnit) const

@@ -4,6 +4,7 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "DialogControls.h"
 #include "FakePixlynx.h"
 #include "TestCameraDevice.h"
 #include "cmos/CCmosParamDlg.h"
@@ -79,23 +80,6 @@ protected:
     int m_nParamFileIndex = -2;
 };
 
-// Control helpers: each sends what the control itself sends for a user's action.
-std::wstring Text(HWND hPage, int nId);
-void Type(HWND hPage, int nId, const wchar_t* pszText);
-void Slide(HWND hPage, int nSliderId, int nPos);
-void Toggle(HWND hPage, int nId);
-void Click(HWND hPage, int nId);
-void Choose(HWND hPage, int nComboId, int nIndex);
-int SliderPos(HWND hPage, int nId);
-int SliderMin(HWND hPage, int nId);
-int SliderMax(HWND hPage, int nId);
-int ComboSel(HWND hPage, int nId);
-std::wstring ComboItem(HWND hPage, int nId, int nIndex);
-int ComboCount(HWND hPage, int nId);
-bool Enabled(HWND hPage, int nId);
-bool Visible(HWND hPage, int nId);
-bool Checked(HWND hPage, int nId);
-// Selects a tab of the host as a click on it does.
-void SelectTab(HWND hDlg, int nTab);
+using namespace cameratest;
 
 } // namespace cmosdlgtest

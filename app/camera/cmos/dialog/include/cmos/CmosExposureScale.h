@@ -3,7 +3,8 @@
 // Time mode (the camera offers an exposure unit and uses it): exposures in microseconds with a
 // step s and a maximum m; slider positions 1 .. N, N = (m - s + 1) / s + 1; below 1000 the edit
 // shows microseconds ("us"), otherwise milliseconds ("ms", at most 5000). Line mode: the
-// exposure is a line count 1 .. L, where L depends on the device type.
+// exposure is a line count 1 .. L, where L depends on the device type. The CCD parameter page
+// uses the same scale with its own limits (milliseconds shown up to 1000, 10000 lines).
 // Pure arithmetic; reentrant.
 #pragma once
 
@@ -17,9 +18,11 @@ public:
 
     // Time mode with step and maximum (microseconds); a step below 1 counts as 1 and a maximum
     // below the step as the step.
-    static CmosExposureScale Time(int nStep, int nMaximum);
+    static CmosExposureScale Time(int nStep, int nMaximum, double dMilliDisplayMax = 5000.0);
     // Line mode of the device type.
     static CmosExposureScale Lines(int nDeviceType);
+    // Line mode with 1 .. nMaxLines lines, shown as they are.
+    static CmosExposureScale LinesUpTo(int nMaxLines);
     // The largest line count of a device type.
     static int MaxLines(int nDeviceType);
 
@@ -41,4 +44,5 @@ private:
     int m_nMaximum = 1;
     int m_nMaxLines = 5000;
     int m_nDisplayMax = 5000;
+    double m_dMilliDisplayMax = 5000.0;
 };

@@ -1,0 +1,130 @@
+// CCcdParamPage1: the "参数调节" page (template 242) of the CCD parameter dialog: exposure,
+// contrast, the red, green and blue gain bytes, the AD gain, gamma, saturation, sharpness, the
+// crossline and continuous auto exposure.
+//
+// Each slider has an edit beside it showing the same value: moving the slider copies its
+// position into the edit and applies it; a change of the edit's text clamps the value, moves
+// the slider and applies it. Exposure, gains and AD gain go to the camera in a copy of its
+// capture record (QM_SetCapInfo); the camera's own record changes only through SaveCapInfo
+// (OK). A monochrome camera shows one gain slider, labelled "增益:", and no saturation.
+// Thread context: bound to the user-interface thread.
+#pragma once
+
+#include "ccd/CcdDialogValues.h"
+#include "cmos/CmosExposureScale.h"
+
+#include "mfc/CCommonControls.h"
+#include "mfc/CDialog.h"
+
+class CCcdParamPage1 : public CDialog {
+public:
+    enum { IDD = 242 };
+    static constexpr int IDC_EXPOSURE_SLIDER = 1004;
+    static constexpr int IDC_EXPOSURE = 1108;
+    static constexpr int IDC_EXPOSURE_UNIT = 1179;
+    static constexpr int IDC_CONTRAST_SLIDER = 1012;
+    static constexpr int IDC_CONTRAST = 1109;
+    static constexpr int IDC_GAIN_R_SLIDER = 1043;
+    static constexpr int IDC_GAIN_R = 1110;
+    static constexpr int IDC_GAIN_G_SLIDER = 1044;
+    static constexpr int IDC_GAIN_G = 1111;
+    static constexpr int IDC_GAIN_B_SLIDER = 1045;
+    static constexpr int IDC_GAIN_B = 1112;
+    static constexpr int IDC_AD_SLIDER = 1046;
+    static constexpr int IDC_AD = 1113;
+    static constexpr int IDC_GAMMA_SLIDER = 1051;
+    static constexpr int IDC_GAMMA = 1114;
+    static constexpr int IDC_GAIN_R_LABEL = 1115;
+    static constexpr int IDC_GAIN_G_LABEL = 1116;
+    static constexpr int IDC_GAIN_B_LABEL = 1117;
+    static constexpr int IDC_VLINE_SLIDER = 1010;
+    static constexpr int IDC_VLINE = 1118;
+    static constexpr int IDC_HLINE_SLIDER = 1011;
+    static constexpr int IDC_HLINE = 1119;
+    static constexpr int IDC_SHARPNESS_SLIDER = 1014;
+    static constexpr int IDC_SHARPNESS = 1120;
+    static constexpr int IDC_SATURATION_SLIDER = 1015;
+    static constexpr int IDC_SATURATION = 1121;
+    static constexpr int IDC_CROSSLINE = 1000;
+    static constexpr int IDC_CROSS_CENTERED = 1146;
+    static constexpr int IDC_AE_LIVING = 1176;
+    static constexpr UINT IDS_GAIN = 47095;
+
+    CCcdParamPage1();
+    ~CCcdParamPage1() override;
+
+    // Before Create: the camera's values.
+    void SetInput(const CcdDialogInput& input);
+    // OK: writes the exposure, the gain bytes and the AD gain into the camera's record.
+    void SaveCapInfo();
+    // Cancel: puts every value of the page back as it was at open.
+    void RestoreValues();
+    void GetValues(CcdDialogValues* pValues) const;
+    void GetOpenValues(CcdDialogValues* pValues) const;
+    // The exposure (lines, or microseconds in time mode) the page holds now.
+    DWORD GetExposure() const { return m_dwExposure; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnExposureEdit();
+    afx_msg void OnValueEdit(UINT nId);
+    afx_msg void OnCrossLine();
+    afx_msg void OnCrossCentered();
+    afx_msg void OnAeLiving();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // One integer slider with its edit; nValue is the page's current value.
+    struct IntControl {
+        int nSliderId;
+        int nEditId;
+        int nMin, nMax;
+        int nValue;
+    };
+    enum Slot {
+        kContrast,
+        kGainR,
+        kGainG,
+        kGainB,
+        kAd,
+        kGamma,
+        kSaturation,
+        kSharpness,
+        kVLine,
+        kHLine,
+        kSlotCount
+    };
+    struct Values {
+        int nControls[kSlotCount] = {};
+        DWORD dwExposure = 0;
+        int bCrossLine = 0, bCrossCentered = 0, bAeLiving = 0;
+    };
+
+    void SetUpRanges();
+    void ReadInitialValues();
+    void AdaptToCamera();
+    void ShowAll();
+    // Puts a value into an edit and its slider without running the edit's handler.
+    void ShowInt(Slot slot);
+    void ShowExposure(DWORD dwExposure, bool bMoveSlider);
+    void ApplySlot(Slot slot);
+    // Sends a copy of the camera's record with the page's exposure, gains and AD gain.
+    void ApplyCapInfo();
+    void ApplyCrossLine();
+    CapInfo WorkRecord() const;
+    Slot SlotOf(int IntControl::*pId, int nId) const;
+
+    CcdDialogInput m_input;
+    CmosExposureScale m_exposure;
+    IntControl m_slots[kSlotCount] = {};
+    CSliderCtrl m_sliders[kSlotCount];
+    CSliderCtrl m_exposureSlider;
+    DWORD m_dwExposure = 0;
+    Values m_open;
+    int m_bCrossLine = 0, m_bCrossCentered = 0, m_bAeLiving = 0;
+    bool m_bFilling = false;
+};
