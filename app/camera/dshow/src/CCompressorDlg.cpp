@@ -1,5 +1,5 @@
 // The compressor choice dialog.
-#include "CCompressorDlg.h"
+#include "dshow/CCompressorDlg.h"
 
 #include "mfc/CDataExchange.h"
 #include "win32/dshow.h"

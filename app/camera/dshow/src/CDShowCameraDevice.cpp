@@ -3,8 +3,8 @@
 #include "dshow/CDShowCameraDevice.h"
 
 #include "CCaptureGraph.h"
-#include "CCompressorDlg.h"
 #include "SnapshotNotices.h"
+#include "dshow/CCompressorDlg.h"
 
 #include "CTunerbox.h"
 

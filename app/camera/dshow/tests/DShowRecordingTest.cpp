@@ -3,7 +3,7 @@
 // and the dialogs that change the format and the compressor.
 #include "DShowFixture.h"
 
-#include "CCompressorDlg.h"
+#include "dshow/CCompressorDlg.h"
 
 #include "CTunerbox.h"
 

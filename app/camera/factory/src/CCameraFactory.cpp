@@ -1,11 +1,12 @@
 // The camera factory of the program: one camera class per kind, built as CCameraFactory.h's
-// table says. The DirectShow, USB CMOS and CCD kinds are built; the GigE and UVC kinds have no
-// camera class in this program yet and give no object, so the view treats them as absent.
+// table says. The DirectShow, USB CMOS, CCD and UVC kinds are built; the GigE kind has no camera
+// class in this program yet and gives no object, so the view treats it as absent.
 #include "CCameraFactory.h"
 
 #include "ccd/CCcdCameraDevice.h"
 #include "cmos/CCmosCameraDevice.h"
 #include "dshow/CDShowCameraDevice.h"
+#include "uvc/CUvcCameraDevice.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScroll
         return new CCmosCameraDevice(pView, kEnumerationDevice);
     case CAMERA_KIND_CCD:
         return new CCcdCameraDevice(pView, kEnumerationDevice);
+    case CAMERA_KIND_UVC:
+        return new CUvcCameraDevice();
     default:
         return nullptr;
     }
@@ -39,6 +42,8 @@ CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView*
         return new CCmosCameraDevice(pView, nDevice);
     case CAMERA_KIND_CCD:
         return new CCcdCameraDevice(pView, nDevice);
+    case CAMERA_KIND_UVC:
+        return new CUvcCameraDevice(pView, nDevice);
     default:
         return nullptr;
     }
