@@ -201,16 +201,15 @@ int CCcdCameraDevice::StoreCapInfo(const CapInfo& info)
     }
     const int nWidth = static_cast<int>(info.Width);
     const int nHeight = static_cast<int>(info.Height);
-    m_frameCross.SetFrameSize(std::min(nWidth, m_frameCross.FrameWidth()),
-                              std::min(nHeight, m_frameCross.FrameHeight()));
+    m_frameCross.BeginResize(nWidth, nHeight);
     CapInfo sent = info;
     const int nResult = CallBackend(ChargelynxApi.QM_SetCapInfo, m_handle, &sent);
     CapInfo kept = info;
     if (CallBackend(ChargelynxApi.QM_GetCapInfo, m_handle, &kept) == 0)
-        m_frameCross.SetFrameSize(std::min(nWidth, static_cast<int>(kept.Width)),
-                                  std::min(nHeight, static_cast<int>(kept.Height)));
+        m_frameCross.EndResize(std::min(nWidth, static_cast<int>(kept.Width)),
+                               std::min(nHeight, static_cast<int>(kept.Height)));
     else
-        m_frameCross.SetFrameSize(nWidth, nHeight);
+        m_frameCross.EndResize(nWidth, nHeight);
     return nResult;
 }
 

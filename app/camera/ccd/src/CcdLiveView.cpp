@@ -157,7 +157,9 @@ int CALLBACK CCcdCameraDevice::FrameCallback(BYTE* pFrame, int /*nZero*/, void* 
 
 void CCcdCameraDevice::OnFrame(BYTE* pFrame)
 {
-    DrawCrossLines(pFrame, m_frameCross.FrameWidth(), m_frameCross.FrameHeight(),
-                   m_frameCross.BitsPerPixel());
-    m_frameCross.Burn(pFrame);
+    int nWidth = 0, nHeight = 0;
+    m_frameCross.NextFrameSize(&nWidth, &nHeight);
+    const int nBits = m_frameCross.BitsPerPixel();
+    DrawCrossLines(pFrame, nWidth, nHeight, nBits);
+    m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }

@@ -192,9 +192,11 @@ int CALLBACK CCmosCameraDevice::UserDrawCallback(HDC /*hDC*/, int /*nZero*/, voi
 // draw.
 void CCmosCameraDevice::OnFrame(BYTE* pFrame)
 {
-    DrawCrossLines(pFrame, m_frameCross.FrameWidth(), m_frameCross.FrameHeight(),
-                   m_frameCross.BitsPerPixel());
-    m_frameCross.Burn(pFrame);
+    int nWidth = 0, nHeight = 0;
+    m_frameCross.NextFrameSize(&nWidth, &nHeight);
+    const int nBits = m_frameCross.BitsPerPixel();
+    DrawCrossLines(pFrame, nWidth, nHeight, nBits);
+    m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }
 
 // The marks of the microscope cameras in the top right corner of the video: white balance

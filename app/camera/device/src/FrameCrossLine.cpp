@@ -16,8 +16,56 @@ void CFrameCrossLine::Publish(int bOn, int bCentered, int nColumn, int nRowFromT
 
 void CFrameCrossLine::SetFrameSize(int nWidth, int nHeight)
 {
-    m_width = nWidth;
-    m_height = nHeight;
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_geometry.width = nWidth;
+    m_geometry.height = nHeight;
+    m_geometry.pending = false;
+}
+
+void CFrameCrossLine::BeginResize(int nWidth, int nHeight)
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_geometry.width = std::min(m_geometry.width, nWidth);
+    m_geometry.height = std::min(m_geometry.height, nHeight);
+    m_geometry.pending = false;
+}
+
+void CFrameCrossLine::EndResize(int nWidth, int nHeight)
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    m_geometry.pendingWidth = nWidth;
+    m_geometry.pendingHeight = nHeight;
+    m_geometry.pending = true;
+    // The frame whose callback starts next may have been rendered before the change.
+    m_geometry.switchAt = m_framesStarted.load() + 2;
+}
+
+int CFrameCrossLine::FrameWidth() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_geometry.pending ? std::min(m_geometry.width, m_geometry.pendingWidth)
+                              : m_geometry.width;
+}
+
+int CFrameCrossLine::FrameHeight() const
+{
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    return m_geometry.pending ? std::min(m_geometry.height, m_geometry.pendingHeight)
+                              : m_geometry.height;
+}
+
+void CFrameCrossLine::NextFrameSize(int* pWidth, int* pHeight)
+{
+    const unsigned nFrame = ++m_framesStarted;
+    std::lock_guard<std::mutex> lock(m_geometryLock);
+    Geometry& g = m_geometry;
+    if (g.pending && static_cast<int>(nFrame - g.switchAt) >= 0) {
+        g.width = g.pendingWidth;
+        g.height = g.pendingHeight;
+        g.pending = false;
+    }
+    *pWidth = g.pending ? std::min(g.width, g.pendingWidth) : g.width;
+    *pHeight = g.pending ? std::min(g.height, g.pendingHeight) : g.height;
 }
 
 void CFrameCrossLine::SetBitsPerPixel(int nBits)
@@ -29,11 +77,6 @@ void CFrameCrossLine::SetLineWidth(int nColumns, int nRows)
 {
     m_columns = nColumns;
     m_rows = nRows;
-}
-
-void CFrameCrossLine::Burn(BYTE* pFrame) const
-{
-    Burn(pFrame, m_width, m_height, m_bits);
 }
 
 // One row and one column (as many as the line is wide), red in 24-bit frames and 255 in 8-bit

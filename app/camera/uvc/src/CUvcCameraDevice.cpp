@@ -195,9 +195,14 @@ void CUvcCameraDevice::ChooseStreamSize()
 
 int CUvcCameraDevice::ApplyStreamSize(int nWidth, int nHeight)
 {
+    const int nOldWidth = m_frameCross.FrameWidth();
+    const int nOldHeight = m_frameCross.FrameHeight();
+    m_frameCross.BeginResize(nWidth, nHeight);
     const int nResult = CallBackend(ClasslynxApi.QM_SetResolution, m_handle, nWidth, nHeight);
     if (nResult == 0)
-        m_frameCross.SetFrameSize(nWidth, nHeight);
+        m_frameCross.EndResize(nWidth, nHeight);
+    else
+        m_frameCross.EndResize(nOldWidth, nOldHeight);
     return nResult;
 }
 

@@ -180,6 +180,9 @@ int CALLBACK CUvcCameraDevice::FrameCallback(BYTE* pFrame, int /*nZero*/, void* 
 
 void CUvcCameraDevice::OnFrame(BYTE* pFrame)
 {
-    DrawCrossLines(pFrame, m_frameCross.FrameWidth(), m_frameCross.FrameHeight(), 24);
-    m_frameCross.Burn(pFrame);
+    int nWidth = 0, nHeight = 0;
+    m_frameCross.NextFrameSize(&nWidth, &nHeight);
+    const int nBits = 24;
+    DrawCrossLines(pFrame, nWidth, nHeight, nBits);
+    m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }
