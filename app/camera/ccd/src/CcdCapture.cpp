@@ -68,40 +68,14 @@ void CCcdCameraDevice::EndFixedSnapshot()
     m_fixedSnapshotPending = 0;
 }
 
-// A movie in the video folder. Without live view the picture runs for the recording only.
-// The recording counts as running only when Chargelynx started it.
-void CCcdCameraDevice::StartRecording(CScrollView* pView)
-{
-    if (m_handle == nullptr)
-        return;
-    const CString strPath = BuildMoviePath();
-    m_view = pView;
-    if (!m_previewing) {
-        m_videoWnd = pView;
-        StartView(1);
-        m_previewing = 0;
-        LayoutVideo(0);
-    }
-    const int nResult =
-        CallBackend(ChargelynxApi.QM_CaptureToAvi, m_handle, 1, strPath.GetString());
-    m_recording = nResult == 0 ? 1 : 0;
-    if (!m_recording && !m_previewing)
-        StartView(0);
-}
-
-void CCcdCameraDevice::StopRecording(CScrollView* /*pView*/)
-{
-    if (m_handle == nullptr)
-        return;
-    CallBackend(ChargelynxApi.QM_CaptureToAvi, m_handle, 0, static_cast<LPCWSTR>(nullptr));
-    if (!m_previewing)
-        StartView(0);
-    m_recording = 0;
-}
-
 void CCcdCameraDevice::ChooseCompressor()
 {
     int nCode = 0;
     if (CallBackend(ChargelynxApi.QM_SelectAviCompressor, m_handle, &nCode) == 0)
         m_aviCompressor = nCode;
+}
+
+int CCcdCameraDevice::CaptureToAvi(int bStart, LPCWSTR pszPath)
+{
+    return CallBackend(ChargelynxApi.QM_CaptureToAvi, m_handle, bStart, pszPath);
 }

@@ -16,26 +16,6 @@ constexpr LPCWSTR kVideoWindowName = L"Camlora";
 
 } // namespace
 
-void CCcdCameraDevice::StartPreview(CWnd* pWnd)
-{
-    if (m_handle == nullptr || m_previewing)
-        return;
-    m_videoWnd = pWnd;
-    if (auto* pView = DYNAMIC_DOWNCAST(CScrollView, pWnd))
-        m_view = pView;
-    StartView(1);
-    LayoutVideo(0);
-}
-
-void CCcdCameraDevice::StopPreview()
-{
-    if (m_handle == nullptr || !m_previewing)
-        return;
-    m_recording = 0;
-    StartView(0);
-    SetFullScreen(0);
-}
-
 void CCcdCameraDevice::StartView(int bOn)
 {
     if (m_handle == nullptr)
@@ -46,9 +26,7 @@ void CCcdCameraDevice::StartView(int bOn)
         CallBackend(ChargelynxApi.QM_StopView, m_handle);
         return;
     }
-    CRect rcClient(0, 0, 0, 0);
-    if (m_videoWnd != nullptr && m_videoWnd->GetSafeHwnd() != nullptr)
-        m_videoWnd->GetClientRect(&rcClient);
+    const CRect rcClient = VideoClientRect();
     const CapInfo info = GetCapInfo();
     const int nRight = rcClient.left + static_cast<int>(info.Width);
     const int nBottom = rcClient.top + static_cast<int>(info.Height);
@@ -66,9 +44,7 @@ void CCcdCameraDevice::LayoutVideo(int bToggle)
 {
     if (bToggle)
         m_stretch = !m_stretch;
-    CRect rcClient(0, 0, 0, 0);
-    if (m_videoWnd != nullptr && m_videoWnd->GetSafeHwnd() != nullptr)
-        m_videoWnd->GetClientRect(&rcClient);
+    const CRect rcClient = VideoClientRect();
     const CapInfo info = GetCapInfo();
     const int w = static_cast<int>(info.Width);
     const int h = static_cast<int>(info.Height);
@@ -94,11 +70,6 @@ void CCcdCameraDevice::LayoutVideo(int bToggle)
         m_view->SetScrollSizes(MM_TEXT, m_stretch ? CSize(0, 0) : CSize(w, h));
 }
 
-void CCcdCameraDevice::SetStretch(int bStretch)
-{
-    LayoutVideo(bStretch != m_stretch ? 1 : 0);
-}
-
 void CCcdCameraDevice::ScrollVideoX(int nPos)
 {
     if (nPos != -1)
@@ -121,45 +92,4 @@ float CCcdCameraDevice::GetFrameRate()
     if (CallBackend(ChargelynxApi.QM_GetFrameRate, m_handle, &fRate) != 0)
         return 0.0f;
     return fRate;
-}
-
-void CCcdCameraDevice::SetCrossLineCentered(int bCentered)
-{
-    m_crossCentered = bCentered;
-    PublishCrossLine();
-}
-
-void CCcdCameraDevice::EnableCrossLine(int bOn, int x, int y)
-{
-    m_crossOffX = x;
-    m_crossOffY = y;
-    m_crossLineOn = bOn;
-    PublishCrossLine();
-}
-
-void CCcdCameraDevice::GetCrossLineStatus(int* pOn, int* pX, int* pY)
-{
-    *pOn = m_crossLineOn;
-    *pX = m_crossOffX;
-    *pY = m_crossOffY;
-}
-
-void CCcdCameraDevice::PublishCrossLine()
-{
-    m_frameCross.Publish(m_crossLineOn, m_crossCentered, m_crossOffX, m_crossOffY);
-}
-
-int CALLBACK CCcdCameraDevice::FrameCallback(BYTE* pFrame, int /*nZero*/, void* pContext)
-{
-    static_cast<CCcdCameraDevice*>(pContext)->OnFrame(pFrame);
-    return 0;
-}
-
-void CCcdCameraDevice::OnFrame(BYTE* pFrame)
-{
-    int nWidth = 0, nHeight = 0;
-    m_frameCross.NextFrameSize(&nWidth, &nHeight);
-    const int nBits = m_frameCross.BitsPerPixel();
-    DrawCrossLines(pFrame, nWidth, nHeight, nBits);
-    m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }

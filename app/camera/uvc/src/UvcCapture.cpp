@@ -84,34 +84,6 @@ void CUvcCameraDevice::EndFixedSnapshot()
     m_fixedSnapshotPending = 0;
 }
 
-void CUvcCameraDevice::StartRecording(CScrollView* pView)
-{
-    if (m_handle == nullptr)
-        return;
-    const CString strPath = BuildMoviePath();
-    m_view = pView;
-    if (!m_previewing) {
-        m_videoWnd = pView;
-        StartView(1);
-        m_previewing = 0;
-        LayoutVideo(0);
-    }
-    const int nResult = CallBackend(ClasslynxApi.QM_CaptureToAvi, m_handle, 1, strPath.GetString());
-    m_recording = nResult == 0 ? 1 : 0;
-    if (!m_recording && !m_previewing)
-        StartView(0);
-}
-
-void CUvcCameraDevice::StopRecording(CScrollView* /*pView*/)
-{
-    if (m_handle == nullptr)
-        return;
-    CallBackend(ClasslynxApi.QM_CaptureToAvi, m_handle, 0, static_cast<LPCWSTR>(nullptr));
-    if (!m_previewing)
-        StartView(0);
-    m_recording = 0;
-}
-
 // The choice of the video compressor dialog: 0 no compressor, 1 the chosen one; Classlynx gets
 // the choice minus 1.
 void CUvcCameraDevice::ChooseCompressor()
@@ -131,4 +103,9 @@ void CUvcCameraDevice::ChooseCompressor()
     m_compressorNumber = nChoice;
     m_settings.WriteInt(nChoice, kVideo, L"SCompressorNum");
     CallBackend(ClasslynxApi.QM_SetAviCompressor, m_handle, nChoice - 1);
+}
+
+int CUvcCameraDevice::CaptureToAvi(int bStart, LPCWSTR pszPath)
+{
+    return CallBackend(ClasslynxApi.QM_CaptureToAvi, m_handle, bStart, pszPath);
 }

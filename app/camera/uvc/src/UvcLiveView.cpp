@@ -18,26 +18,6 @@ constexpr int kZoomOn = 6;
 
 } // namespace
 
-void CUvcCameraDevice::StartPreview(CWnd* pWnd)
-{
-    if (m_handle == nullptr || m_previewing)
-        return;
-    m_videoWnd = pWnd;
-    if (auto* pView = DYNAMIC_DOWNCAST(CScrollView, pWnd))
-        m_view = pView;
-    StartView(1);
-    LayoutVideo(0);
-}
-
-void CUvcCameraDevice::StopPreview()
-{
-    if (m_handle == nullptr || !m_previewing)
-        return;
-    m_recording = 0;
-    StartView(0);
-    SetFullScreen(0);
-}
-
 void CUvcCameraDevice::StartView(int bOn)
 {
     if (m_handle == nullptr)
@@ -48,9 +28,7 @@ void CUvcCameraDevice::StartView(int bOn)
         CallBackend(ClasslynxApi.QM_StopView, m_handle);
         return;
     }
-    CRect rcClient(0, 0, 0, 0);
-    if (m_videoWnd != nullptr && m_videoWnd->GetSafeHwnd() != nullptr)
-        m_videoWnd->GetClientRect(&rcClient);
+    const CRect rcClient = VideoClientRect();
     StartFrameRateTimer();
     CallBackend(ClasslynxApi.QM_SetFrameCallback, m_handle, &FrameCallback,
                 static_cast<void*>(this));
@@ -66,9 +44,7 @@ void CUvcCameraDevice::LayoutVideo(int bToggle)
 {
     if (bToggle)
         m_stretch = !m_stretch;
-    CRect rcClient(0, 0, 0, 0);
-    if (m_videoWnd != nullptr && m_videoWnd->GetSafeHwnd() != nullptr)
-        m_videoWnd->GetClientRect(&rcClient);
+    const CRect rcClient = VideoClientRect();
     camera::VideoPlacement place;
     if (m_fullScreen) {
         place.width = rcClient.Width() / 4 * 4;
@@ -88,11 +64,6 @@ void CUvcCameraDevice::LayoutVideo(int bToggle)
     m_frameCross.SetLineWidth(camera::ShrinkStep(m_width, place.width),
                               camera::ShrinkStep(m_height, place.height));
     CallBackend(ClasslynxApi.QM_SetViewWin, m_handle, place.x, place.y, place.width, place.height);
-}
-
-void CUvcCameraDevice::SetStretch(int bStretch)
-{
-    LayoutVideo(bStretch != m_stretch ? 1 : 0);
 }
 
 // The offsets are only kept: Classlynx places the video itself.
@@ -144,45 +115,4 @@ void CUvcCameraDevice::DoAutoExposure()
 {
     CallBackend(ClasslynxApi.QM_SetDoAE, m_handle, 1, 0, static_cast<AutoAdjustDoneProc>(nullptr),
                 static_cast<void*>(nullptr));
-}
-
-void CUvcCameraDevice::SetCrossLineCentered(int bCentered)
-{
-    m_crossCentered = bCentered;
-    PublishCrossLine();
-}
-
-void CUvcCameraDevice::EnableCrossLine(int bOn, int x, int y)
-{
-    m_crossOffX = x;
-    m_crossOffY = y;
-    m_crossLineOn = bOn;
-    PublishCrossLine();
-}
-
-void CUvcCameraDevice::GetCrossLineStatus(int* pOn, int* pX, int* pY)
-{
-    *pOn = m_crossLineOn;
-    *pX = m_crossOffX;
-    *pY = m_crossOffY;
-}
-
-void CUvcCameraDevice::PublishCrossLine()
-{
-    m_frameCross.Publish(m_crossLineOn, m_crossCentered, m_crossOffX, m_crossOffY);
-}
-
-int CALLBACK CUvcCameraDevice::FrameCallback(BYTE* pFrame, int /*nZero*/, void* pContext)
-{
-    static_cast<CUvcCameraDevice*>(pContext)->OnFrame(pFrame);
-    return 0;
-}
-
-void CUvcCameraDevice::OnFrame(BYTE* pFrame)
-{
-    int nWidth = 0, nHeight = 0;
-    m_frameCross.NextFrameSize(&nWidth, &nHeight);
-    const int nBits = 24;
-    DrawCrossLines(pFrame, nWidth, nHeight, nBits);
-    m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }

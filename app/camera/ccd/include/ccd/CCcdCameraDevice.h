@@ -20,8 +20,7 @@
 // lock only to copy the record in or out.
 #pragma once
 
-#include "CCameraDevice.h"
-#include "device/FrameCrossLine.h"
+#include "device/CLiveCameraDevice.h"
 
 #include "ChargelynxApi.h"
 
@@ -41,7 +40,7 @@ struct CcdExposureRange {
     int nMax;
 };
 
-class CCcdCameraDevice : public CCameraDevice {
+class CCcdCameraDevice : public CLiveCameraDevice {
 public:
     CCcdCameraDevice(CScrollView* pView, int nDeviceIndex);
     ~CCcdCameraDevice() override;
@@ -53,43 +52,30 @@ public:
     void EndFixedSnapshot() override;
     void SetSnapshotResolution(int nIndex, int nWidth, int nHeight) override;
     float GetFrameRate() override;
-    int IsStretched() override { return m_stretch; }
-    int IsPreviewing() override { return m_previewing; }
-    int IsRecording() override { return m_recording; }
     int UsesCompressor() override { return 0; }
     int IsTimedSnapshotOn() override { return m_timedSnapshotOn; }
     int IsBlackWhite() override { return m_blackWhite; }
     int IsLightAverageOn() override { return 0; }
     int IsClearViewOn() override { return m_clearView; }
     int IsVideoZoomOn() override { return m_videoZoom; }
-    int IsCrossLineOn() override { return m_crossLineOn; }
     int LacksImageControls() override { return 0; }
-    int IsCrossLineCentered() override { return m_crossCentered; }
-    void SetCrossLineCentered(int bCentered) override;
     void DoAutoWhiteBalanceInRegion(CRect rcRegion) override;
     void DoAutoExposureInRegion(CRect rcRegion) override;
     CTunerbox* GetTunerbox() override { return nullptr; }
-    void StartRecording(CScrollView* pView) override;
-    void StopRecording(CScrollView* pView) override;
     void DoAutoWhiteBalance() override;
     void DoAutoExposure() override;
     void ShowFormatDialog() override {}
     void SelectDevice(int nIndex) override;
     int EnumerateDevices() override;
     CSize GetResolution() override;
-    void SetStretch(int bStretch) override;
     void TakeSnapshot() override;
     void ShowParamDialog() override;
-    void StopPreview() override;
-    void StartPreview(CWnd* pWnd) override;
     void ChooseCompressor() override;
     void SetBadPixelFix(int /*bOn*/) override {}
     int SetVideoZoom(int bOn) override;
     int SetClearView(int bOn) override;
     int SetLightAverage(int /*bOn*/) override { return 0; }
     int SetBlackWhite(int bOn) override;
-    void EnableCrossLine(int bOn, int x, int y) override;
-    void GetCrossLineStatus(int* pOn, int* pX, int* pY) override;
     void SetResolution(int nIndex) override;
     void ResetLightAverageTable() override {}
     void ScrollVideoX(int nPos) override;
@@ -106,12 +92,16 @@ public:
     // 1 when the dialog changed nothing against the record copied at its opening.
     int IsDialogUnchanged(const CCcdParamDlg& dialog, const CapInfo& capInfoAtOpen) const;
 
-    // The Chargelynx handle (null while closed), the device type, a copy of the capture record
-    // and the colour mode the camera was last given.
-    HANDLE GetHandle() const { return m_handle; }
+    // The device type, a copy of the capture record and the colour mode the camera was last
+    // given.
     int GetDeviceType() const { return m_deviceType; }
     CapInfo GetCapInfo() const;
     int GetColorMode() const { return m_colorMode; }
+
+protected:
+    void StartView(int bOn) override;
+    void LayoutVideo(int bToggle) override;
+    int CaptureToAvi(int bStart, LPCWSTR pszPath) override;
 
 private:
     void Open(CScrollView* pView, int nDeviceIndex);
@@ -120,8 +110,6 @@ private:
     void ChooseDeviceTables();
     void ChooseStreamSize();
     void Close();
-    void StartView(int bOn);
-    void LayoutVideo(int bToggle);
     // Replaces the record (under the lock) and hands it to Chargelynx.
     int StoreCapInfo(const CapInfo& info);
     // Sets the colour mode in the camera; on success it becomes m_colorMode and decides the
@@ -130,30 +118,19 @@ private:
     // The 8-bit mark of the colour mode the camera now delivers.
     void FollowColorMode();
     int WriteSnapshot();
-    void PublishCrossLine();
     void ClampSettings();
     void TakeDialogValues(const CCcdParamDlg& dialog, const CapInfo& capInfoAtOpen);
     void RestoreDialogValues(const CCcdParamDlg& dialog);
 
-    void OnFrame(BYTE* pFrame);
     void ReadBackGains();
-    static int CALLBACK FrameCallback(BYTE* pFrame, int nZero, void* pContext);
     static int CALLBACK AwbDoneCallback(int nValue1, int nValue2, void* pContext);
 
-    HANDLE m_handle = nullptr;
     int m_contrast = 16;
     int m_deviceType = 0;
-    int m_stretch = 1;
-    int m_recording = 0;
-    int m_previewing = 0;
     std::vector<BYTE> m_rawBuffer;
     std::vector<BYTE> m_rgbBuffer;
     mutable std::mutex m_capLock; // guards m_capInfo
     CapInfo m_capInfo;
-    int m_crossLineOn = 0;
-    int m_crossOffX = 0;
-    int m_crossOffY = 0;
-    int m_crossCentered = 0;
     int m_blackWhite = 0;
     int m_clearView = 0;
     int m_videoZoom = 0;
@@ -171,7 +148,5 @@ private:
     int m_aeLiving = 0;
     int m_chosenParamFileIndex = -1;
 
-    camera::CFrameCrossLine m_frameCross; // what the stream thread reads
-    CWnd* m_videoWnd = nullptr;           // the window the video is drawn into (borrowed)
     std::unique_ptr<CcdExposureRange> m_exposureRange;
 };

@@ -16,8 +16,7 @@
 // runs on Classlynx's stream thread and reads only the published crossline and frame size.
 #pragma once
 
-#include "CCameraDevice.h"
-#include "device/FrameCrossLine.h"
+#include "device/CLiveCameraDevice.h"
 
 #include <vector>
 
@@ -27,7 +26,7 @@ class CWnd;
 // The name the enumeration gives every camera of the family 0x5001.
 inline constexpr wchar_t kUvcFamilyModelName[] = L"Vistarel U5";
 
-class CUvcCameraDevice : public CCameraDevice {
+class CUvcCameraDevice : public CLiveCameraDevice {
 public:
     // An object on camera 0 without a view, which the view builds to list the UVC cameras.
     CUvcCameraDevice();
@@ -41,43 +40,30 @@ public:
     void EndFixedSnapshot() override;
     void SetSnapshotResolution(int nIndex, int nWidth, int nHeight) override;
     float GetFrameRate() override;
-    int IsStretched() override { return m_stretch; }
-    int IsPreviewing() override { return m_previewing; }
-    int IsRecording() override { return m_recording; }
     int UsesCompressor() override { return 0; }
     int IsTimedSnapshotOn() override { return m_timedSnapshotOn; }
     int IsBlackWhite() override { return 0; }
     int IsLightAverageOn() override { return 0; }
     int IsClearViewOn() override { return 0; }
     int IsVideoZoomOn() override { return m_videoZoom; }
-    int IsCrossLineOn() override { return m_crossLineOn; }
     int LacksImageControls() override { return 0; }
-    int IsCrossLineCentered() override { return m_crossCentered; }
-    void SetCrossLineCentered(int bCentered) override;
     void DoAutoWhiteBalanceInRegion(CRect /*rcRegion*/) override {}
     void DoAutoExposureInRegion(CRect /*rcRegion*/) override {}
     CTunerbox* GetTunerbox() override { return nullptr; }
-    void StartRecording(CScrollView* pView) override;
-    void StopRecording(CScrollView* pView) override;
     void DoAutoWhiteBalance() override;
     void DoAutoExposure() override;
     void ShowFormatDialog() override {}
     void SelectDevice(int nIndex) override;
     int EnumerateDevices() override;
     CSize GetResolution() override;
-    void SetStretch(int bStretch) override;
     void TakeSnapshot() override;
     void ShowParamDialog() override;
-    void StopPreview() override;
-    void StartPreview(CWnd* pWnd) override;
     void ChooseCompressor() override;
     void SetBadPixelFix(int /*bOn*/) override {}
     int SetVideoZoom(int bOn) override;
     int SetClearView(int bOn) override;
     int SetLightAverage(int /*bOn*/) override { return 0; }
     int SetBlackWhite(int /*bOn*/) override { return 0; }
-    void EnableCrossLine(int bOn, int x, int y) override;
-    void GetCrossLineStatus(int* pOn, int* pX, int* pY) override;
     void SetResolution(int nIndex) override;
     void ResetLightAverageTable() override {}
     void ScrollVideoX(int nPos) override;
@@ -89,12 +75,16 @@ public:
     void LoadParamFile(CIniSettings /*settings*/) override {}
     void AdoptParamFile(CString /*strName*/) override {}
 
-    // The Classlynx handle (null while closed), the camera type, the video format index and a
-    // parameter's value as the object holds it (0 for an id it does not keep).
-    HANDLE GetHandle() const { return m_handle; }
+    // The camera type, the video format index and a parameter's value as the object holds it
+    // (0 for an id it does not keep).
     int GetDeviceType() const { return m_deviceType; }
     int GetColorMode() const { return m_colorMode; }
     int GetParamValue(int nId) const;
+
+protected:
+    void StartView(int bOn) override;
+    void LayoutVideo(int bToggle) override;
+    int CaptureToAvi(int bStart, LPCWSTR pszPath) override;
 
 private:
     struct ParamSlot;
@@ -106,30 +96,16 @@ private:
     void ChooseResolutionTable();
     void ChooseStreamSize();
     void Close();
-    void StartView(int bOn);
-    void LayoutVideo(int bToggle);
     // QM_SetResolution; the frame thread's size follows only a size the camera took.
     int ApplyStreamSize(int nWidth, int nHeight);
     int WriteSnapshot();
-    void PublishCrossLine();
     void ReadBackParams();
     void RestoreParams(int nFormatAtOpen, int nFormatNow);
     int* MemberOf(const ParamSlot& slot);
 
-    void OnFrame(BYTE* pFrame);
-    static int CALLBACK FrameCallback(BYTE* pFrame, int nZero, void* pContext);
-
-    HANDLE m_handle = nullptr;
     int m_deviceType = 0;
-    int m_stretch = 1;
-    int m_recording = 0;
-    int m_previewing = 0;
     std::vector<BYTE> m_rawBuffer;
     std::vector<BYTE> m_rgbBuffer;
-    int m_crossLineOn = 0;
-    int m_crossOffX = 0;
-    int m_crossOffY = 0;
-    int m_crossCentered = 0;
     int m_videoZoom = 0;
     int m_compressorNumber = -1;
     int m_scrollX = 0;
@@ -153,7 +129,4 @@ private:
     int m_width = 1280;
     int m_height = 960;
     int m_aeLiving = 0;
-
-    camera::CFrameCrossLine m_frameCross; // what the stream thread reads
-    CWnd* m_videoWnd = nullptr;           // the window the video is drawn into (borrowed)
 };
