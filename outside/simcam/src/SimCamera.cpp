@@ -129,9 +129,13 @@ bool SimCamera::GrabFrame(std::vector<uint8_t>* frame, ImageSettings* settings)
     if (m_live) {
         if (std::this_thread::get_id() == m_thread.get_id())
             return false;
-        const uint64_t wanted = m_publishedCount + 1;
-        if (!m_published.wait_for(lock, kFrameWait,
-                                  [&] { return !m_live || m_publishedCount >= wanted; }))
+        // Frames are numbered when they take their settings; the wanted one is taken next.
+        const uint32_t wanted = m_frameNumber;
+        const uint64_t published = m_publishedCount;
+        if (!m_published.wait_for(lock, kFrameWait, [&] {
+                return !m_live || (m_publishedCount > published &&
+                                   static_cast<int32_t>(m_latestNumber - wanted) >= 0);
+            }))
             return false;
         if (m_live) {
             *frame = m_latest;
@@ -249,7 +253,7 @@ void SimCamera::StreamLoop()
             callback(m_frame.data(), 0, context);
         ShowFrame(settings, placement);
         RecordFrame(settings);
-        Publish(settings);
+        Publish(settings, number);
         due += period;
         due = std::max(due, Clock::now());
     }
@@ -283,12 +287,13 @@ void SimCamera::RecordFrame(const ImageSettings& settings)
         m_recorder.Append(settings, m_frame.data());
 }
 
-void SimCamera::Publish(const ImageSettings& settings)
+void SimCamera::Publish(const ImageSettings& settings, uint32_t number)
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_latest = m_frame;
         m_latestSettings = settings;
+        m_latestNumber = number;
         ++m_publishedCount;
         m_frameTimes.push_back(Clock::now());
         while (m_frameTimes.size() > 1 &&

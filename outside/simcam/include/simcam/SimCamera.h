@@ -71,8 +71,9 @@ public:
     // Stops and joins the stream thread; false on the stream thread itself.
     bool StopLive();
     bool IsLive() const;
-    // The next live frame, or one rendered now when no live video runs; false on the stream
-    // thread or when no frame came within kFrameWait.
+    // The first live frame that takes the image settings after the call (so a change of size
+    // or format made before it is in the frame), or one rendered now when no live video runs;
+    // false on the stream thread or when no such frame came within kFrameWait.
     bool GrabFrame(std::vector<uint8_t>* frame, ImageSettings* settings);
     // Frames per second over the last second of live video; 0 when none runs.
     float FrameRate() const;
@@ -96,7 +97,7 @@ private:
     bool WaitForFrameTime(std::chrono::steady_clock::time_point due);
     void ShowFrame(const ImageSettings& settings, const VideoPlacement& placement);
     void RecordFrame(const ImageSettings& settings);
-    void Publish(const ImageSettings& settings);
+    void Publish(const ImageSettings& settings, uint32_t number);
     static void RunAdjustments(std::vector<Adjustment>& adjustments, const ImageSettings& settings,
                                const std::vector<uint8_t>& frame);
     void RunAdjustmentsNow(std::vector<Adjustment> adjustments);
@@ -116,6 +117,7 @@ private:
     uint64_t m_publishedCount = 0;
     std::vector<uint8_t> m_latest; // the last finished live frame, after the callback
     ImageSettings m_latestSettings;
+    uint32_t m_latestNumber = 0; // the frame number of m_latest
     std::deque<std::chrono::steady_clock::time_point> m_frameTimes;
     std::vector<Adjustment> m_pending;
     std::thread m_thread;
