@@ -15,6 +15,9 @@
 class CCL_BiaoChi : public CCLObject {
     DECLARE_SERIAL(CCL_BiaoChi)
 public:
+    // The largest thickness drawn: what the scale-bar dialog accepts.
+    static constexpr int kMaxThickness = 100;
+
     CCL_BiaoChi();
     CCL_BiaoChi(const CCL_BiaoChi& src);
     // The base, position, tick height, length, thickness, background flag and bar unit.
@@ -25,6 +28,8 @@ public:
     CString LabelText() const;
     // The bar's length in zoomed pixels (L above), finite.
     float BarLength(float fZoom) const;
+    // The thickness as drawn: the stored one held to 0..kMaxThickness.
+    int DrawnThickness() const;
 
     // The base record, then x, y (floats), tick height (int), length (float), thickness (int),
     // background (int), bar unit (string).

@@ -168,6 +168,13 @@ void CCL_BiaoChi::Serialize(CArchive& ar)
     m_fLength = measure::FiniteOrZero(m_fLength);
 }
 
+// A stored thickness is drawn within the bounds the scale-bar dialog accepts (0 to 100 rows),
+// so a damaged record cannot make the bar cover the picture.
+int CCL_BiaoChi::DrawnThickness() const
+{
+    return std::clamp(m_nThickness, 0, kMaxThickness);
+}
+
 // The bar rows and the two end ticks, thickness pixels thick, with the selected pen (of
 // nPenWidth). Only the rows and columns that can reach the DC's clip box are drawn, and once
 // one of them covers the whole box with an opaque pen the rest can change no pixel; so a
@@ -178,7 +185,7 @@ void CCL_BiaoChi::DrawBar(CDC* pDC, int sx, int sy, float fLength, int nPenWidth
     pDC->GetClipBox(&clip);
     const bool bOpaque = pDC->GetROP2() == R2_COPYPEN;
     const BarLines lines =
-        VisibleBarLines(clip, sx, sy, fLength, m_nThickness, m_nTickHeight, nPenWidth);
+        VisibleBarLines(clip, sx, sy, fLength, DrawnThickness(), m_nTickHeight, nPenWidth);
     auto draw = [&](POINT a, POINT b) {
         measure::DrawSegment(pDC, a, b);
         return bOpaque && CoversClip(a, b, nPenWidth, clip);
@@ -263,8 +270,8 @@ int CCL_BiaoChi::Draw(CDC* pDC, float fZoom, int nScrollX, int nScrollY)
 void CCL_BiaoChi::DrawBackground(CDC* pDC, int sx, int sy, float fLength, SIZE text)
 {
     const int nLength = measure::SaturateToInt(fLength);
-    const int w =
-        std::max<int>(text.cx, measure::SaturateToInt(static_cast<double>(m_nThickness) + fLength));
+    const int w = std::max<int>(
+        text.cx, measure::SaturateToInt(static_cast<double>(DrawnThickness()) + fLength));
     const int64_t left = static_cast<int64_t>(sx) - (static_cast<int64_t>(w) + 5 - nLength) / 2 - 5;
     const int64_t right = left + w + 15;
     CRect box(measure::SaturateToInt(static_cast<double>(left)),

@@ -2,7 +2,8 @@
 // chosen calibration sent to the view.
 #include "CCalibrationCombo.h"
 
-#include "LumivueApp.h"
+#include "dialogs/RulerSettings.h"
+
 #include "LumivueMessages.h"
 #include "MainFrameAccess.h"
 
@@ -30,30 +31,15 @@ bool IsMissing(const CString& strValue)
 
 } // namespace
 
-CCalibrationCombo::CCalibrationCombo()
-{
-    m_scaleSettings.path = theApp.GetAppFolder() + L"scale.ini";
-}
+CCalibrationCombo::CCalibrationCombo() = default;
 
 CCalibrationCombo::~CCalibrationCombo() = default;
 
 CalibrationEntry CCalibrationCombo::ReadEntry(int nSection)
 {
-    CString strSection;
-    strSection.Format(L"scl_%d", nSection);
-    CalibrationEntry entry;
-    entry.nSection = nSection;
-    m_scaleSettings.ReadString(&entry.strName, strSection, L"Name");
-    m_scaleSettings.ReadString(&entry.strResolution, strSection, L"Reso");
-    m_scaleSettings.ReadString(&entry.strUnit, strSection, L"Unit");
+    CalibrationEntry entry = m_table.ReadEntry(nSection);
     if (IsMissing(entry.strUnit))
         entry.strUnit = kDefaultUnit;
-    CString strValue;
-    m_scaleSettings.ReadString(&strValue, strSection, L"Value");
-    float fValue = 0.0f;
-    if (!IsMissing(strValue))
-        m_scaleSettings.ReadFloat(&fValue, strSection, L"Value");
-    entry.fValue = std::isfinite(fValue) && fValue > 0.0f ? fValue : kDefaultValue;
     return entry;
 }
 
@@ -62,8 +48,7 @@ int CCalibrationCombo::Refill()
     m_entries.clear();
     ResetContent();
     AddString(kDefaultName);
-    int nCount = 0;
-    m_scaleSettings.ReadInt(&nCount, L"Scale", L"Count", 0);
+    const int nCount = m_table.GetCount();
     if (nCount <= 0)
         return -1;
     for (int n = 1; n <= nCount; ++n) {
@@ -117,9 +102,7 @@ CalibrationEntry CCalibrationCombo::RecordOf(int nPosition)
         return GetEntry(nPosition);
     CalibrationEntry record;
     record.fValue = kDefaultValue;
-    m_configSettings.ReadString(&record.strUnit, L"CLdraw", L"Unit");
-    if (IsMissing(record.strUnit))
-        record.strUnit = kDefaultUnit;
+    record.strUnit = measure::DefaultEntryUnit();
     return record;
 }
 

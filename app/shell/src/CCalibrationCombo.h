@@ -11,8 +11,8 @@
 // Thread context: bound to the user-interface thread.
 #pragma once
 
-#include "CalibrationEntry.h"
-#include "IniSettings.h"
+#include "dialogs/CalibrationEntry.h"
+#include "dialogs/CalibrationTable.h"
 
 #include "guitk/CGuiComboBoxExt.h"
 
@@ -55,6 +55,5 @@ private:
 
     std::vector<CalibrationEntry> m_entries; // entry n at index n - 1
     int m_nCurrent = 0;                      // position selected last (0: "Default")
-    CIniSettings m_scaleSettings;            // over the program folder's "scale.ini"
-    CIniSettings m_configSettings;           // over "Config.ini"
+    CalibrationTable m_table;                // the program folder's "scale.ini"
 };
