@@ -17,6 +17,7 @@
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
+#include "dialogs/CMeasuringRuler.h"
 
 #include "mfc/CDC.h"
 #include "mfc/CGdiObject.h"
@@ -39,6 +40,12 @@ ON_COMMAND(32841, &CLumivueView::OnLiveMeasure)
 ON_COMMAND(32833, &CLumivueView::OnCancelDrawing)
 ON_MESSAGE(WM_DEVICECHOSEN, &CLumivueView::OnDeviceChosen)
 ON_COMMAND(ID_FILE_PRINT, &CLumivueView::OnPrintCommand)
+ON_COMMAND(32820, &CLumivueView::OnScalePrint)
+ON_COMMAND(37015, &CLumivueView::OnFileInfo)
+ON_COMMAND(32817, &CLumivueView::OnChooseCalibration)
+ON_COMMAND(35023, &CLumivueView::OnRulerSettings)
+ON_MESSAGE(WM_CALIBRATIONCHANGED, &CLumivueView::OnCalibrationChanged)
+ON_MESSAGE(WM_CALIBRATIONCHOSEN, &CLumivueView::OnCalibrationChosen)
 ON_COMMAND(ID_FILE_PRINT_DIRECT, &CScrollView::OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CScrollView::OnFilePrintPreview)
 ON_WM_LBUTTONDOWN()
@@ -172,6 +179,7 @@ CLumivueView::CLumivueView()
 
 CLumivueView::~CLumivueView()
 {
+    DestroyMeasuringRuler();
     delete m_pCamera;
     m_pCamera = nullptr;
     if (m_pCrosshair)
@@ -256,6 +264,7 @@ void CLumivueView::OnInitialUpdate()
     if (!m_pCrosshair)
         m_pCrosshair = new CCrosshairPainter;
     m_pCrosshair->SetCamera(m_pCamera);
+    CreateMeasuringRuler();
 }
 
 // The picture list and the file list re-read their folders; the view keeps what they found and
@@ -319,6 +328,8 @@ void CLumivueView::OnDraw(CDC* pDC)
             RelabelPreviewBar();
         else if (m_pCanvas)
             m_pCanvas->Redraw(FALSE);
+    } else if (m_pRuler) {
+        m_pRuler->PaintWindow();
     }
 }
 

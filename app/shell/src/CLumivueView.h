@@ -27,6 +27,7 @@
 #include "CameraChoice.h"
 #include "PictureFileNames.h"
 
+#include "dialogs/ActiveFrame.h"
 #include "store/CHistoryListBox.h"
 
 #include "mfc/CGeometry.h"
@@ -41,6 +42,7 @@ class CDeviceTree;
 class CDxfOverlay;
 class CImageCanvas;
 class CMainFrame;
+class CMeasuringRuler;
 class CxImage;
 class CScrollBar;
 class CCmdUI;
@@ -189,6 +191,22 @@ public:
     };
     CHistoryTarget m_historyTarget{this};
 
+    // The measuring ruler; owned, created at the initial update and handed to every canvas.
+    CMeasuringRuler* m_pRuler = nullptr;
+    // What the measuring ruler asks of the view: the size it shows, the calibration position
+    // of the tool bar and a repaint. Installed while the ruler exists.
+    class CRulerFrame : public measure::IActiveFrame {
+    public:
+        explicit CRulerFrame(CLumivueView* pView) : m_pView(pView) {}
+        SIZE GetActiveFrameSize(int nFlag) override;
+        int GetCalibrationPosition() override;
+        void InvalidateActiveView() override;
+
+    private:
+        CLumivueView* m_pView; // the owner
+    };
+    CRulerFrame m_rulerFrame{this};
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -280,6 +298,18 @@ protected:
     // opens that file in a new canvas and shows it; any other record is ignored.
     afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
 
+    // --- Calibration and the measuring ruler (LumivueViewCalibration.cpp) ---
+    // 32817: the choose-calibration dialog; its entry applies to the target canvas.
+    afx_msg void OnChooseCalibration();
+    // 32820: the print-at-calibrated-scale dialog; the canvas zooms to the printed size.
+    afx_msg void OnScalePrint();
+    // 35023: the measuring ruler's settings dialog.
+    afx_msg void OnRulerSettings();
+    // WM_CALIBRATIONCHANGED: the combo box is refilled and shows the canvas's calibration.
+    afx_msg LRESULT OnCalibrationChanged(WPARAM wParam, LPARAM lParam);
+    // WM_CALIBRATIONCHOSEN: the record's value and unit apply to the target canvas.
+    afx_msg LRESULT OnCalibrationChosen(WPARAM wParam, LPARAM lParam);
+
     // --- History lists (LumivueViewHistory.cpp) ---
     // WM_HISTORYCHANGED: the undo and redo lists show the target canvas's steps.
     afx_msg LRESULT OnHistoryChanged(WPARAM wParam, LPARAM lParam);
@@ -295,6 +325,8 @@ protected:
     // 37009: after confirmation the picture leaves the list and its canvases and file go.
     afx_msg void OnDeletePicture();
     afx_msg void OnUpdatePictureFileCommand(CCmdUI* pCmdUI);
+    // 37015: the file information of the current canvas's picture.
+    afx_msg void OnFileInfo();
     // The picture list's context item: 32847 saves its file under another name, 32848 closes
     // its canvases and deletes its file (the list removed it already), 32849 renames it.
     afx_msg void OnPictureItemSaveAs();
@@ -338,6 +370,16 @@ private:
     CImageCanvas* SettingsCanvas();
     void ChooseCanvasColor(COLORREF CImageCanvas::*pColor,
                            void (CImageCanvas::*pSetColor)(COLORREF));
+
+    // Calibration helpers.
+    void CreateMeasuringRuler();
+    void DestroyMeasuringRuler();
+    // The ruler reloads its settings from the current calibration and the view repaints.
+    void ReloadRuler();
+    void RefreshGridAndRuler(CImageCanvas* pCanvas);
+    void ApplyCalibration(CImageCanvas* pCanvas, float fValue, const CString& strUnit);
+    // The target canvas when it has a window.
+    CImageCanvas* CalibrationCanvas();
 
     // Live video helpers.
     // Starts live video (or recording) in the view and lays the view out for it; FALSE when

@@ -10,6 +10,7 @@
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
+#include "dialogs/CMeasuringRuler.h"
 
 #include "mfc/CCmdUI.h"
 #include "mfc/CWaitCursor.h"
@@ -145,6 +146,7 @@ void CLumivueView::OnUnitSwitch()
         pCanvas->LoadGridPlate();
         Invalidate();
     }
+    ReloadRuler();
     Invalidate();
 }
 
@@ -279,6 +281,7 @@ void CLumivueView::OnZoomCommand(UINT nID)
     }
     const CPoint ptScroll = GetScrollPosition();
     RefreshRulers(3, ptScroll.x, ptScroll.y, 0, 0);
+    ReloadRuler();
     if (CWnd* pMain = AfxGetMainWnd())
         pMain->Invalidate(TRUE);
 }

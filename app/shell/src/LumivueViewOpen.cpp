@@ -18,6 +18,7 @@
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
+#include "dialogs/CMeasuringRuler.h"
 
 #include "mfc/AfxMessageBox.h"
 #include "mfc/CException.h"
@@ -224,6 +225,8 @@ LRESULT CLumivueView::OnOpenPicture(WPARAM, LPARAM)
     m_pCanvas->showGrid = m_bGridPlate;
     m_pCanvas->SetDxfOverlay(m_pDxf);
     m_pCanvas->SetCrosshairPainter(m_pCrosshair);
+    m_pCanvas->SetMeasuringRuler(m_pRuler);
+    ReloadRuler();
     ShowPictureStatus();
     return 0;
 }

@@ -292,3 +292,9 @@ void CLumivueView::OnPictureItemRename()
     pictures.SetItemText(nItem, 0, dlg.m_strName + strExtension);
     pictures.RenameItem(nItem, strNewPath);
 }
+
+void CLumivueView::OnFileInfo()
+{
+    if (CImageCanvas* pCanvas = GetActiveCanvas())
+        pCanvas->ShowFileInfo();
+}

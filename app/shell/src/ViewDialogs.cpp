@@ -2,20 +2,26 @@
 // program's own.
 #include "ViewDialogs.h"
 
+#include "CFileInfoDlg.h"
 #include "CInputTextDlg.h"
 #include "CLineWidthDlg.h"
 #include "CPrecisionDlg.h"
 
+#include "CCLArrow.h"
+#include "canvas/CImageCanvas.h"
 #include "canvas/CanvasDialogs.h"
+#include "counter/CCustomCounterDlg.h"
+#include "dialogs/CArrowStyleDlg.h"
+#include "dialogs/CScaleBarDlg.h"
+#include "dialogs/CSetCalibrationDlg.h"
 
 #include "win32/commdlg.h"
 
 namespace shell {
 namespace {
 
-// The program's own dialogs: the system colour and font choosers, the line-width and the
-// decimals dialogs. The custom-counter and scale-bar dialogs are not part of the program yet:
-// their commands then change nothing, as after a cancel.
+// The program's own dialogs: the system colour and font choosers, the line-width, decimals,
+// custom-counter and scale-bar dialogs.
 class ProgramDialogs : public IViewDialogs {
 public:
     bool AskColor(COLORREF crInitial, COLORREF* pColor) override
@@ -62,17 +68,53 @@ public:
         *pDecimals = static_cast<int>(dlg.m_nDecimals);
         return true;
     }
-    void RunCounterDialog(CImageCanvas* /*pCanvas*/) override {}
-    bool AskScaleBar(COLORREF /*crColor*/, ScaleBarChoice* /*pChoice*/) override { return false; }
+    void RunCounterDialog(CImageCanvas* pCanvas) override
+    {
+        CCustomCounterDlg dlg(pCanvas);
+        dlg.DoModal();
+    }
+
+    bool AskScaleBar(COLORREF crColor, ScaleBarChoice* pChoice) override
+    {
+        CScaleBarDlg dlg(crColor);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        pChoice->fLength = dlg.m_fLength;
+        pChoice->nThickness = dlg.m_nWidth;
+        pChoice->strUnit = dlg.m_strUnit;
+        pChoice->bBackground = dlg.m_bBackground;
+        pChoice->crColor = dlg.m_crColor;
+        return true;
+    }
 
 private:
     // The colour dialog's custom colours, kept for the program run.
     COLORREF m_customColors[16] = {};
 };
 
-// The program's own dialogs of the canvas tools: the text input. The arrow-style popup and the
-// set-calibration dialog are not part of the program yet: the arrow keeps its style and a
-// calibration line stays pending.
+// The arrow-style popup, shown without parent for the canvas's arrow prototype; deleting it
+// closes its window.
+class ArrowStylePopup : public canvas::IArrowStylePopup {
+public:
+    explicit ArrowStylePopup(CCLArrow* pPrototype)
+    {
+        m_dlg.SetArrow(pPrototype);
+        if (m_dlg.Create(CArrowStyleDlg::IDD, nullptr))
+            m_dlg.ShowWindow(SW_SHOW);
+    }
+    ~ArrowStylePopup() override
+    {
+        if (m_dlg.GetSafeHwnd())
+            m_dlg.DestroyWindow();
+    }
+    bool IsCreated() const { return m_dlg.GetSafeHwnd() != nullptr; }
+
+private:
+    CArrowStyleDlg m_dlg;
+};
+
+// The program's own dialogs of the canvas tools: the text input, the arrow-style popup, the
+// set-calibration dialog and the file information.
 class ProgramCanvasDialogs : public canvas::ICanvasDialogs {
 public:
     bool AskText(POINT ptScreen, CString* pText) override
@@ -83,11 +125,33 @@ public:
         *pText = dlg.m_strText;
         return true;
     }
-    std::unique_ptr<canvas::IArrowStylePopup> CreateArrowStylePopup(CCLArrow*) override
+    std::unique_ptr<canvas::IArrowStylePopup> CreateArrowStylePopup(CCLArrow* pPrototype) override
     {
-        return nullptr;
+        auto pPopup = std::make_unique<ArrowStylePopup>(pPrototype);
+        if (!pPopup->IsCreated())
+            return nullptr;
+        return pPopup;
     }
-    bool AskCalibration(float, SIZE, float*, CString*) override { return false; }
+
+    bool AskCalibration(float fPixelLength, SIZE pictureSize, float* pUnitsPerPixel,
+                        CString* pUnit) override
+    {
+        CSetCalibrationDlg dlg;
+        dlg.SetPixelLength(fPixelLength);
+        dlg.m_nPictureWidth = static_cast<int>(pictureSize.cx);
+        dlg.m_nPictureHeight = static_cast<int>(pictureSize.cy);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        *pUnitsPerPixel = dlg.m_fValue;
+        *pUnit = dlg.m_strUnit;
+        return true;
+    }
+
+    void ShowFileInfo(const CString& strText) override
+    {
+        CFileInfoDlg dlg(strText);
+        dlg.DoModal();
+    }
 };
 
 IViewDialogs* g_pDialogs = nullptr;

@@ -2,9 +2,9 @@
 // line width, the number of decimals, the custom counter and the scale bar.
 //
 // The view asks the installed provider (tests install doubles) and otherwise the program's own:
-// the system colour and font dialogs, and the line-width and decimals dialogs of the language
-// library. The view borrows the provider for each call and never deletes it.
-// Bound to the user-interface thread.
+// the system colour and font dialogs, and the line-width, decimals, custom-counter and
+// scale-bar dialogs of the language library. The view borrows the provider for each call and never
+// deletes it. Bound to the user-interface thread.
 #pragma once
 
 #include "mfc/CString.h"
@@ -49,8 +49,9 @@ IViewDialogs* SetViewDialogs(IViewDialogs* pDialogs);
 // The installed provider, else the program's own.
 IViewDialogs& GetViewDialogs();
 
-// Makes the program's own text-input dialog the canvas tools' provider unless one is
-// installed already (tests install doubles first).
+// Makes the program's own canvas dialogs (text input, arrow style, set calibration, file
+// information) the canvas tools' provider unless one is installed already (tests install
+// doubles first).
 void InstallProgramCanvasDialogs();
 
 } // namespace shell

@@ -41,6 +41,8 @@ public:
     std::unique_ptr<canvas::IArrowStylePopup> CreateArrowStylePopup(CCLArrow* pPrototype) override;
     bool AskCalibration(float fPixelLength, SIZE pictureSize, float* pUnitsPerPixel,
                         CString* pUnit) override;
+    void ShowFileInfo(const CString& strText) override { fileInfos.push_back(strText); }
+    std::vector<CString> fileInfos;
 
     CString text = L"note";
     std::vector<float> calibrationLengths;

@@ -4,6 +4,7 @@
 #include "CDxfOverlay.h"
 #include "CanvasInternal.h"
 #include "LengthUnit.h"
+#include "dialogs/CMeasuringRuler.h"
 
 #include "cximage/CxImage.h"
 #include "mfc/CScrollView.h"
@@ -95,12 +96,16 @@ void CImageCanvas::DrawObjects(CDC* pDC, float fZoom, int nOffsetX, int nOffsetY
     }
 }
 
-// The measuring ruler is drawn by its own overlay class once the view attaches one; the canvas
-// only keeps the pointer.
+// Over the objects: the grid plate, the measuring ruler (horizontal, then vertical) and the
+// DXF overlay.
 void CImageCanvas::DrawOverlays()
 {
     if (showGrid)
         DrawGridPlate(0);
+    if (ruler) {
+        ruler->DrawHorizontal(&backDC, zoom, scrollX - centerX, scrollY - centerY);
+        ruler->DrawVertical(&backDC, zoom, scrollX - centerX, scrollY - centerY);
+    }
     if (dxf) {
         dxf->m_fCalibrationValue = scale;
         dxf->m_strCalibrationUnit = unit;

@@ -5,6 +5,7 @@
 // constructor's, for a new canvas): the settings reader's own defaults for missing keys (0,
 // 0.0, "NULL", an empty face name) are never taken as values.
 #include "canvas/CImageCanvas.h"
+#include "canvas/CanvasDialogs.h"
 
 #include "CanvasInternal.h"
 #include "MeasureStrings.h"
@@ -196,11 +197,10 @@ CString CImageCanvas::FileInfoText() const
     return picturePath + L"\n\n" + strResolution + strSize + strFileSize + strKB;
 }
 
-// The file-information dialog belongs to the shell; until it is there the text is shown in
-// the program's message box.
 void CImageCanvas::ShowFileInfo()
 {
     if (!window)
         return;
-    AfxMessageBox(FileInfoText(), MB_OK);
+    if (canvas::ICanvasDialogs* pDialogs = canvas::GetCanvasDialogs())
+        pDialogs->ShowFileInfo(FileInfoText());
 }

@@ -28,6 +28,8 @@ public:
     std::unique_ptr<canvas::IArrowStylePopup> CreateArrowStylePopup(CCLArrow* pPrototype) override;
     bool AskCalibration(float fPixelLength, SIZE pictureSize, float* pUnitsPerPixel,
                         CString* pUnit) override;
+    void ShowFileInfo(const CString& strText) override { fileInfos.push_back(strText); }
+    std::vector<CString> fileInfos;
 
     bool textOk = true;
     CString text = L"hello";

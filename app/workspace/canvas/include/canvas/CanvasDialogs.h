@@ -1,10 +1,10 @@
-// The dialogs that the image canvas's drawing tools and keys open: the text input of the text
-// tool, the modeless arrow-style popup of the arrow tool and the set-calibration dialog of a
-// confirmed calibration line.
+// The dialogs that the image canvas's drawing tools, keys and commands open: the text input of
+// the text tool, the modeless arrow-style popup of the arrow tool, the set-calibration dialog
+// of a confirmed calibration line and the file information of the picture.
 //
 // The program installs one provider at start-up (tests install doubles); the canvas borrows
 // it for each call and never deletes it. Without a provider the text tool places nothing, the
-// arrow tool shows no popup and a calibration line stays pending.
+// arrow tool shows no popup, a calibration line stays pending and no file information shows.
 // Bound to the user-interface thread.
 #pragma once
 
@@ -37,6 +37,8 @@ public:
     // the given size; true when it ended with OK, with the units per pixel and the unit.
     virtual bool AskCalibration(float fPixelLength, SIZE pictureSize, float* pUnitsPerPixel,
                                 CString* pUnit) = 0;
+    // The file-information dialog showing strText, modally.
+    virtual void ShowFileInfo(const CString& strText) = 0;
 };
 
 // Installs the provider (nullptr removes it) and returns the previous one.
