@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""Lumivue's calibration, ruler and object dialogs used as a person uses them.
+
+The program of the build runs from a fresh program folder under Xvfb with a window manager,
+driven by real X input (xdotool) through its own menus and windows: a line drawn on a
+picture, a calibration line drawn with the mouse and confirmed with Space, the set-calibration
+dialog answered from the keyboard, the calibration list and the result bar showing the new
+calibration; then Choose Calibration, Print at Fixed Magnification followed by a print into a
+PDF file, Measuring Ruler Settings, Counter Settings, Scale Bar, the arrow's style popup and the
+file information of the canvas's context menu each open their window. Every dialog is judged
+from a screenshot (kept in the output folder): shown, not blank, with its controls drawn.
+
+usage: lumivue_dialogs_scenario.py <folder of the built program> <output folder>
+Exits 77 (a skip) when Xvfb, the window manager, xdotool or pdftoppm is missing.
+"""
+
+import configparser
+import os
+import shutil
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lumivue_scenario as base  # noqa: E402
+
+# Places in the main window (client coordinates) at the layout of a fresh program folder.
+MENU_MEASURE, MENU_SETTINGS = (110, 11), (342, 11)
+MEASURE_ITEMS = {"calibrate": (136, 121), "choose": (136, 143), "arrow": (136, 499),
+                 "scale bar": (136, 521), "counter": (136, 611)}
+ITEM_RULER_SETTINGS = (417, 209)
+ITEM_SCALE_PRINT = (117, 345)
+# The calibration list of the measurement tool bar.
+CALIBRATION_COMBO = (66, 52, 160, 66)
+# The word in the set-calibration dialog's name box, in its client coordinates.
+NAME_WORD = (115, 30)
+LENGTH_WORD = (115, 64)
+# The ruler dialog's "Show measuring ruler" check box, in its client coordinates.
+SHOW_RULER = (27, 20)
+# The first row of a dialog's calibration list, in the dialog's client coordinates.
+FIRST_LIST_ROW = (60, 42)
+# The calibration line, as fractions of the picture shown, and its length in micrometres.
+CALIBRATION_LINE = (0.2, 0.3, 0.7, 0.3)
+CALIBRATION_LENGTH = 100
+
+
+class DialogScenario(base.Scenario):
+    def size(self, window):
+        info = self.screen.run("xwininfo", "-id", str(window))
+        values = dict(line.strip().partition(":")[::2] for line in info.splitlines()
+                      if ":" in line)
+        return int(values["Width"]), int(values["Height"])
+
+    def dialog(self, title, name, window=None):
+        """Waits until the dialog is shown and drawn: not blank, with dark text and edges and
+        light faces; keeps its screenshot and returns its window."""
+        if window is None:
+            window = self.screen.wait_window(title)
+            self.wait_active(title)
+
+        def drawn(image):
+            x, y = self.screen.origin(window)
+            w, h = self.size(window)
+            if w < 60 or h < 40:
+                return False
+            region = image.crop((x, y, x + w, y + h))
+            count, face = max(region.getcolors(w * h))
+            grey = max(face) - min(face) < 12 and min(face) > 180
+            dark = region.convert("L").getextrema()[0] < 80
+            # Mostly the dialog's face colour, with dark text and edges on it.
+            return grey and count > 0.4 * w * h and dark
+        self.wait_screen(drawn, "the dialog '%s' drawn" % title, name)
+        return window
+
+    def measure_menu(self, item):
+        self.menu(MENU_MEASURE)
+        self.choose(MEASURE_ITEMS[item])
+
+    def picture_point(self, image, fx, fy):
+        left, top, right, _ = self.picture_box(image)
+        width = right - left
+        height = width * base.PICTURE_SIZE[1] // base.PICTURE_SIZE[0]
+        return left + int(fx * width), top + int(fy * height)
+
+    def result_row(self):
+        fx, fy = self.screen.origin(self.frame)
+        r = base.RESULT_FIRST_ROW
+        return fx + r[0], fy + r[1], fx + r[2] + 100, fy + r[3]
+
+    def calibrate(self):
+        """A calibration line with the mouse, Space, and the set-calibration dialog answered;
+        the calibration list and the result bar change with the new calibration."""
+        image = self.screen.grab()
+        combo_box = self.frame_box(CALIBRATION_COMBO)
+        combo_before = image.crop(combo_box)
+        row_before = image.crop(self.result_row())
+        self.measure_menu("calibrate")
+        start = self.picture_point(image, *CALIBRATION_LINE[:2])
+        end = self.picture_point(image, *CALIBRATION_LINE[2:])
+        self.screen.click(*start)
+        self.screen.xdo("mousemove", (start[0] + end[0]) // 2, start[1])
+        self.screen.click(*end)
+        self.screen.key("space")
+        window = self.dialog("Set Calibration", "set-calibration")
+        # The name box opens at "Name": a double click on the word selects it for replacing.
+        x, y = self.screen.origin(window)
+        self.screen.click(x + NAME_WORD[0], y + NAME_WORD[1], repeat=2)
+        self.screen.type("Scenario")
+        self.screen.click(x + LENGTH_WORD[0], y + LENGTH_WORD[1], repeat=2)
+        self.screen.key("shift+End")
+        self.screen.type(str(CALIBRATION_LENGTH))
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+        table = os.path.join(self.program, "scale.ini")
+        base.wait_for(lambda: os.path.exists(table), "scale.ini")
+        ini = configparser.ConfigParser(interpolation=None)
+        ini.optionxform = str
+        ini.read(table, encoding="utf-8")
+        entry = ini["scl_1"]
+        if entry["Name"] != "Scenario" or entry["Unit"] != "\u03bcm":
+            raise base.Failure("the calibration was stored as %s" % dict(entry))
+        if not 0.0 < float(entry["Value"]) < 1.0:
+            raise base.Failure("the calibration's value is %s" % entry["Value"])
+        self.wait_screen(lambda im: im.crop(combo_box) != combo_before and
+                         im.crop(self.result_row()) != row_before,
+                         "the calibration list and the result bar with the calibration",
+                         "calibrated")
+
+    def choose_calibration(self):
+        self.measure_menu("choose")
+        self.dialog("Choose Calibration", "choose-calibration")
+        self.screen.key("Escape")
+        self.wait_active(base.TITLE)
+
+    def scale_print(self, line):
+        self.menu(base.MENU_FILE)
+        self.choose(ITEM_SCALE_PRINT)
+        window = self.dialog("Print at Fixed Magnification", "scale-print")
+        x, y = self.screen.origin(window)
+        self.screen.click(x + FIRST_LIST_ROW[0], y + FIRST_LIST_ROW[1])
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+        self.print_shown(line)
+
+    def print_shown(self, line):
+        """The print command into a PDF file; the page holds the picture."""
+        self.menu(base.MENU_FILE)
+        self.screen.key("p")
+        self.wait_active("Print")
+        dialog = self.screen.windows("Print")[0]
+        x, y = self.screen.origin(dialog)
+        field = base.PRINT_OUTPUT_FIELD
+        self.screen.click(x + field[0], y + field[1])
+        pdf = os.path.join(self.workdir, "calibrated.pdf")
+        below = (x + 10, y + field[1] + 15, x + 330, y + field[1] + 60)
+        before = self.screen.grab().crop(below)
+        self.screen.key("ctrl+a")
+        self.screen.type(pdf)
+        base.wait_for(lambda: self.screen.grab().crop(below) == before, "the completions")
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+        base.wait_for(lambda: os.path.exists(pdf) and base.pdf_complete(pdf), "the PDF")
+        shutil.copy2(pdf, self.outdir)
+
+    def ruler_settings(self):
+        self.menu(MENU_SETTINGS)
+        self.choose(ITEM_RULER_SETTINGS)
+        window = self.dialog("Measuring Ruler Settings", "ruler-settings")
+        x, y = self.screen.origin(window)
+        self.screen.click(x + SHOW_RULER[0], y + SHOW_RULER[1])
+        # Escape ends it as its close box does.
+        self.screen.key("Escape")
+        self.wait_active(base.TITLE)
+        config = configparser.ConfigParser(interpolation=None, strict=False)
+        config.read(os.path.join(self.program, "Config.ini"), encoding="utf-8")
+        if config.get("Ruler", "Show", fallback="") != "1":
+            raise base.Failure("the ruler was not switched on")
+
+    def object_dialogs(self):
+        for item, title, name in (("counter", "Custom Counter", "counter"),
+                                  ("scale bar", "Set Scale Bar", "scale-bar")):
+            self.measure_menu(item)
+            self.dialog(title, name)
+            self.screen.key("Escape")
+            self.wait_active(base.TITLE)
+
+    def arrow_popup(self):
+        """The arrow tool opens its style popup, which has no caption; it becomes the active
+        window."""
+        self.measure_menu("arrow")
+
+        def popup():
+            self.alive()
+            active = self.screen.run("xdotool", "getactivewindow").strip()
+            return int(active) if active and int(active) != self.frame else None
+        self.dialog("", "arrow-popup", window=base.wait_for(popup, "the arrow style popup"))
+
+    def file_information(self):
+        image = self.screen.grab()
+        x, y = self.picture_point(image, 0.5, 0.15)
+        self.screen.click(x, y, button=3)
+        base.wait_for(lambda: self.screen.grab().crop((x, y, x + 150, y + 60)) !=
+                      image.crop((x, y, x + 150, y + 60)), "the context menu")
+        # "File Information" is the menu's last item.
+        self.screen.key("Up")
+        self.screen.key("Return")
+        self.dialog("File Information", "file-information")
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+
+    def run(self):
+        self.install()
+        try:
+            self.screen = base.Screen(self.outdir)
+            self.start()
+            self.wait_main_window()
+            self.open_pictures()
+            line = self.draw_line()
+            self.calibrate()
+            self.choose_calibration()
+            self.scale_print(line)
+            self.ruler_settings()
+            self.object_dialogs()
+            self.file_information()
+            self.arrow_popup()
+            # Escape hides the popup; the main window is active again.
+            self.screen.key("Escape")
+            self.wait_active(base.TITLE)
+            self.exit_program()
+        finally:
+            if self.process and self.process.poll() is None:
+                self.shot("left-running")
+                self.process.kill()
+                self.process.wait()
+            if self.screen:
+                self.screen.close()
+            shutil.rmtree(self.workdir)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    missing = [tool for tool in base.TOOLS if not shutil.which(tool)]
+    if missing:
+        print("lumivue_dialogs_scenario: skipped, missing " + " ".join(missing))
+        return base.SKIP
+    shutil.rmtree(sys.argv[2], ignore_errors=True)
+    os.makedirs(sys.argv[2])
+    try:
+        DialogScenario(sys.argv[1], sys.argv[2]).run()
+    except base.Failure as failure:
+        traceback.print_exc()
+        print("lumivue_dialogs_scenario: " + str(failure))
+        print("lumivue_dialogs_scenario: screenshots in " + sys.argv[2])
+        return 1
+    print("lumivue_dialogs_scenario: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
