@@ -18,6 +18,9 @@ constexpr DWORD kMaxExposure = 1000000;
 constexpr double kPixelClockMicroseconds = 0.025;
 // The green level an exposure adjustment aims at, by exposure level.
 constexpr double kExposureTargets[3] = {96.0, 128.0, 160.0};
+// The sensor's samples are 10 bits wide; its lens lets a fifth less light reach the corners.
+constexpr int kSampleBits = 10;
+constexpr double kLensFalloff = 0.2;
 
 struct SettingRange {
     int low;
@@ -182,6 +185,10 @@ ImageSettings CcdCamera::Derive() const
     image.contrast = m_settings[static_cast<int>(Setting::Contrast)];
     image.gamma = 16.0 / m_settings[static_cast<int>(Setting::Gamma)];
     image.saturation = m_settings[static_cast<int>(Setting::Saturation)];
+    image.sampleBits = kSampleBits;
+    image.lowByte = m_settings[static_cast<int>(Setting::ValidBit)] == 1;
+    image.falloff = kLensFalloff;
+    image.flatField = m_settings[static_cast<int>(Setting::LightAverage)] == 1;
     return image;
 }
 

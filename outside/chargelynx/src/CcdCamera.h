@@ -5,6 +5,8 @@
 // The picture's brightness follows exposure / 200 lines x AD gain / 100; each channel's gain
 // byte / 32 times its white-balance value / 128 scales that channel; contrast (16 neutral)
 // and gamma (exponent 16 / gamma) shape the tone curve, saturation (8 neutral) the colour.
+// The sensor delivers 10-bit samples, of which the valid-bit setting picks the high (0) or low
+// (1) 8 bits; its light falls off towards the corners, which light averaging flattens.
 // Thread context: thread-safe; adjustments change the parameters on the stream thread.
 #pragma once
 

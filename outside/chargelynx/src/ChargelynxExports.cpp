@@ -231,7 +231,8 @@ CHARGELYNX_API int WINAPI QM_SetExpouseUnit(HANDLE handle, int unit)
     return SetSetting(handle, Setting::ExposureUnit, unit);
 }
 
-// The simulated sensor is uniform, so its brightness-equalisation table is always flat.
+// The simulated lens's fall-off is fixed, so a new calibration gives the flat-field table the
+// camera has: the inverse of that fall-off.
 CHARGELYNX_API int WINAPI QM_ResetLightAvgTable(HANDLE handle)
 {
     return WithCamera(handle, [](CcdCamera&) { return kOk; });

@@ -8,30 +8,75 @@
 namespace outside::simcam {
 namespace {
 
-using ToneTable = std::array<uint8_t, 256>;
+using ToneTable = std::array<uint16_t, 256>;
 
-// Scene value v of one channel through brightness, gain, tone curve and contrast.
+constexpr int kFlatFieldShift = 10; // the flat-field gains' fraction bits
+
+// The largest sample of the sensor.
+int MaxSample(const ImageSettings& settings)
+{
+    return (1 << std::clamp(settings.sampleBits, 8, 16)) - 1;
+}
+
+// Scene value v of one channel through brightness, gain, tone curve and contrast, as a sample.
 ToneTable BuildToneTable(const ImageSettings& settings, int channel)
 {
     ToneTable table{};
+    const double top = MaxSample(settings);
     double scale = settings.brightness * settings.channelGain[channel] * kSensorResponse[channel];
     for (int v = 0; v < 256; ++v) {
         double level = std::clamp(v * scale / 255.0, 0.0, 1.0);
         level = std::pow(level, settings.gamma);
         level = 0.5 + (level - 0.5) * settings.contrast / 16.0;
-        table[v] = static_cast<uint8_t>(std::lround(std::clamp(level, 0.0, 1.0) * 255.0));
+        table[v] = static_cast<uint16_t>(std::lround(std::clamp(level, 0.0, 1.0) * top));
     }
     return table;
 }
 
-uint8_t Luma(int blue, int green, int red)
+int Luma(int blue, int green, int red)
 {
-    return static_cast<uint8_t>((red * 77 + green * 150 + blue * 29) >> 8);
+    return (red * 77 + green * 150 + blue * 29) >> 8;
 }
 
-uint8_t Saturate(int value, int grey, int saturation)
+int Saturate(int value, int grey, int saturation, int top)
 {
-    return static_cast<uint8_t>(std::clamp(grey + (value - grey) * saturation / 8, 0, 255));
+    return std::clamp(grey + (value - grey) * saturation / 8, 0, top);
+}
+
+// The light that reaches pixel (x, y) of the frame, relative to the centre's.
+double Falloff(const ImageSettings& settings, int x, int y)
+{
+    if (settings.falloff <= 0.0)
+        return 1.0;
+    const double cx = (settings.width - 1) / 2.0;
+    const double cy = (settings.height - 1) / 2.0;
+    const double corner = cx * cx + cy * cy;
+    const double dx = x - cx;
+    const double dy = y - cy;
+    const double r2 = corner > 0.0 ? (dx * dx + dy * dy) / corner : 0.0;
+    return 1.0 - std::min(settings.falloff, 0.9) * r2;
+}
+
+// The samples of one pixel after the fall-off and, when on, the flat-field table's gain.
+void Shade(const ImageSettings& settings, int x, int y, int top, int* samples)
+{
+    const double light = Falloff(settings, x, y);
+    if (light >= 1.0)
+        return;
+    const long gain = std::lround((1 << kFlatFieldShift) / light);
+    for (int c = 0; c < 3; ++c) {
+        long value = static_cast<long>(samples[c] * light);
+        if (settings.flatField)
+            value = std::min<long>(top, (value * gain) >> kFlatFieldShift);
+        samples[c] = static_cast<int>(value);
+    }
+}
+
+// The 8 bits of a sample the frame shows.
+uint8_t Narrow(const ImageSettings& settings, int sample)
+{
+    const int shift = std::clamp(settings.sampleBits, 8, 16) - 8;
+    return static_cast<uint8_t>(settings.lowByte ? sample & 0xFF : sample >> shift);
 }
 
 } // namespace
@@ -59,6 +104,7 @@ void RenderFrame(const ImageSettings& settings, uint32_t frameNumber, uint8_t* o
                                  BuildToneTable(settings, 2)};
     const int shift = static_cast<int>((uint64_t{frameNumber} * 4) % static_cast<uint64_t>(width));
     const int bytes = BytesPerPixel(settings.format);
+    const int top = MaxSample(settings);
     for (int row = 0; row < height; ++row) {
         int y = height - 1 - row; // bottom-up
         int sceneY = (settings.flip & 2) ? height - 1 - y : y;
@@ -71,23 +117,20 @@ void RenderFrame(const ImageSettings& settings, uint32_t frameNumber, uint8_t* o
             if (settings.zoomed)
                 sceneX = width / 4 + sceneX / 2;
             int red = (sceneX + shift) % width * 256 / width;
-            int b = tables[0][255 - red];
-            int g = tables[1][green];
-            int r = tables[2][red];
+            int samples[3] = {tables[0][255 - red], tables[1][green], tables[2][red]};
+            Shade(settings, x, y, top, samples);
             if (settings.format != PixelFormat::Colour24) {
-                uint8_t grey = Luma(b, g, r);
-                std::fill_n(pixel, bytes, grey);
+                std::fill_n(pixel, bytes,
+                            Narrow(settings, Luma(samples[0], samples[1], samples[2])));
                 continue;
             }
             if (settings.saturation != 8) {
-                int grey = Luma(b, g, r);
-                b = Saturate(b, grey, settings.saturation);
-                g = Saturate(g, grey, settings.saturation);
-                r = Saturate(r, grey, settings.saturation);
+                const int grey = Luma(samples[0], samples[1], samples[2]);
+                for (int& sample : samples)
+                    sample = Saturate(sample, grey, settings.saturation, top);
             }
-            pixel[0] = static_cast<uint8_t>(b);
-            pixel[1] = static_cast<uint8_t>(g);
-            pixel[2] = static_cast<uint8_t>(r);
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = Narrow(settings, samples[c]);
         }
     }
 }

@@ -267,6 +267,61 @@ TEST_F(CcdBackend, FlipAndColourFormatChangeTheFrames)
     EXPECT_EQ(grey[kWidth * kHeight], 0xEE); // 8-bit frames: one byte a pixel
 }
 
+// The sensor's samples are 10 bits wide: the low 8 bits of a sample share its 6 middle bits
+// with the high 8 bits, and differ from them wherever the sample is not small.
+TEST_F(CcdBackend, TheValidBitsPickTheHighOrLowByteOfTheSamples)
+{
+    HANDLE camera = Open(1);
+    const std::vector<uint8_t> high = Frame(camera);
+    ASSERT_EQ(api.QM_SetValidBit(camera, 1), 0);
+    const std::vector<uint8_t> low = Frame(camera);
+    EXPECT_EQ(api.QM_SetValidBit(camera, 2), 10);
+    EXPECT_EQ(Frame(camera), low);
+
+    int differing = 0;
+    for (int row = 0; row < kHeight; ++row)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t green = (static_cast<size_t>(row) * kWidth + x) * 3 + 1;
+            ASSERT_EQ(low[green] >> 2, high[green] & 0x3F) << "row " << row << " column " << x;
+            differing += low[green] != high[green];
+        }
+    EXPECT_GT(differing, kWidth * kHeight / 2);
+
+    ASSERT_EQ(api.QM_SetValidBit(camera, 0), 0);
+    const std::vector<uint8_t> again = Frame(camera);
+    for (int row = 0; row < kHeight; ++row) {
+        const size_t green = static_cast<size_t>(row) * kWidth * 3 + 1;
+        EXPECT_EQ(again[green], high[green]);
+    }
+}
+
+// Green is even along every row of the scene: the lens darkens the row's ends, the flat-field
+// table evens them out again, also after a new calibration.
+TEST_F(CcdBackend, LightAveragingFlattensTheLensFallOff)
+{
+    HANDLE camera = Open(1);
+    const auto greenAt = [](const std::vector<uint8_t>& frame, int row, int x) {
+        return static_cast<int>(frame[(static_cast<size_t>(row) * kWidth + x) * 3 + 1]);
+    };
+    const std::vector<uint8_t> shaded = Frame(camera);
+    ASSERT_EQ(api.QM_EnableLightAvg(camera, 1), 0);
+    const std::vector<uint8_t> flat = Frame(camera);
+    ASSERT_EQ(api.QM_ResetLightAvgTable(camera), 0);
+    const std::vector<uint8_t> recalibrated = Frame(camera);
+    for (int row : {1, kHeight / 2}) {
+        const int centre = greenAt(flat, row, kWidth / 2);
+        EXPECT_LT(greenAt(shaded, row, 0), greenAt(shaded, row, kWidth / 2) - 10) << row;
+        EXPECT_LT(greenAt(shaded, row, kWidth - 1), greenAt(shaded, row, kWidth / 2) - 10) << row;
+        for (int x = 0; x < kWidth; ++x) {
+            EXPECT_NEAR(greenAt(flat, row, x), centre, 1) << row << ", " << x;
+            EXPECT_LE(greenAt(shaded, row, x), greenAt(flat, row, x)) << row << ", " << x;
+            EXPECT_EQ(greenAt(recalibrated, row, x), greenAt(flat, row, x)) << row << ", " << x;
+        }
+    }
+    ASSERT_EQ(api.QM_EnableLightAvg(camera, 0), 0);
+    EXPECT_EQ(greenAt(Frame(camera), 1, 0), greenAt(shaded, 1, 0));
+}
+
 TEST_F(CcdBackend, AdjustmentsBalanceAndExposeAndReportThroughTheDoneCallback)
 {
     HANDLE camera = Open(1);

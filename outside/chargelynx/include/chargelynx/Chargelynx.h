@@ -59,7 +59,10 @@ CHARGELYNX_API int WINAPI QM_SetParamColor(HANDLE handle, int format);
 CHARGELYNX_API int WINAPI QM_SetParamFlip(HANDLE handle, int mode);
 // 0 to 2: the exposure target of the adjustments, dark to bright.
 CHARGELYNX_API int WINAPI QM_SetAELevel(HANDLE handle, int level);
+// The sensor's samples are 10 bits wide: 0 shows their high 8 bits, 1 their low 8 bits.
 CHARGELYNX_API int WINAPI QM_SetValidBit(HANDLE handle, int low);
+// 1: every sample is multiplied by its flat-field gain, which evens out the lens's fall-off
+// (a fifth less light in the corners).
 CHARGELYNX_API int WINAPI QM_EnableLightAvg(HANDLE handle, int enable);
 CHARGELYNX_API int WINAPI QM_SetHDR(HANDLE handle, int enable);
 CHARGELYNX_API int WINAPI QM_SetExpouseUnit(HANDLE handle, int unit);

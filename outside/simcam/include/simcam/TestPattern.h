@@ -27,6 +27,15 @@ struct ImageSettings {
     double gamma = 1.0;                      // exponent of the tone curve
     int saturation = 8;                      // in eighths
     bool zoomed = false;                     // the middle half of the scene, enlarged
+    // The sensor's samples are sampleBits wide (8 to 16); the frame takes their high 8 bits, or
+    // with lowByte their low 8 bits.
+    int sampleBits = 8;
+    bool lowByte = false;
+    // The light falls off towards the corners to (1 - falloff) of the centre's (0 to 0.9);
+    // flatField multiplies each sample by its entry of the flat-field table, which a uniform
+    // target gives as the inverse of the fall-off.
+    double falloff = 0.0;
+    bool flatField = false;
 };
 
 struct ChannelMeans {
