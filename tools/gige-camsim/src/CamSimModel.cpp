@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace camsim {
@@ -29,6 +30,12 @@ constexpr uint32_t kRegTriggerDelay = 0xF0005200;
 constexpr uint32_t kRegDitherTime = 0xF0005900;
 constexpr uint32_t kRegFrameRateTicks = 0xF0005A00;
 constexpr uint32_t kRegFrameRateLimit = 0xF0005B00;
+constexpr uint32_t kRegBinningH = 0xF0000220;
+constexpr uint32_t kRegBinningV = 0xF0000230;
+constexpr uint32_t kRegBinningSingle = 0xF0000400;
+constexpr uint32_t kRegReadoutMode = 0xF0000200;
+constexpr uint32_t kReadoutHalf = 0x111C;
+constexpr uint32_t kRegReadMode = 0xF00000D0;
 
 struct BootstrapRange {
     uint32_t start;
@@ -106,6 +113,66 @@ std::vector<uint8_t> WriteAck(uint16_t status, uint16_t answer, uint16_t id, uin
 }
 
 } // namespace
+
+void ApplyModelFamily(CamSimProfile* profile)
+{
+    std::string name = profile->model;
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const auto has = [&](const char* fragment) { return name.find(fragment) != std::string::npos; };
+    profile->pixelFormatRegister = 0;
+    profile->sampleBits = 12;
+    profile->binning = CamSimBinning::Pair;
+    if (has("ccd")) {
+        profile->binning = CamSimBinning::None;
+        if (has("ccd140h")) {
+            profile->pixelFormatRegister = kRegPixelFormat;
+        }
+    } else if (has("cmos1400") || has("cmos1000")) {
+        profile->binning = CamSimBinning::Single;
+    } else if (has("cmos120cg") || has("cmos120mg")) {
+        profile->binning = CamSimBinning::None;
+    } else if (has("cmos36")) {
+        profile->binning = CamSimBinning::ReadMode;
+    } else if (has("cmos200") || has("cmos130mg") || has("cmos130cg")) {
+        profile->pixelFormatRegister = kRegPixelFormat;
+        profile->sampleBits = 10;
+    } else if (has("cmos130m")) {
+        profile->binning = CamSimBinning::Readout;
+        profile->pixelFormatRegister = kRegPixelFormat;
+        profile->sampleBits = 10;
+    }
+}
+
+// The output size of a region under the family's binning.
+uint32_t CamSimModel::Binned(uint32_t size, bool horizontal) const
+{
+    const auto reg = [&](uint32_t address) {
+        const auto it = m_registers.find(address);
+        return it == m_registers.end() ? 0u : it->second;
+    };
+    uint32_t code = 0;
+    switch (m_profile.binning) {
+    case CamSimBinning::None:
+        return size;
+    case CamSimBinning::Pair:
+        code = reg(horizontal ? kRegBinningH : kRegBinningV);
+        break;
+    case CamSimBinning::Single:
+        code = reg(kRegBinningSingle);
+        break;
+    case CamSimBinning::Readout:
+        code = reg(kRegReadoutMode) == kReadoutHalf ? 1 : 0;
+        break;
+    case CamSimBinning::ReadMode: {
+        const uint32_t bits = reg(kRegReadMode) & 0xC;
+        code = bits == 4 ? 1 : bits == 8 ? 3 : 0;
+        break;
+    }
+    }
+    return code == 1 ? (size + 1) / 2 : code == 3 ? (size + 3) / 4 : size;
+}
 
 int VersionClass(const std::string& version)
 {
@@ -517,9 +584,15 @@ StreamTarget CamSimModel::Target() const
     target.packetSize = LoadBe32(m_bootstrapStrings.data() + kRegStreamPacketSize0) & 0xFFFF;
     const uint32_t width = reg(m_profile.widthRegister);
     const uint32_t height = reg(m_profile.heightRegister);
-    target.width = width == 0 ? m_profile.sensorWidth : std::min(width, m_profile.sensorWidth);
-    target.height = height == 0 ? m_profile.sensorHeight : std::min(height, m_profile.sensorHeight);
+    target.width =
+        Binned(width == 0 ? m_profile.sensorWidth : std::min(width, m_profile.sensorWidth), true);
+    target.height = Binned(
+        height == 0 ? m_profile.sensorHeight : std::min(height, m_profile.sensorHeight), false);
     target.pixelFormat = m_profile.pixelFormat;
+    if (m_profile.pixelFormatRegister != 0 &&
+        reg(m_profile.pixelFormatRegister) == kPixelFormatMono12) {
+        target.pixelFormat = kPixelFormatMono12;
+    }
     target.triggerMode = (reg(kRegTriggerControl) & 0x3) != 0;
     return target;
 }

@@ -248,10 +248,14 @@ bool CamSimServer::FaultsActive()
 }
 
 // The picture of a frame: frame 0's pattern once, later frames its bytes plus 7 per frame
-// (PatternByte). Under the stream lock.
+// (PatternByte); two-byte pixels carry PatternSample. Under the stream lock.
 const std::vector<uint8_t>& CamSimServer::FrameImage(uint32_t frame, uint32_t width,
                                                      uint32_t height, uint32_t bytesPerPixel)
 {
+    if (bytesPerPixel == 2) {
+        m_image = MakePattern16(frame, width, height, m_profile.sampleBits);
+        return m_image;
+    }
     if (m_patternWidth != width || m_patternHeight != height || m_patternBytes != bytesPerPixel) {
         m_pattern = MakePattern(0, width, height, bytesPerPixel);
         m_patternWidth = width;

@@ -19,6 +19,20 @@ std::vector<uint8_t> MakePattern(uint32_t frame, uint32_t width, uint32_t height
     return image;
 }
 
+std::vector<uint8_t> MakePattern16(uint32_t frame, uint32_t width, uint32_t height, uint32_t bits)
+{
+    std::vector<uint8_t> image(static_cast<size_t>(width) * height * 2, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint16_t sample = PatternSample(frame, x, y, bits);
+            const size_t at = (static_cast<size_t>(y) * width + x) * 2;
+            image[at] = static_cast<uint8_t>(sample & 0xFF);
+            image[at + 1] = static_cast<uint8_t>(sample >> 8);
+        }
+    }
+    return image;
+}
+
 void PacketizeFrame(const FrameShape& shape, std::span<const uint8_t> image,
                     const std::function<void(std::span<const uint8_t>)>& send)
 {

@@ -46,6 +46,7 @@ bool ParseOption(const std::string& name, const char* value, Options* options)
         options->ip = value;
     } else if (name == "--model") {
         options->profile.model = value;
+        camsim::ApplyModelFamily(&options->profile);
     } else if (name == "--version") {
         options->profile.version = value;
     } else if (name == "--size") {

@@ -279,3 +279,71 @@ TEST(CamSimStream, AFrameBecomesLeaderPayloadsAndTrailerThatDecode)
 
 } // namespace
 } // namespace camsim
+
+namespace camsim {
+namespace {
+
+struct FamilyCase {
+    const char* model;
+    std::vector<std::pair<uint32_t, uint32_t>> registers;
+    uint32_t width;
+    uint32_t height;
+    uint32_t pixelFormat;
+};
+
+TEST(CamSimFamily, TheModelsMapShapesTheStream)
+{
+    constexpr uint32_t kMono8 = 0x01080001;
+    constexpr uint32_t kMono12 = 0x01100005;
+    const FamilyCase cases[] = {
+        {"SimCam", {{0xF0000220, 1}, {0xF0000230, 3}}, 100, 75, kMono8},
+        {"QM-CMOS300", {{0xF0000220, 3}, {0xF0000230, 3}}, 50, 75, kMono8},
+        {"QM-CMOS200CG",
+         {{0xF0000220, 1}, {0xF0000230, 1}, {0xF0000000, kMono12}},
+         100,
+         150,
+         kMono12},
+        {"QM-CMOS130M", {{0xF0000200, 0x111C}, {0xF0000220, 3}}, 100, 150, kMono8},
+        {"QM-CMOS130M", {{0xF0000200, 0x1104}, {0xF0000000, kMono12}}, 200, 300, kMono12},
+        {"QM-CMOS1400", {{0xF0000400, 3}, {0xF0000220, 1}}, 50, 75, kMono8},
+        {"QM-CMOS120CG", {{0xF0000220, 1}}, 200, 300, kMono8},
+        {"QM-CMOS36M", {{0xF00000D0, 0x305}}, 100, 150, kMono8},
+        {"QM-CCD140HC", {{0xF0000220, 1}, {0xF0000000, kMono12}}, 200, 300, kMono12},
+        {"QM-CCD140C", {{0xF0000000, kMono12}}, 200, 300, kMono8},
+    };
+    for (const FamilyCase& c : cases) {
+        CamSimProfile profile;
+        profile.model = c.model;
+        profile.sensorWidth = 200;
+        profile.sensorHeight = 300;
+        ApplyModelFamily(&profile);
+        CamSimModel model(profile, htonl(0x7F000005));
+        for (const auto& [address, value] : c.registers) {
+            model.Poke(address, value);
+        }
+        const StreamTarget target = model.Target();
+        EXPECT_EQ(target.width, c.width) << c.model;
+        EXPECT_EQ(target.height, c.height) << c.model;
+        EXPECT_EQ(target.pixelFormat, c.pixelFormat) << c.model;
+    }
+}
+
+TEST(CamSimFamily, TwoBytePixelsCarryTheSampleDepth)
+{
+    const std::vector<uint8_t> image = MakePattern16(3, 40, 30, 10);
+    ASSERT_EQ(image.size(), 40u * 30 * 2);
+    uint16_t highest = 0;
+    for (uint32_t y = 0; y < 30; ++y) {
+        for (uint32_t x = 0; x < 40; ++x) {
+            const size_t at = (y * 40 + x) * 2;
+            const uint16_t sample = static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+            ASSERT_EQ(sample, PatternSample(3, x, y, 10));
+            highest = std::max(highest, sample);
+        }
+    }
+    EXPECT_LT(highest, 1u << 10);
+    EXPECT_GE(highest, 1u << 9) << "the pattern reaches the top bit of the samples";
+}
+
+} // namespace
+} // namespace camsim

@@ -8,6 +8,9 @@
 //     INVALID_ADDRESS, unaligned ones BAD_ALIGNMENT, read-only ones WRITE_PROTECT on write;
 //   - the control channel privilege (0x0A00): while one host holds it, writes from any other
 //     host answer ACCESS_DENIED; reads are always allowed;
+//   - the stream's size is the region of the profile's size registers reduced by the family's
+//     binning (CamSimProfile::binning), its pixel format Mono12 while the family's
+//     pixel-format register holds Mono12;
 //   - the camera's own space from 0xF0000000 reads back what was written (0 before), except:
 //     0xF0005300 software trigger (writing 1 emits one triggered frame), 0xF0005800 input
 //     lines (read-only), 0xF0006300 video mode (also read back at 0xF0007600), the blocks
@@ -53,6 +56,8 @@ constexpr uint32_t kRegEeprom = 0xF0007400;
 constexpr uint32_t kRegSerialBlock = 0xF0007500;
 constexpr uint32_t kRegParameterBlock = 0xF0007700;
 constexpr uint32_t kRegAcquisitionStart = 0xF0F00614;
+constexpr uint32_t kRegPixelFormat = 0xF0000000;
+constexpr uint32_t kPixelFormatMono12 = 0x01100005;
 
 // Where the GenICam description lies in the device's memory.
 constexpr uint32_t kXmlAddress = 0x00100000;
@@ -116,6 +121,7 @@ private:
     };
 
     uint16_t ReadRegister(uint32_t address, std::vector<uint32_t>* words) const;
+    uint32_t Binned(uint32_t size, bool horizontal) const;
     void Log(uint32_t address, uint32_t value, bool write, uint16_t status) const;
     bool ReadMemory(uint32_t address, uint32_t count, uint8_t* out) const;
     uint16_t WriteRegister(uint32_t address, uint32_t value, const Host& host,

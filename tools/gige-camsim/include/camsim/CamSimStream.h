@@ -15,6 +15,16 @@ inline uint8_t PatternByte(uint32_t frame, uint32_t x, uint32_t y)
     return static_cast<uint8_t>(x + 3 * y + 7 * frame);
 }
 
+// The sample at (x, y) of frame number frame for two-byte pixels carrying bits bits: a ramp
+// spread over the whole sample range.
+inline uint16_t PatternSample(uint32_t frame, uint32_t x, uint32_t y, uint32_t bits)
+{
+    return static_cast<uint16_t>(((x + 3 * y + 7 * frame) * 29u) & ((1u << bits) - 1));
+}
+
+// The whole picture of two-byte pixels, little-endian PatternSample values.
+std::vector<uint8_t> MakePattern16(uint32_t frame, uint32_t width, uint32_t height, uint32_t bits);
+
 // The whole picture, bytesPerPixel bytes per pixel (the pattern in the low byte).
 std::vector<uint8_t> MakePattern(uint32_t frame, uint32_t width, uint32_t height,
                                  uint32_t bytesPerPixel);
