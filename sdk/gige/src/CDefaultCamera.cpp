@@ -1,28 +1,19 @@
-// CDefaultCamera: start-up values and the operations of the generic register map it has.
+// CDefaultCamera: start-up values and its own operations of the generic register map.
 #include "CDefaultCamera.h"
 
-#include <algorithm>
-
 namespace netlynx {
+
+using namespace generic;
 
 namespace {
 
 constexpr int kSensorSize = 4096;
 constexpr double kPixelClock = 24.0;
-constexpr DWORD kRegStreamSetup = 0xF0000200;
-constexpr DWORD kStreamSetupValue = 0x3D5;
-constexpr DWORD kRegExposure = 0xF00000B0;
-constexpr DWORD kRegReadMode = 0xF00000D0;
-constexpr DWORD kRegRegionWidth = 0xF0000040;
-constexpr DWORD kRegRegionHeight = 0xF0000030;
-constexpr DWORD kReadModeBinningMask = 0xC;
-constexpr DWORD kBinningHalf = 0x4;
-constexpr DWORD kBinningQuarter = 0x8;
 
 } // namespace
 
 CDefaultCamera::CDefaultCamera(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record)
-    : IGigECamera(adapter, record)
+    : CGenericRegisterMap(adapter, record)
 {
     m_typeId = 0;
     m_deviceVersion = 0;
@@ -51,20 +42,6 @@ int CDefaultCamera::StartStream()
     return StartPlainStream();
 }
 
-int CDefaultCamera::BeforeAddStream()
-{
-    return WriteReg(kRegStreamSetup, kStreamSetupValue);
-}
-
-// The generic map answers -1 where another model would say why it cannot.
-int CDefaultCamera::IPConfig(int value)
-{
-    if (CheckControl() != kOk) {
-        return kFailed;
-    }
-    return IGigECamera::IPConfig(value);
-}
-
 int CDefaultCamera::SetExposure(int value)
 {
     if (const int guard = CheckControl(); guard != kOk) {
@@ -75,40 +52,81 @@ int CDefaultCamera::SetExposure(int value)
     return kOk;
 }
 
-// The region, clamped to the sensor and rounded down to even; the read mode's binning bits
-// give the output size. The height write's result.
-int CDefaultCamera::SetResolution(int width, int height)
+// The colour gains store nothing; a successful write answers 0 (a host reads 17 as a camera
+// without colour gains).
+int CDefaultCamera::WriteColourGain(DWORD address, int gain)
 {
     if (const int guard = CheckControl(); guard != kOk) {
         return guard;
     }
-    width = std::clamp(width, 0, m_maxWidth);
-    height = std::clamp(height, 0, m_maxHeight);
+    return WriteReg(address, static_cast<DWORD>(gain)) == kOk ? kOk : kFailed;
+}
+
+int CDefaultCamera::SetGainR(int gain)
+{
+    return WriteColourGain(kRegGlobalGain, gain);
+}
+
+int CDefaultCamera::SetGainG(int gain)
+{
+    return WriteColourGain(kRegHdrReference, gain);
+}
+
+int CDefaultCamera::SetGainB(int gain)
+{
+    return WriteColourGain(kRegHdrReference, gain);
+}
+
+int CDefaultCamera::SetGain_A(int gain)
+{
+    if (const int guard = CheckControl(); guard != kOk) {
+        return guard;
+    }
+    m_globalGain = gain;
+    return WriteReg(kRegGlobalGain, static_cast<DWORD>(gain));
+}
+
+// A software flip; the demosaic phase follows the sensor's phase 3 (mirror 4, upside down 2,
+// both 1, no flip 3), so that the colours stay where they are at flip 0.
+int CDefaultCamera::SetFlipMode(int mode)
+{
+    if (const int guard = CheckControl(); guard != kOk) {
+        return guard;
+    }
+    if (mode < 0 || mode > 5) {
+        return kOutOfRange;
+    }
     const bool wasStreaming = PauseStream();
-    const int regionWidth = width & ~1;
-    const int regionHeight = height & ~1;
-    DWORD readMode = 0;
-    if (ReadReg(kRegReadMode, &readMode) != kOk) {
-        readMode = 0;
-    }
-    int outputWidth = regionWidth;
-    int outputHeight = regionHeight;
-    if ((readMode & kReadModeBinningMask) == kBinningHalf) {
-        outputWidth = width / 2;
-        outputHeight = height / 2;
-    } else if ((readMode & kReadModeBinningMask) == kBinningQuarter) {
-        outputWidth = (regionWidth + 3) / 4;
-        outputHeight = (regionHeight + 3) / 4;
-    }
-    m_rawWidth = regionWidth;
-    m_rawHeight = regionHeight;
-    m_rawFrameBytes = regionWidth * regionHeight;
-    SetOutputSize(outputWidth, outputHeight);
-    WriteRegTwice(kRegRegionWidth, static_cast<DWORD>(regionWidth));
-    const int result = WriteRegTwice(kRegRegionHeight, static_cast<DWORD>(regionHeight));
-    ResizeDisplay(outputWidth, outputHeight, m_outputBits, DisplayWindow());
+    m_flipMode = mode;
+    static constexpr int kPhaseOfFlip[6] = {3, 4, 2, 1, 3, 3};
+    m_algorithm.SetDemosaicPhase(kPhaseOfFlip[mode]);
+    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, DisplayWindow());
     ResumeStream(wasStreaming);
-    SetExposure(m_exposure);
+    return kOk;
+}
+
+// Binning in the camera: full (code 0), half (1) or quarter (3) in both directions.
+int CDefaultCamera::SetZoomMode(int mode)
+{
+    if (const int guard = CheckControl(); guard != kOk) {
+        return guard;
+    }
+    const bool wasStreaming = PauseStream();
+    static constexpr DWORD kCodeOfZoom[3] = {0, 1, 3};
+    if (mode < 0 || mode > 2) {
+        ResumeStream(wasStreaming);
+        return kOutOfRange;
+    }
+    const int width = m_rawWidth;
+    const int height = m_rawHeight;
+    const int outputWidth = mode == 0 ? width : mode == 1 ? (width + 1) / 2 : (width + 3) / 4;
+    const int outputHeight = mode == 0 ? height : mode == 1 ? (height + 1) / 2 : (height + 3) / 4;
+    SetOutputSize(outputWidth, outputHeight);
+    ResizeDisplay(outputWidth, outputHeight, m_outputBits, DisplayWindow());
+    m_zoomMode = mode;
+    const int result =
+        WriteReg(kRegBinningH, kCodeOfZoom[mode]) | WriteReg(kRegBinningV, kCodeOfZoom[mode]);
+    ResumeStream(wasStreaming);
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "CameraFactory.h"
 
 #include "CDefaultCamera.h"
+#include "ModelSupport.h"
 
 #include "gigenet/GvcpCodec.h"
 
@@ -64,9 +65,15 @@ void RegisterCameraClass(DWORD typeId, CameraCreator creator)
     Registry()[typeId] = creator;
 }
 
+void RegisterModelClass(DWORD typeId, CameraCreator creator)
+{
+    Registry().emplace(typeId, creator);
+}
+
 IGigECamera* CreateCamera(DWORD typeId, CNIC* adapter,
                           std::span<const BYTE, kDiscoveryRecordSize> record)
 {
+    models::RegisterModelClasses();
     const auto it = Registry().find(typeId);
     if (it != Registry().end() && it->second != nullptr) {
         return it->second(adapter, record);

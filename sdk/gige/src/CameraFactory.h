@@ -26,5 +26,14 @@ IGigECamera* CreateCamera(DWORD typeId, CNIC* adapter,
 using CameraCreator = IGigECamera* (*)(CNIC* adapter,
                                        std::span<const BYTE, kDiscoveryRecordSize> record);
 void RegisterCameraClass(DWORD typeId, CameraCreator creator);
+// The model classes' own registration: keeps a class registered for typeId before.
+void RegisterModelClass(DWORD typeId, CameraCreator creator);
+
+// The creator of a model class.
+template <class Model>
+IGigECamera* MakeCamera(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record)
+{
+    return new Model(adapter, record);
+}
 
 } // namespace netlynx

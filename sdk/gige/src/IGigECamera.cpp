@@ -148,9 +148,8 @@ int IGigECamera::InitModel()
 // be had (those allocated stay for FreeBuffers).
 int IGigECamera::AllocBuffers()
 {
-    const size_t pixels = static_cast<size_t>(m_maxWidth) * m_maxHeight;
     const size_t imageBytes = static_cast<size_t>(m_maxWidth) * (m_maxHeight + 2) * 3;
-    const size_t rawBytes = pixels + m_rawMargin;
+    const size_t rawBytes = RawBufferBytes();
     for (FrameBuffer* buffer :
          {&m_outputImage, &m_fileScratch, &m_conversionScratch, &m_triggerScratch}) {
         if (!buffer->Allocate(imageBytes)) {
@@ -423,7 +422,7 @@ int IGigECamera::GetSaturation(int* value)
 int IGigECamera::SetSharpness(int value)
 {
     if (value > 1 && !m_sharpenReady) {
-        const size_t rawBytes = static_cast<size_t>(m_maxWidth) * m_maxHeight + m_rawMargin;
+        const size_t rawBytes = RawBufferBytes();
         for (FrameBuffer& buffer : m_sharpenBuffers) {
             if (!buffer.Ensure(rawBytes)) {
                 return kNoMemory;

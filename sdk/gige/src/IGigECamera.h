@@ -4,9 +4,10 @@
 // addressing data, its frame buffers and trigger ring, the display, the callbacks, recording,
 // the crop region, the software image settings with their CImageAlgorithm, and the camera
 // registers common to the family. Sensor set-up and the sensor settings belong to the model
-// classes; the base answers kNotSupported (17) for the optional ones, and gives the operations
-// that every model shares one body (InitModel, OpenControl, CloseControl, StartStream,
-// StopStream, SetCameraIP, IPConfig).
+// classes (each family root implements every one, answering kNotSupported (17) where its model
+// has no such setting); the base gives the operations that every model shares one body
+// (InitModel, OpenControl, CloseControl, StartStream, StopStream, SetCameraIP, IPConfig) and,
+// for the models that send 16-bit pixels, the wide frame path (IGigECameraWide.cpp).
 //
 // The virtual operations keep the order of the camera family's interface; a model appends its
 // own after the last one. The bodies are split by concern: IGigECamera.cpp (life cycle,
@@ -89,25 +90,25 @@ public:
     virtual int LiveStart();
     virtual int LiveStop();
     virtual int ResetCameraPort(WORD port);
-    int SetExposure(int value) override { return NotSupported(value); }
-    virtual int SetGainR(int gain) { return NotSupported(gain); }
-    virtual int SetGainG(int gain) { return NotSupported(gain); }
-    virtual int SetGainB(int gain) { return NotSupported(gain); }
-    virtual int SetGain_A(int gain) { return NotSupported(gain); }
-    virtual int SetResolution(int width, int height) { return NotSupported(width, height); }
-    virtual int SetOffsetH(int offset) { return NotSupported(offset); }
-    virtual int SetOffsetV(int offset) { return NotSupported(offset); }
+    int SetExposure(int value) override = 0;
+    virtual int SetGainR(int gain) = 0;
+    virtual int SetGainG(int gain) = 0;
+    virtual int SetGainB(int gain) = 0;
+    virtual int SetGain_A(int gain) = 0;
+    virtual int SetResolution(int width, int height) = 0;
+    virtual int SetOffsetH(int offset) = 0;
+    virtual int SetOffsetV(int offset) = 0;
     virtual int GetCameraFrameRate(float* fps);
     virtual int GetNICFrameRate(float* fps);
     virtual int SetVideoWindowPos(int x, int y, int width, int height);
-    virtual int EnableAE(int flag) { return NotSupported(flag); }
-    virtual int EnableAG(int flag) { return NotSupported(flag); }
+    virtual int EnableAE(int flag) = 0;
+    virtual int EnableAG(int flag) = 0;
     virtual int SetColorMode(int mode);
-    virtual int SetFlipMode(int mode) { return NotSupported(mode); }
-    virtual int SetZoomMode(int mode) { return NotSupported(mode); }
-    virtual int SetExpMode(int mode) { return NotSupported(mode); }
-    virtual int SetCapMode(int mode) { return NotSupported(mode); }
-    virtual int SetSpeedMode(int mode) { return NotSupported(mode); }
+    virtual int SetFlipMode(int mode) = 0;
+    virtual int SetZoomMode(int mode) = 0;
+    virtual int SetExpMode(int mode) = 0;
+    virtual int SetCapMode(int mode) = 0;
+    virtual int SetSpeedMode(int mode) = 0;
     virtual int SetFrameCallBack(GigEFrameCallBackProc callback, void* user);
     virtual int GetFrame(BYTE* buffer);
     virtual int GetFrameNow(BYTE* buffer);
@@ -117,7 +118,7 @@ public:
     virtual int GetCameraInfo(BYTE* record);
     virtual int SetContrast(int value);
     virtual int GetCameraPort(WORD* port);
-    virtual int SetFlashState(int on, int level) { return NotSupported(on, level); }
+    virtual int SetFlashState(int on, int level) = 0;
     virtual int SetTriggerState(int state, GigEFrameCallBackProc callback, void* user);
     virtual int SetDoAE(int on, int marker, GigEAutoAdjustDoneProc callback, void* context);
     virtual int SetDoAWB(int apply, int measure, GigEAutoAdjustDoneProc callback, void* context);
@@ -178,21 +179,21 @@ public:
     virtual int IsMCResolutionShow(int* flag);
     virtual int SetMCResolution(int x, int y, int width, int height);
     virtual int GetMCResolution(int* x, int* y, int* width, int* height);
-    virtual int SetValidBitsOff(int value) { return NotSupported(value); }
+    virtual int SetValidBitsOff(int value) = 0;
     virtual int AEParam(int continuous, int target);
     virtual int SetColorModeFlag(int flag);
     virtual int UpdateProgramThread();
     virtual int CapFastMode(int flag);
-    virtual int SetDoAutoCorrection() { return kNotSupported; }
-    virtual int SetDoCorrecting(int value) { return NotSupported(value); }
+    virtual int SetDoAutoCorrection() = 0;
+    virtual int SetDoCorrecting(int value) = 0;
     virtual int SetSharpness(int value);
     virtual int GetSharpness(int* value);
-    virtual int SetHBlank(int value) { return NotSupported(value); }
-    virtual int SetAutoTrigger(int flag) { return NotSupported(flag); }
-    virtual int SetAutoTriggerTime(int value) { return NotSupported(value); }
-    virtual int SetAnalogGain(int value) { return NotSupported(value); }
-    virtual int SetHDR(int value) { return NotSupported(value); }
-    virtual int SetHardContrast(int value) { return NotSupported(value); }
+    virtual int SetHBlank(int value) = 0;
+    virtual int SetAutoTrigger(int flag) = 0;
+    virtual int SetAutoTriggerTime(int value) = 0;
+    virtual int SetAnalogGain(int value) = 0;
+    virtual int SetHDR(int value) = 0;
+    virtual int SetHardContrast(int value) = 0;
     virtual int SetSerialNumber(const BYTE* serial);
     virtual int GetSerialNumber(BYTE* serial);
     virtual int GetVideoMode(int* mode);
@@ -246,6 +247,8 @@ public:
     WORD PacketSize() const { return m_packetSize.load(); }
     WORD PayloadPerPacket() const { return m_payloadPerPacket.load(); }
     DWORD FrameReadSize() const { return m_frameReadSize; }
+    // The size of each raw-frame buffer of the trigger ring (0 before AllocBuffers).
+    size_t RawFrameBufferBytes() const;
     bool DispatchReady() const { return m_dispatchReady.load(); }
     int TriggerState() const { return m_triggerState.load(); }
     int CaptureModeWord() const { return m_captureMode.load(); }
@@ -288,6 +291,38 @@ protected:
     // generic register map writes just before it.
     virtual int ReapplySettings() { return kOk; }
     virtual int BeforeAddStream() { return kOk; }
+    // After the stream is added, before the stream channel is programmed.
+    virtual void BeforeStreamChannel() {}
+    // What StopStream reports of the acquisition-off write and the stream deletion.
+    virtual int StopResult(int stopped, int deleted) const { return stopped | deleted; }
+    // The width the stream request carries: the output width, twice that for the 16-bit
+    // pixels of colour mode 4.
+    int StreamWidth() const { return m_colorMode == 4 ? m_outputWidth * 2 : m_outputWidth.load(); }
+    // Bytes per raw pixel of the camera's frames; every raw-frame buffer holds a whole sensor
+    // of them and the raw margin.
+    virtual int RawPixelBytes() const { return 1; }
+    size_t RawBufferBytes() const
+    {
+        return static_cast<size_t>(m_maxWidth) * m_maxHeight * RawPixelBytes() + m_rawMargin;
+    }
+
+    // The device-version class the firmware's memory writes are made for.
+    virtual int FirmwareWriteClass() const { return m_deviceVersion; }
+    // A word of the parameter block LoadValue read.
+    DWORD ParameterWord(int word) const { return m_parameterBlock[static_cast<size_t>(word)]; }
+
+    // The wide frame path of the models that send 16-bit pixels in colour mode 4. Which of the
+    // raw-frame steps such a model runs.
+    struct WideSteps {
+        bool badPixels = false;          // the bad-pixel step, in every mode
+        bool whiteBalanceInWide = false; // the white-balance step also in colour mode 4
+        bool correctBayer = false;       // the Bayer correction outside colour mode 4
+    };
+    int ConvertWideFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch,
+                         const WideSteps& steps);
+    // The frame callback also outside live video; in colour mode 4 the window shows the 8-bit
+    // copy made in displayCopy (half the wide raw size).
+    int DeliverWideFrame(BYTE* image, int width, int height, BYTE* displayCopy);
     // StartStream without fast capture mode and without re-application: the variant of the
     // models that know no fast mode.
     int StartPlainStream();
@@ -300,6 +335,30 @@ protected:
 
     // Sets the output geometry the conversion and the display use.
     void SetOutputSize(int width, int height);
+    // Start-up values of a model: the sensor size (region and output start equal to it) with
+    // the frame read size for pixelBytes per pixel; the type id, sensor kind and colour mode;
+    // the Bayer phase of the demosaic and of the statistics.
+    void SetStartupSensor(int width, int height, int pixelBytes)
+    {
+        m_maxWidth = width;
+        m_maxHeight = height;
+        m_rawWidth = width;
+        m_rawHeight = height;
+        SetOutputSize(width, height);
+        m_frameReadSize = static_cast<DWORD>(width) * height * pixelBytes + m_rawMargin;
+    }
+    void SetStartupKind(DWORD typeId, int kind, int colorMode)
+    {
+        m_typeId = typeId;
+        m_sensorKind = kind;
+        m_algorithm.SetSensorKind(kind);
+        m_colorMode = colorMode;
+    }
+    void SetBayerPhase(int phase)
+    {
+        m_algorithm.SetDemosaicPhase(phase);
+        m_algorithm.SetStatisticsPhase(phase);
+    }
     int ResizeDisplay(int width, int height, int bits, HWND window);
     HWND DisplayWindow() const { return m_display.window; }
     // Stops the stream when it runs; ResumeStream starts it again when it ran.
@@ -307,6 +366,12 @@ protected:
     void ResumeStream(bool wasStreaming);
 
     static int NotSupported(...) { return kNotSupported; }
+    // The guarded form of an unsupported operation: 35 or 48 first, then 17.
+    int GuardedNotSupported() const
+    {
+        const int guard = CheckControl();
+        return guard != kOk ? guard : kNotSupported;
+    }
 
     CNIC* const m_adapter;
     const int m_index;
@@ -327,6 +392,8 @@ protected:
     DWORD m_rawMargin = 16384;
     int m_horizontalOffset = 0;
     int m_verticalOffset = 0;
+    int m_horizontalMargin = 0; // the sensor margins the offset registers add
+    int m_verticalMargin = 0;
     std::atomic<int> m_rawWidth{0};
     std::atomic<int> m_rawHeight{0};
     std::atomic<int> m_outputWidth{0};
@@ -387,6 +454,11 @@ private:
     // IGigECameraFrames.cpp
     bool FrameFits(DWORD size) const;
     void ProcessLiveFrame(BYTE* raw);
+    // The frame callback's step of DeliverFrame (crop region, copy target, frame info); the
+    // rectangle shown.
+    MappedCrop HandToFrameCallback(const Callbacks& callbacks, BYTE* image, int width, int height,
+                                   bool requireLive);
+    void ShowFrame(const Callbacks& callbacks, BYTE* image, const MappedCrop& rect);
     void CountProcessedFrame();
     void RunTriggerWorker();
     void ConvertTriggerFrame(BYTE* out);

@@ -127,6 +127,14 @@ int IGigECamera::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE*
 int IGigECamera::DeliverFrame(BYTE* image, int width, int height)
 {
     const Callbacks callbacks = CallbackSnapshot();
+    const MappedCrop rect = HandToFrameCallback(callbacks, image, width, height, true);
+    ShowFrame(callbacks, image, rect);
+    return kOk;
+}
+
+MappedCrop IGigECamera::HandToFrameCallback(const Callbacks& callbacks, BYTE* image, int width,
+                                            int height, bool requireLive)
+{
     const int bits = m_outputBits;
     const int bytes = BytesPerPixel(bits);
     const int flipMode = m_flipMode;
@@ -138,32 +146,37 @@ int IGigECamera::DeliverFrame(BYTE* image, int width, int height)
     const bool cropped = crop.on && m_conversionScratch;
     const MappedCrop rect =
         cropped ? MapCrop(crop.rect, width, height, flipMode) : WholeImage(width, height, flipMode);
-    if (callbacks.frame != nullptr && m_live) {
-        const size_t taken = static_cast<size_t>(rect.width) * rect.height * bytes;
-        GigEFrameInfo info{rect.width, rect.height, bits};
-        if (cropped) {
-            BYTE* part = m_conversionScratch.Data();
-            CopyRect(image, rect, bytes, part);
-            if (callbacks.copyTarget != nullptr) {
-                std::memcpy(callbacks.copyTarget, part, taken);
-            }
-            callbacks.frame(part, &info, callbacks.frameUser);
-            PasteRect(part, rect, bytes, image);
-        } else {
-            if (callbacks.copyTarget != nullptr) {
-                std::memcpy(callbacks.copyTarget, image, taken);
-            }
-            callbacks.frame(image, &info, callbacks.frameUser);
-        }
+    if (callbacks.frame == nullptr || (requireLive && !m_live)) {
+        return rect;
     }
+    const size_t taken = static_cast<size_t>(rect.width) * rect.height * bytes;
+    GigEFrameInfo info{rect.width, rect.height, bits};
+    if (cropped) {
+        BYTE* part = m_conversionScratch.Data();
+        CopyRect(image, rect, bytes, part);
+        if (callbacks.copyTarget != nullptr) {
+            std::memcpy(callbacks.copyTarget, part, taken);
+        }
+        callbacks.frame(part, &info, callbacks.frameUser);
+        PasteRect(part, rect, bytes, image);
+    } else {
+        if (callbacks.copyTarget != nullptr) {
+            std::memcpy(callbacks.copyTarget, image, taken);
+        }
+        callbacks.frame(image, &info, callbacks.frameUser);
+    }
+    return rect;
+}
+
+void IGigECamera::ShowFrame(const Callbacks& callbacks, BYTE* image, const MappedCrop& rect)
+{
     if (m_displayOff) {
-        return kOk;
+        return;
     }
     DrawOutput(image, rect);
     if (callbacks.userDraw != nullptr && m_display.dc != nullptr) {
         callbacks.userDraw(m_display.dc, 0, callbacks.userDrawUser);
     }
-    return kOk;
 }
 
 // The trigger path. A frame enters the ring under the trigger lock; a full ring keeps
@@ -276,9 +289,14 @@ void IGigECamera::HandToTriggerCallback(const Callbacks& callbacks, BYTE* image,
     callbacks.trigger(cropped.Data(), &info, callbacks.triggerUser);
 }
 
+size_t IGigECamera::RawFrameBufferBytes() const
+{
+    return m_triggerRing[0].Size();
+}
+
 bool IGigECamera::LinkTwoTriggerBuffers()
 {
-    const size_t rawBytes = static_cast<size_t>(m_maxWidth) * m_maxHeight + m_rawMargin;
+    const size_t rawBytes = RawBufferBytes();
     std::lock_guard lock(m_triggerLock);
     for (int i = 0; i < 2; ++i) {
         if (!m_triggerRing[i].Allocate(rawBytes)) {
@@ -412,7 +430,7 @@ int IGigECamera::CapFastMode(int flag)
         return kNotSupported;
     }
     if (flag != 0) {
-        if (!m_snapBuffer.Ensure(static_cast<size_t>(m_maxWidth) * m_maxHeight + m_rawMargin)) {
+        if (!m_snapBuffer.Ensure(RawBufferBytes())) {
             return kNoMemory;
         }
         m_fastMode = true;

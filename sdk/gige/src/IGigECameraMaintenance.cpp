@@ -108,7 +108,7 @@ int IGigECamera::UpdateProgramThread()
             int attempt = kFailed;
             for (int n = 0; n < kChunkAttempts && m_firmwareRunning && attempt != kOk; ++n) {
                 attempt = m_adapter->WriteMemory(m_addressing, htonl(offset), chunk.data(),
-                                                 static_cast<int>(got), m_deviceVersion);
+                                                 static_cast<int>(got), FirmwareWriteClass());
             }
             offset += static_cast<DWORD>(got);
             const Callbacks callbacks = CallbackSnapshot();

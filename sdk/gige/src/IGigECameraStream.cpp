@@ -72,13 +72,14 @@ std::array<BYTE, 10> IGigECamera::StreamRequest(int width, int height) const
 // starts acquisition. A step that fails undoes the earlier ones and gives -1.
 int IGigECamera::OpenStreamChannel(bool fast)
 {
-    const std::array<BYTE, 10> request = StreamRequest(m_outputWidth, m_outputHeight);
+    const std::array<BYTE, 10> request = StreamRequest(StreamWidth(), m_outputHeight);
     if (m_adapter->AddStream(request) != kOk) {
         return kFailed;
     }
     if (!fast) {
         m_streaming = true;
     }
+    BeforeStreamChannel();
     const DWORD addresses[3] = {gigenet::kRegStreamPacketSize0, gigenet::kRegStreamDestination0,
                                 gigenet::kRegStreamPort0};
     const DWORD values[3] = {kDoNotFragment | m_packetSize, ntohl(m_adapter->GetAdapterIp()),
@@ -144,7 +145,7 @@ int IGigECamera::StopStreamChannel()
 {
     const int stopped = WriteReg(kRegAcquisition, 0);
     const int deleted = m_adapter->DeleteStream(StreamRequest(m_rawWidth, m_rawHeight));
-    return stopped | deleted;
+    return StopResult(stopped, deleted);
 }
 
 int IGigECamera::StopStream()

@@ -2,6 +2,7 @@
 // cameras on the loopback interface.
 #include "NetlynxFixture.h"
 
+#include "CDefaultCamera.h"
 #include "CameraFactory.h"
 #include "GigERecords.h"
 
@@ -19,10 +20,10 @@ using namespace std::chrono_literals;
 using camsim::WaitUntil;
 
 // A camera that records what the adapter's dispatch hands it.
-class RecordingCamera : public IGigECamera {
+class RecordingCamera : public CDefaultCamera {
 public:
     RecordingCamera(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record)
-        : IGigECamera(adapter, record)
+        : CDefaultCamera(adapter, record)
     {
         m_frameReadSize = 64 * 1024;
         m_dispatchReady = true;

@@ -1,9 +1,10 @@
-// A camera of the tests' own: the camera base with a geometry, sensor kind, flip mode and type
+// A camera of the tests' own: the camera base (through the default model, with the base's
+// stream start) with a geometry, sensor kind, flip mode and type
 // id set directly, and driver frames built around raw images, so that the frame path runs
 // without a network.
 #pragma once
 
-#include "IGigECamera.h"
+#include "CDefaultCamera.h"
 
 #include "gigenet/ByteOrder.h"
 #include "gigenet/GigENetDriver.h"
@@ -13,11 +14,12 @@
 
 namespace netlynx::testing {
 
-class CameraDouble : public IGigECamera {
+class CameraDouble : public CDefaultCamera {
 public:
     explicit CameraDouble(int width, int height, CNIC* adapter = nullptr)
-        : IGigECamera(adapter, Record())
+        : CDefaultCamera(adapter, Record())
     {
+        m_pixelClock = 27.0;
         m_maxWidth = width;
         m_maxHeight = height;
         m_rawWidth = width;
@@ -26,6 +28,10 @@ public:
         m_frameReadSize = static_cast<DWORD>(width * height) + m_rawMargin;
     }
     int ApplyStartupRegisters() override { return kOk; }
+    // The shared stream start and network configuration of the camera base.
+    int StartStream() override { return IGigECamera::StartStream(); }
+    int IPConfig(int value) override { return IGigECamera::IPConfig(value); }
+    int BeforeAddStream() override { return kOk; }
 
     // The buffers and the display without a window, and the live flag: frames may come.
     void Open()

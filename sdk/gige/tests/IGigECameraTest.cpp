@@ -1,6 +1,6 @@
 // The camera base's own settings: packet size rules, the discovery record it hands back, and
 // the checks before it talks to a camera.
-#include "IGigECamera.h"
+#include "CDefaultCamera.h"
 #include "NetlynxCodes.h"
 
 #include "gigenet/ByteOrder.h"
@@ -13,10 +13,10 @@
 namespace netlynx {
 namespace {
 
-class VersionedCamera : public IGigECamera {
+class VersionedCamera : public CDefaultCamera {
 public:
     VersionedCamera(int version, std::span<const BYTE, kDiscoveryRecordSize> record)
-        : IGigECamera(nullptr, record)
+        : CDefaultCamera(nullptr, record)
     {
         m_deviceVersion = version;
     }
@@ -88,7 +88,7 @@ TEST(IGigECamera, InfoTurnsTheAddressesToHostOrderAndCallsNeedAnAdapter)
     EXPECT_EQ(camera.ResetCameraPort(60000), kNoAdapter);
     int type = 0;
     EXPECT_EQ(camera.GetCameraType(&type), kNoTypeId);
-    EXPECT_EQ(camera.SetExposure(100), kNotSupported);
+    EXPECT_EQ(camera.SetExposure(100), kNoAdapter);
 }
 
 } // namespace
