@@ -7,6 +7,7 @@
 #include "Cmos200Models.h"
 #include "CmosModels.h"
 #include "GenericModels.h"
+#include "NetlynxLibrary.h"
 
 #include "gigenet/GvcpCodec.h"
 
@@ -112,6 +113,12 @@ StartupValues ValuesOf()
     return camera.Values();
 }
 
+// Camera objects made here take camera indices; the next test's discovery starts at 0 again.
+class ModelClasses : public ::testing::Test {
+protected:
+    void TearDown() override { ResetCameraCounter(); }
+};
+
 struct ClassCase {
     const char* name;
     StartupValues (*values)();
@@ -124,7 +131,7 @@ constexpr DWORD Read(int w, int h, int bytes)
     return static_cast<DWORD>(w) * h * bytes + kMargin;
 }
 
-TEST(ModelClasses, EveryClassStartsWithItsOwnValues)
+TEST_F(ModelClasses, EveryClassStartsWithItsOwnValues)
 {
     // type, kind, mode, size, margins, clock, phases, bits, read size, smoothing, sensor flip,
     // sample bits, red and global gain
@@ -235,7 +242,7 @@ struct DiscoveryCase {
     const std::type_info& type;
 };
 
-TEST(ModelClasses, DiscoveryMakesTheClassOfEachModelName)
+TEST_F(ModelClasses, DiscoveryMakesTheClassOfEachModelName)
 {
     const DiscoveryCase cases[] = {
         {"QM-CCD100HM", 0x000100B1, typeid(CQMGige_V_CCD100HM)},
@@ -288,7 +295,7 @@ struct VersionCase {
     bool widePixels;
 };
 
-TEST(ModelClasses, DeviceVersionDigitsGiveTheClassAndTheWidePixels)
+TEST_F(ModelClasses, DeviceVersionDigitsGiveTheClassAndTheWidePixels)
 {
     const VersionCase cases[] = {
         {"V3.4.1.0", 0, 0, 0, false}, {"V4.5.1.0", 1, 1, 1, false}, {"V4.5.2.0", 2, 2, 2, false},
@@ -309,7 +316,7 @@ TEST(ModelClasses, DeviceVersionDigitsGiveTheClassAndTheWidePixels)
     }
 }
 
-TEST(ModelClasses, WideModelsSizeTheirRawBuffersForTwoBytesAndAHalfSizeDisplayCopy)
+TEST_F(ModelClasses, WideModelsSizeTheirRawBuffersForTwoBytesAndAHalfSizeDisplayCopy)
 {
     CQMGige_CCD140HC ccd(nullptr, MakeRecord("x", "V4.5.2.0"));
     ASSERT_EQ(ccd.AllocBuffers(), kOk);
@@ -332,7 +339,7 @@ TEST(ModelClasses, WideModelsSizeTheirRawBuffersForTwoBytesAndAHalfSizeDisplayCo
     EXPECT_EQ(cmos.DisplayCopySize(), (2u * 1600 * 1200 + kMargin) / 2);
 }
 
-TEST(ModelClasses, AFailedDisplayCopyAllocationAnswers32)
+TEST_F(ModelClasses, AFailedDisplayCopyAllocationAnswers32)
 {
     CQMGigE_CMOS200CG camera(nullptr, MakeRecord("x", "V4.5.2.0"));
     // The base's buffers come first: four image buffers and the three of the trigger ring.
