@@ -381,7 +381,7 @@ int CQMGige_CCD140HC::AllocBuffers()
 
 int CQMGige_CCD140HC::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
 {
-    return ConvertWideFrame(raw, width, height, out, scratch, {false, false, true});
+    return ConvertWideFrame(raw, width, height, out, scratch, {false, true});
 }
 
 int CQMGige_CCD140HC::DeliverFrame(BYTE* image, int width, int height)
@@ -425,7 +425,7 @@ int CQMGige_CCD140HM::AllocBuffers()
 
 int CQMGige_CCD140HM::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
 {
-    return ConvertWideFrame(raw, width, height, out, scratch, {false, true, false});
+    return ConvertWideFrame(raw, width, height, out, scratch, {false, false});
 }
 
 int CQMGige_CCD140HM::DeliverFrame(BYTE* image, int width, int height)

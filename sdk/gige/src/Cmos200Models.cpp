@@ -339,7 +339,7 @@ int CQMGigE_CMOS200CG::AllocBuffers()
 
 int CQMGigE_CMOS200CG::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
 {
-    return ConvertWideFrame(raw, width, height, out, scratch, {true, true, true});
+    return ConvertWideFrame(raw, width, height, out, scratch, {true, true});
 }
 
 int CQMGigE_CMOS200CG::DeliverFrame(BYTE* image, int width, int height)

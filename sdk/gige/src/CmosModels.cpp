@@ -866,7 +866,7 @@ int CQMGigE_CMOS130M::AllocBuffers()
 
 int CQMGigE_CMOS130M::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
 {
-    return ConvertWideFrame(raw, width, height, out, scratch, {false, true, false});
+    return ConvertWideFrame(raw, width, height, out, scratch, {false, false});
 }
 
 int CQMGigE_CMOS130M::DeliverFrame(BYTE* image, int width, int height)

@@ -314,9 +314,8 @@ protected:
     // The wide frame path of the models that send 16-bit pixels in colour mode 4. Which of the
     // raw-frame steps such a model runs.
     struct WideSteps {
-        bool badPixels = false;          // the bad-pixel step, in every mode
-        bool whiteBalanceInWide = false; // the white-balance step also in colour mode 4
-        bool correctBayer = false;       // the Bayer correction outside colour mode 4
+        bool badPixels = false;    // the bad-pixel step, in every mode
+        bool correctBayer = false; // the Bayer correction outside colour mode 4
     };
     int ConvertWideFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch,
                          const WideSteps& steps);

@@ -1,8 +1,8 @@
 // IGigECamera: the wide frame path of the models that send 16-bit raw pixels (colour mode 4).
 // The raw-frame steps that work on bytes (white balance, Bayer correction, gamma) do not run on
-// 16-bit samples; the exposure statistics, the flip and the rotation take their 16-bit forms;
-// the window shows an 8-bit copy of each 16-bit frame while the frame callback gets the frame
-// itself.
+// 16-bit samples: their byte tables would scramble the two bytes of each sample; the exposure
+// statistics, the flip and the rotation take their 16-bit forms; the window shows an 8-bit copy of
+// each 16-bit frame while the frame callback gets the frame itself.
 #include "IGigECamera.h"
 
 #include <cstring>
@@ -27,12 +27,10 @@ int IGigECamera::ConvertWideFrame(BYTE* raw, int width, int height, BYTE* out, B
         BadPixelHook(raw, width, height);
     }
     m_algorithm.ApplyContrast(raw, width, height, m_contrast, colorMode);
-    if (!wide || steps.whiteBalanceInWide) {
-        m_algorithm.WhiteBalanceStep(width, height, raw);
-    }
     if (wide) {
         m_algorithm.AutoExposureStep16(width, height, raw);
     } else {
+        m_algorithm.WhiteBalanceStep(width, height, raw);
         m_algorithm.AutoExposureStep(width, height, raw);
         if (steps.correctBayer) {
             m_algorithm.CorrectBayer(raw, width, height);
@@ -77,8 +75,14 @@ int IGigECamera::DeliverWideFrame(BYTE* image, int width, int height, BYTE* disp
     if (m_colorMode == kWideMode && displayCopy != nullptr) {
         const int flipMode = m_flipMode;
         const bool turned = flipMode == 4 || flipMode == 5;
-        m_algorithm.Convert16To8(turned ? height : width, turned ? width : height, displayCopy,
-                                 image, 0);
+        const int rowSamples = turned ? height : width;
+        const int rows = turned ? width : height;
+        // A 16-bit frame keeps the camera's rows top first; the display's rows are bottom-up.
+        for (int row = 0; row < rows; ++row) {
+            m_algorithm.Convert16To8(rowSamples, 1,
+                                     displayCopy + static_cast<size_t>(rows - 1 - row) * rowSamples,
+                                     image + static_cast<size_t>(row) * rowSamples * 2, 0);
+        }
         shown = displayCopy;
     }
     ShowFrame(callbacks, shown, rect);

@@ -352,3 +352,76 @@ TEST_F(ModelClasses, AFailedDisplayCopyAllocationAnswers32)
 
 } // namespace
 } // namespace netlynx::testing
+
+namespace netlynx::testing {
+namespace {
+
+// A wide model in colour mode 4 with a flip mode set directly.
+template <class Model>
+class WideProbe : public Model {
+public:
+    WideProbe() : Model(nullptr, MakeRecord("x", "V4.5.2.5")) {}
+    void Prepare(int flipMode)
+    {
+        this->SetColorMode(4);
+        this->m_flipMode = flipMode;
+    }
+};
+
+template <class Model>
+std::vector<BYTE> ConvertWide(int flipMode, bool withScratch, const std::vector<BYTE>& raw,
+                              int width, int height)
+{
+    WideProbe<Model> camera;
+    camera.Prepare(flipMode);
+    camera.SetGamma(5);
+    camera.Algorithm().SetWhiteBalanceValues(200, 100, 50);
+    camera.Algorithm().SetWhiteBalance(1, 0, 0, 0);
+    std::vector<BYTE> input = raw;
+    std::vector<BYTE> out(raw.size(), 0);
+    std::vector<BYTE> scratch(raw.size(), 0);
+    camera.ConvertFrame(input.data(), width, height, out.data(),
+                        withScratch ? scratch.data() : nullptr);
+    ResetCameraCounter();
+    return out;
+}
+
+struct WideConversionCase {
+    const char* name;
+    std::vector<BYTE> (*convert)(int, bool, const std::vector<BYTE>&, int, int);
+};
+
+TEST(WideConversion, SixteenBitSamplesPassTheByteStepsUntouchedAndFlipWhole)
+{
+    constexpr int kW = 8;
+    constexpr int kH = 4;
+    std::vector<BYTE> raw(kW * kH * 2);
+    for (int i = 0; i < kW * kH; ++i) {
+        const int sample = (i * 131) & 0x3FF;
+        raw[2 * i] = static_cast<BYTE>(sample & 0xFF);
+        raw[2 * i + 1] = static_cast<BYTE>(sample >> 8);
+    }
+    std::vector<BYTE> mirrored(raw.size());
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            for (int b = 0; b < 2; ++b) {
+                mirrored[(y * kW + x) * 2 + b] = raw[(y * kW + kW - 1 - x) * 2 + b];
+            }
+        }
+    }
+    const WideConversionCase cases[] = {
+        {"CQMGige_CCD140HC", &ConvertWide<CQMGige_CCD140HC>},
+        {"CQMGige_CCD140HM", &ConvertWide<CQMGige_CCD140HM>},
+        {"CQMGigE_CMOS130M", &ConvertWide<CQMGigE_CMOS130M>},
+        {"CQMGigE_CMOS200CG", &ConvertWide<CQMGigE_CMOS200CG>},
+    };
+    for (const WideConversionCase& c : cases) {
+        EXPECT_EQ(c.convert(0, true, raw, kW, kH), raw)
+            << c.name << ": gamma and white balance leave the samples";
+        EXPECT_EQ(c.convert(1, true, raw, kW, kH), mirrored) << c.name << ": mirrored samples";
+        EXPECT_EQ(c.convert(1, false, raw, kW, kH), raw) << c.name << ": no scratch, no flip";
+    }
+}
+
+} // namespace
+} // namespace netlynx::testing
