@@ -2,6 +2,9 @@
 #include "FrameGeometry.h"
 
 #include "BayerSites.h"
+#include "FastPixels.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,7 +55,22 @@ void Convert16To8(const BYTE* input, int width, int height, int shift, int right
         return;
     shift = std::clamp(shift, 0, 16);
     const size_t samples = FrameSamples(width, height);
-    for (size_t i = 0; i < samples; ++i) {
+    size_t i = 0;
+    if (shift == 0 && rightShift >= 0 && rightShift < 16 && UseSse2()) {
+        // The display copy's case, sixteen samples at a time: shifted, their low bytes kept.
+        const __m128i count = _mm_cvtsi32_si128(rightShift);
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        for (; i + 16 <= samples; i += 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + 2 * i));
+            const __m128i second =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + 2 * i + 16));
+            const __m128i packed =
+                _mm_packus_epi16(_mm_and_si128(_mm_srl_epi16(first, count), lowBytes),
+                                 _mm_and_si128(_mm_srl_epi16(second, count), lowBytes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(output + i), packed);
+        }
+    }
+    for (; i < samples; ++i) {
         const uint32_t value = static_cast<uint32_t>(Samples16::At(input, i)) << shift;
         output[i] = static_cast<BYTE>(value >> rightShift);
     }

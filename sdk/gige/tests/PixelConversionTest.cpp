@@ -947,6 +947,31 @@ TEST(Convert16To8Test, KeepsTheEightBitsBelowTheSampleDepth)
     }
 }
 
+TEST(Convert16To8Test, WholeFramesGiveTheSameBytesOnBothPaths)
+{
+    constexpr int kW = 37; // rows and frame not a multiple of the vector width
+    constexpr int kH = 3;
+    std::vector<BYTE> input(kW * kH * 2);
+    for (size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<BYTE>(i * 73 + 11);
+    }
+    for (const int depth : {10, 12, 16}) {
+        const int rightShift = depth == 10 ? 2 : depth == 12 ? 4 : 8;
+        std::vector<BYTE> expected(kW * kH);
+        for (int i = 0; i < kW * kH; ++i) {
+            expected[i] = static_cast<BYTE>((input[2 * i] | input[2 * i + 1] << 8) >> rightShift);
+        }
+        for (const bool fast : {true, false}) {
+            FastPathScope scope(fast);
+            CImageAlgorithm algorithm(L"/nonexistent");
+            algorithm.SetSampleBitDepth(depth);
+            std::vector<BYTE> output(kW * kH, 0x5A);
+            algorithm.Convert16To8(kW, kH, output.data(), input.data(), 0);
+            EXPECT_EQ(output, expected) << "depth " << depth << (fast ? " fast" : " scalar");
+        }
+    }
+}
+
 TEST(SwapRedBlueTest, ExchangesTheFirstAndThirdByteOfEveryPixel)
 {
     std::vector<BYTE> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
