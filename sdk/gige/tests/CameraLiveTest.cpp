@@ -2,6 +2,7 @@
 // reach the frame callback as the camera sent them, the window's backing image and a movie;
 // a trigger burst is served by at most 51 workers; InitCamera stops at its first failure.
 #include "FrameCollector.h"
+#include "LiveWindow.h"
 #include "NetlynxFixture.h"
 
 #include "FrameBuffer.h"
@@ -135,24 +136,9 @@ TEST_F(CameraLiveTest, FrozenFramesKeepComingAsTheLastOne)
     EXPECT_NE(PatternFrameOf(frames.Last(), kWidth, kHeight), frozen);
 }
 
-// A window of the window layer with the default procedure.
-HWND MakeWindow()
-{
-    platform::user::EnsureApplication();
-    static const wchar_t* kClass = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = L"NetlynxLiveTest";
-        RegisterClassW(&windowClass);
-        return L"NetlynxLiveTest";
-    }();
-    return CreateWindowExW(0, kClass, L"live", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                           nullptr, nullptr, nullptr, nullptr);
-}
-
 TEST_F(CameraLiveTest, TheWindowsBackingImageShowsTheLiveFrame)
 {
-    HWND window = MakeWindow();
+    HWND window = MakeLiveWindow(kWidth, kHeight);
     ASSERT_NE(window, nullptr);
     StartCameras(1, Profile(10));
     OpenCamera(0, window);

@@ -339,6 +339,32 @@ TEST_F(ModelClasses, WideModelsSizeTheirRawBuffersForTwoBytesAndAHalfSizeDisplay
     EXPECT_EQ(cmos.DisplayCopySize(), (2u * 1600 * 1200 + kMargin) / 2);
 }
 
+template <class Model>
+class FirmwareProbe : public Model {
+public:
+    using Model::Model;
+    int WriteClass() const { return this->FirmwareWriteClass(); }
+};
+
+TEST_F(ModelClasses, TheNiVariantLacksTheSensorExtrasAndWritesFirmwareAsTheFirstClass)
+{
+    const Record record = MakeRecord("x", "V4.5.2.0");
+    FirmwareProbe<CQMGigE_CMOS130MG_NI> ni(nullptr, record);
+    FirmwareProbe<CQMGigE_CMOS130MG> parent(nullptr, record);
+    EXPECT_EQ(ni.IsNewVersionDevice(), 2);
+    EXPECT_EQ(ni.WriteClass(), 0);
+    EXPECT_EQ(parent.WriteClass(), 2);
+    // Plain 17 (even without an adapter) where the parent asks for the adapter first.
+    EXPECT_EQ(ni.SetHDR(1), kNotSupported);
+    EXPECT_EQ(parent.SetHDR(1), kNoAdapter);
+    EXPECT_EQ(ni.SetAutoTriggerTime(1), kNotSupported);
+    EXPECT_EQ(ni.WriteValidBits(0), kNotSupported);
+    EXPECT_EQ(ni.WritePixelFormat(1), kNotSupported);
+    EXPECT_EQ(parent.WritePixelFormat(0), kNotSupported);
+    EXPECT_EQ(ni.SetColorMode(4), kNotSupported) << "no 16-bit mode";
+    EXPECT_EQ(ni.SetColorMode(2), kOk);
+}
+
 TEST_F(ModelClasses, AFailedDisplayCopyAllocationAnswers32)
 {
     CQMGigE_CMOS200CG camera(nullptr, MakeRecord("x", "V4.5.2.0"));

@@ -191,6 +191,17 @@ TEST_F(ModelRegisterTest, GenericSensorModelFlipsBinsAndSwitchesHdrInTheSensor)
     EXPECT_EQ(start[start.size() - 2], (Write{0xF0000480, 50})) << "the HDR switch last";
 }
 
+TEST_F(ModelRegisterTest, GenericSensorModelLeavesAHeldCameraAndAnswersItsPrivilege)
+{
+    Open("QM-CMOS36M", 752, 480);
+    ASSERT_EQ(QMGE_UnInitCamera(0), kOk);
+    Model().Poke(0x0A00, 2); // another host holds the control channel
+    Model().ClearAccessLog();
+    EXPECT_EQ(Camera(0)->OpenControl(), 2);
+    EXPECT_TRUE(Writes(Model()).empty());
+    EXPECT_FALSE(Camera(0)->ControlHeld());
+}
+
 TEST_F(ModelRegisterTest, CcdColourGainsFollowTheCaptureMode)
 {
     Open("QM-CCD140C", 640, 480);

@@ -3,6 +3,7 @@
 // shows their top eight bits, the byte-wise steps leave the samples alone, flips and turns
 // work on whole samples, and a 16-bit TIFF of a frame reads back with the camera's values.
 #include "FrameCollector.h"
+#include "LiveWindow.h"
 #include "NetlynxFixture.h"
 
 #include "testsupport/OutsideTools.h"
@@ -54,16 +55,7 @@ protected:
 
     void OpenWithWindow()
     {
-        platform::user::EnsureApplication();
-        static const wchar_t* kClass = [] {
-            WNDCLASSW windowClass{};
-            windowClass.lpfnWndProc = DefWindowProcW;
-            windowClass.lpszClassName = L"NetlynxWideTest";
-            RegisterClassW(&windowClass);
-            return L"NetlynxWideTest";
-        }();
-        window = CreateWindowExW(0, kClass, L"wide", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                 nullptr, nullptr, nullptr, nullptr);
+        window = MakeLiveWindow(kWidth, kHeight);
         ASSERT_NE(window, nullptr);
         OpenCamera(0, window);
         ASSERT_EQ(QMGE_SetVideoWindowPos(0, 0, 0, kWidth, kHeight), kOk);
