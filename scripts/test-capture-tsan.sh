@@ -11,7 +11,7 @@
 # (label dshow_stream: graphs run, stopped and torn down while frames stream), then Lumivue's
 # start-up loading thread (StartupLoadingTest of label app_shell); any race report fails the
 # run, but for races with a frame inside Qt's own libraries in the adapter's and the loading
-# tests (scripts/tsan.supp). The adapter's preview test and the GigE window test stay out:
+# tests (scripts/tsan.supp). The adapter's preview test and the GigE window tests stay out:
 # reading a window back renders through Qt's thread pool, which ThreadSanitizer cannot see
 # into (the system's Qt is not instrumented). The build shares the ThreadSanitizer tree of
 # scripts/test-driver-tsan.sh, so what both need (driver, kernel and USB layers, the camera
@@ -44,7 +44,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/
     ctest --test-dir "$build" -L '^twain_adapter$' -R '^LiveAdapter\.' \
     -E 'ThePreviewShowsTheCamera' --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$build" -L '^netlynx_live$' -E 'TheWindowsBackingImage' \
+    ctest --test-dir "$build" -L '^netlynx_live$' -E 'TheWindowsBackingImage|TheWindowTheirTopBits' \
     --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^dshow_stream$' --output-on-failure
