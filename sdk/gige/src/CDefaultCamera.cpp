@@ -90,19 +90,7 @@ int CDefaultCamera::SetGain_A(int gain)
 // both 1, no flip 3), so that the colours stay where they are at flip 0.
 int CDefaultCamera::SetFlipMode(int mode)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    if (mode < 0 || mode > 5) {
-        return kOutOfRange;
-    }
-    const bool wasStreaming = PauseStream();
-    m_flipMode = mode;
-    static constexpr int kPhaseOfFlip[6] = {3, 4, 2, 1, 3, 3};
-    m_algorithm.SetDemosaicPhase(kPhaseOfFlip[mode]);
-    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, DisplayWindow());
-    ResumeStream(wasStreaming);
-    return kOk;
+    return SetSoftwareFlip(mode, {3, 4, 2, 1, 3, 3});
 }
 
 // Binning in the camera: full (code 0), half (1) or quarter (3) in both directions.

@@ -173,18 +173,7 @@ int CCcdRegisterMap::SetCapMode(int mode)
 // outside 0..5 is refused before anything is stored.
 int CCcdRegisterMap::SetFlipMode(int mode)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    if (mode < 0 || mode > 5) {
-        return kOutOfRange;
-    }
-    const bool wasStreaming = PauseStream();
-    m_flipMode = mode;
-    m_algorithm.SetDemosaicPhase(FlipPhase(mode));
-    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, DisplayWindow());
-    ResumeStream(wasStreaming);
-    return kOk;
+    return SetSoftwareFlip(mode, FlipPhases());
 }
 
 int CCcdRegisterMap::SetFlashState(int on, int level)
@@ -285,10 +274,9 @@ CCcdRegisterMap::GainRegisters CQMGige_CCD140C::GainPlacement(Colour colour) con
     }
 }
 
-int CQMGige_CCD140C::FlipPhase(int mode) const
+std::array<int, 6> CQMGige_CCD140C::FlipPhases() const
 {
-    static constexpr int kPhase[6] = {4, 3, 1, 2, 4, 4};
-    return kPhase[mode];
+    return {4, 3, 1, 2, 4, 4};
 }
 
 CQMGige_CCD140M::CQMGige_CCD140M(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record)
@@ -510,10 +498,9 @@ CCcdRegisterMap::GainRegisters CQMGige_CCD200C::GainPlacement(Colour colour) con
     }
 }
 
-int CQMGige_CCD200C::FlipPhase(int mode) const
+std::array<int, 6> CQMGige_CCD200C::FlipPhases() const
 {
-    static constexpr int kPhase[6] = {3, 4, 2, 1, 3, 3};
-    return kPhase[mode];
+    return {3, 4, 2, 1, 3, 3};
 }
 
 CQMGige_CCD200CII::CQMGige_CCD200CII(CNIC* adapter,

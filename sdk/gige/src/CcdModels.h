@@ -7,6 +7,8 @@
 #include "FrameBuffer.h"
 #include "IGigECamera.h"
 
+#include <array>
+
 namespace netlynx {
 
 class CCcdRegisterMap : public IGigECamera {
@@ -50,7 +52,7 @@ protected:
     };
     virtual GainRegisters GainPlacement(Colour colour) const = 0;
     // The demosaic phase of each flip mode 0 to 5.
-    virtual int FlipPhase(int mode) const = 0;
+    virtual std::array<int, 6> FlipPhases() const = 0;
     int ReapplySettings() override;
     int SetColourGain(Colour colour, int gain, int* stored);
     // The exposure register of a time for scale microseconds per line, and back.
@@ -76,7 +78,7 @@ public:
 
 protected:
     GainRegisters GainPlacement(Colour colour) const override;
-    int FlipPhase(int mode) const override;
+    std::array<int, 6> FlipPhases() const override;
     double m_exposureScale = 74.58;
 };
 
@@ -167,7 +169,7 @@ public:
 
 protected:
     GainRegisters GainPlacement(Colour colour) const override;
-    int FlipPhase(int mode) const override;
+    std::array<int, 6> FlipPhases() const override;
 };
 
 class CQMGige_CCD200CII : public CQMGige_CCD200C {

@@ -317,19 +317,7 @@ int CQMGigE_CMOS200CG::SetZoomMode(int mode)
 
 int CQMGigE_CMOS200CG::SetFlipMode(int mode)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    if (mode < 0 || mode > 5) {
-        return kOutOfRange;
-    }
-    const bool wasStreaming = PauseStream();
-    m_flipMode = mode;
-    static constexpr int kPhase[6] = {1, 2, 4, 3, 1, 1};
-    m_algorithm.SetDemosaicPhase(kPhase[mode]);
-    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, DisplayWindow());
-    ResumeStream(wasStreaming);
-    return kOk;
+    return SetSoftwareFlip(mode, {1, 2, 4, 3, 1, 1});
 }
 
 int CQMGigE_CMOS200CG::AllocBuffers()
@@ -368,11 +356,7 @@ CQMGigE_CMOS200MG::~CQMGigE_CMOS200MG() = default;
 // 0 to 255; 0 stays 0.
 int CQMGigE_CMOS200MG::SetGain_A(int gain)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    m_globalGain = std::clamp(gain, 0, kMaxGlobalGain);
-    return WriteReg(kRegGlobalGain, static_cast<DWORD>(m_globalGain));
+    return WriteGain(kRegGlobalGain, gain, kMaxGlobalGain, &m_globalGain, 0);
 }
 
 CQMGigE_CMOS130MG::CQMGigE_CMOS130MG(CNIC* adapter,

@@ -188,12 +188,12 @@ int CQMGigE_CMOS300::RegisterToExposure(int registerValue)
     return AtLeastOne(static_cast<long long>(static_cast<double>(quotient) * x / ExposureFactor()));
 }
 
-int CQMGigE_CMOS300::WriteGain(DWORD address, int gain, int highest, int* stored)
+int CQMGigE_CMOS300::WriteGain(DWORD address, int gain, int highest, int* stored, int lowest)
 {
     if (const int guard = CheckControl(); guard != kOk) {
         return guard;
     }
-    *stored = std::clamp(gain, 1, highest);
+    *stored = std::clamp(gain, lowest, highest);
     return WriteReg(address, static_cast<DWORD>(*stored));
 }
 
@@ -422,19 +422,7 @@ int CQMGigE_CMOS300::SetFlashState(int on, int level)
 
 int CQMGigE_CMOS300::SetFlipMode(int mode)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    if (mode < 0 || mode > 5) {
-        return kOutOfRange;
-    }
-    const bool wasStreaming = PauseStream();
-    m_flipMode = mode;
-    static constexpr int kPhase[6] = {4, 3, 1, 2, 4, 4};
-    m_algorithm.SetDemosaicPhase(kPhase[mode]);
-    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, DisplayWindow());
-    ResumeStream(wasStreaming);
-    return kOk;
+    return SetSoftwareFlip(mode, {4, 3, 1, 2, 4, 4});
 }
 
 // Without the adapter nothing can be written; the control channel is not asked for.
@@ -660,11 +648,7 @@ CQMGigE_CMOS1000M::~CQMGigE_CMOS1000M() = default;
 // 0 to 63; 0 stays 0.
 int CQMGigE_CMOS1000M::SetGain_A(int gain)
 {
-    if (const int guard = CheckControl(); guard != kOk) {
-        return guard;
-    }
-    m_globalGain = std::clamp(gain, 0, m_maxColourGain);
-    return WriteReg(kRegGlobalGain, static_cast<DWORD>(m_globalGain));
+    return WriteGain(kRegGlobalGain, gain, m_maxColourGain, &m_globalGain, 0);
 }
 
 // CQMGigE_CMOS120CG and CQMGigE_CMOS120MG: their own exposure register, no binning.

@@ -61,7 +61,8 @@ protected:
     virtual GainMap GainRegisters() const;
     // The exposure formula's factor: 1 for the root, 2 for the 500 classes.
     virtual double ExposureFactor() const { return 1.0; }
-    int WriteGain(DWORD address, int gain, int highest, int* stored);
+    // Stores the gain clamped to lowest..highest and writes it.
+    int WriteGain(DWORD address, int gain, int highest, int* stored, int lowest = 1);
     int WriteColourGain(int gain, int* stored, DWORD GainMap::*which);
     int WriteGainToAll(int gain, const std::array<DWORD, 3>& order);
     int ChangeZoom(int mode, int highest, const std::function<int(int)>& write);

@@ -360,6 +360,10 @@ protected:
     }
     int ResizeDisplay(int width, int height, int bits, HWND window);
     HWND DisplayWindow() const { return m_display.window; }
+    // A flip the conversion makes: 35 and 48 first, 20 for a mode outside 0..5 with nothing
+    // stored; else the mode stored with the demosaic phase phases[mode], the display resized,
+    // the stream stopped around it.
+    int SetSoftwareFlip(int mode, const std::array<int, 6>& phases);
     // Stops the stream when it runs; ResumeStream starts it again when it ran.
     bool PauseStream();
     void ResumeStream(bool wasStreaming);

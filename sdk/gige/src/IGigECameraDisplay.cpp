@@ -187,6 +187,22 @@ int IGigECamera::SetColorMode(int mode)
     return kOk;
 }
 
+int IGigECamera::SetSoftwareFlip(int mode, const std::array<int, 6>& phases)
+{
+    if (const int guard = CheckControl(); guard != kOk) {
+        return guard;
+    }
+    if (mode < 0 || mode > 5) {
+        return kOutOfRange;
+    }
+    const bool wasStreaming = PauseStream();
+    m_flipMode = mode;
+    m_algorithm.SetDemosaicPhase(phases[static_cast<size_t>(mode)]);
+    ResizeDisplay(m_outputWidth, m_outputHeight, m_outputBits, m_display.window);
+    ResumeStream(wasStreaming);
+    return kOk;
+}
+
 int IGigECamera::MCResolutionShow(int flag)
 {
     if (m_recording) {
