@@ -255,7 +255,9 @@ int IGigECamera::GetPackageDelayTime(int* delay)
     return kOk;
 }
 
-// Frame rate and video mode. The stream is stopped for the change and started again.
+// Frame rate and video mode. The stream is stopped for the change and started again. On the
+// CMOS200 models the frame-rate limit switch's register is also the sensor's HDR level
+// (SetHDR): the camera's map gives both the same address, so each overwrites the other.
 int IGigECamera::EnableAcquisitionFrameRate(int flag)
 {
     if (const int guard = CheckControl(); guard != kOk) {
