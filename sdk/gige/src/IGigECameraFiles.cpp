@@ -9,6 +9,7 @@
 #include "writers/CAviWriter.h"
 #include "writers/MovieFileNames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace netlynx {
@@ -18,6 +19,15 @@ namespace {
 constexpr int kMovieFramesPerSecond = 40;
 constexpr LONG kKeyFrameEvery = 15;
 constexpr LONG kCompressorQuality = 7500;
+
+// Reverses the order of an image's rows in place.
+void ReverseRows(BYTE* image, size_t rowBytes, int height)
+{
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        BYTE* upper = image + static_cast<size_t>(top) * rowBytes;
+        std::swap_ranges(upper, upper + rowBytes, image + static_cast<size_t>(bottom) * rowBytes);
+    }
+}
 
 } // namespace
 
@@ -45,6 +55,10 @@ int IGigECamera::GetFrameToImage(LPCWSTR fileName, int type, int /*unused1*/, in
     }
     const MappedCrop size = crop.on ? MapCrop(crop.rect, m_outputWidth, m_outputHeight, m_flipMode)
                                     : WholeImage(m_outputWidth, m_outputHeight, m_flipMode);
+    // The writers take bottom-up rows; 16-bit frames keep the camera's order, top row first.
+    if (bits == 16) {
+        ReverseRows(m_fileScratch.Data(), static_cast<size_t>(size.width) * 2, size.height);
+    }
     const int result =
         SavePictureFile(fileName, m_fileScratch.Data(), size.width, size.height, bits, type);
     m_fileScratch.Free();

@@ -213,6 +213,34 @@ TEST_P(WidePixelLiveTest, ASixteenBitTiffOfAFrameHoldsTheCamerasSamples)
         << dump.output.substr(strip, 200);
 }
 
+TEST_P(WidePixelLiveTest, TheCamerasSixteenBitPictureHasItsTopRowFirst)
+{
+    SKIP_WITHOUT_PIL();
+    OpenWithWindow();
+    ASSERT_EQ(QMGE_LiveStart(0), kOk);
+    GigEFrameInfo info{};
+    NextFrame(&info);
+    ASSERT_EQ(info.bitsPerPixel, 16);
+    testsupport::TempDir folder;
+    ASSERT_EQ(QMGE_GetFrameToImage(0, folder.WidePath("next.tiff").c_str(), 2, 0, 0), kOk);
+    const testsupport::PilPicture picture =
+        testsupport::ReadWithPil((folder.Path() / "next.tiff").string());
+    ASSERT_TRUE(picture.ok);
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    ASSERT_EQ(picture.samples.size(), static_cast<size_t>(kWidth) * kHeight);
+    // Raw pixel (x, y) is the first one plus 29 (x + 3y): the file's top row is raw row 0.
+    const int mask = (1 << GetParam().sampleBits) - 1;
+    const int first = picture.samples[0];
+    for (int y = 0; y < kHeight; y += 5) {
+        for (int x = 0; x < kWidth; x += 7) {
+            ASSERT_EQ(picture.samples[static_cast<size_t>(y) * kWidth + x],
+                      (first + 29 * (x + 3 * y)) & mask)
+                << x << "," << y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, WidePixelLiveTest,
                          ::testing::Values(WideModel{"QM-CCD140HC", 12},
                                            WideModel{"QM-CMOS200CG", 10}),
