@@ -19,30 +19,6 @@ constexpr size_t kBitmapHeaderBytes = 40;
 constexpr size_t kPaletteEntries = 256;
 constexpr size_t kBitmapInfoBytes = kBitmapHeaderBytes + kPaletteEntries * 4 + 4;
 
-// Allocates every buffer of the list at its size, or none: on a failure the buffers already
-// given keep their old blocks.
-struct PlannedBuffer {
-    DeviceBuffer* target;
-    size_t size;
-    bool zero;
-};
-
-bool AllocateAll(std::initializer_list<PlannedBuffer> plan)
-{
-    std::vector<DeviceBuffer> fresh(plan.size());
-    size_t i = 0;
-    for (const PlannedBuffer& entry : plan) {
-        if (!fresh[i++].Allocate(entry.size, entry.zero)) {
-            return false;
-        }
-    }
-    i = 0;
-    for (const PlannedBuffer& entry : plan) {
-        *entry.target = std::move(fresh[i++]);
-    }
-    return true;
-}
-
 } // namespace
 
 CBaseDevice::CBaseDevice() : m_frameLock(std::make_shared<std::recursive_mutex>())

@@ -364,14 +364,6 @@ int CBaseDevice::SetZoomMode(int mode)
         return kBadArgument;
     }
     height = height / 8 * 8;
-    const bool paused = Pause();
-    // The buffers follow the output size, which grows again when zoom mode 1 ends.
-    if (width != m_nOutWidth || height != m_nOutHeight) {
-        if (int result = ResizeForOutput(width, height); result != kOk) {
-            Resume(paused);
-            return result;
-        }
-    }
     CapInfo next = m_CapInfo;
     BYTE flags =
         static_cast<BYTE>(next.Control & ~(CAPINFO_FLAG_DOUBLE_WINDOW | CAPINFO_FLAG_BIT2));
@@ -382,6 +374,19 @@ int CBaseDevice::SetZoomMode(int mode)
     if (m_bOffCenter && mode == 0 && m_nCallerBit0 == 0) {
         next.HOff = static_cast<DWORD>((m_nMaxWidth - width) / 2);
         next.VOff = static_cast<DWORD>((m_nMaxHeight - height) / 2);
+    }
+    return ZoomTo(next, width, height, mode);
+}
+
+int CBaseDevice::ZoomTo(CapInfo next, int width, int height, int mode)
+{
+    const bool paused = Pause();
+    // The buffers follow the output size, which grows again when zoom mode 1 ends.
+    if (width != m_nOutWidth || height != m_nOutHeight) {
+        if (int result = ResizeForOutput(width, height); result != kOk) {
+            Resume(paused);
+            return result;
+        }
     }
     m_Stripes.m_bRemeasureStripes = 1;
     StoreOutputSize(width, height);

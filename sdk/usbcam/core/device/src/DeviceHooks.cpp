@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace pixlynx::device {
 namespace {
@@ -71,6 +72,26 @@ bool DeviceBuffer::Allocate(size_t size, bool zero)
         std::memset(m_data.get(), 0, size);
     }
     m_size = size;
+    return true;
+}
+
+bool AllocateAll(std::initializer_list<PlannedBuffer> plan)
+{
+    std::vector<DeviceBuffer> fresh(plan.size());
+    size_t i = 0;
+    for (const PlannedBuffer& entry : plan) {
+        if (entry.target != nullptr && !fresh[i].Allocate(entry.size, entry.zero)) {
+            return false;
+        }
+        ++i;
+    }
+    i = 0;
+    for (const PlannedBuffer& entry : plan) {
+        if (entry.target != nullptr) {
+            *entry.target = std::move(fresh[i]);
+        }
+        ++i;
+    }
     return true;
 }
 

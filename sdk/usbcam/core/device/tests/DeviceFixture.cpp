@@ -74,20 +74,6 @@ std::shared_ptr<platform::usb::SimCamera> DeviceFixture::Plug(usbsim::CameraConf
     return camera;
 }
 
-std::unique_ptr<TestDevice> DeviceFixture::Open(int deviceType, int position, const CapInfo& info,
-                                                int* result, int mono, int variant)
-{
-    auto device = std::make_unique<TestDevice>();
-    device->SetDeviceType(deviceType);
-    device->SetColorType(mono);
-    device->SetVariant(variant);
-    CapInfo record = info;
-    HANDLE handle = nullptr;
-    int index = position;
-    *result = device->Initialize(L"test", &index, &record, &handle);
-    return device;
-}
-
 std::vector<Block> DeviceFixture::NewBlocks(const std::shared_ptr<platform::usb::SimCamera>& camera)
 {
     size_t slot = 0;

@@ -45,9 +45,21 @@ protected:
     // Plugs a camera with manual pacing and a unique serial.
     std::shared_ptr<platform::usb::SimCamera> Plug(usbsim::CameraConfig config = {});
     // A device of the type opened at the 1-based position through Initialize; the code in
-    // *result.
-    std::unique_ptr<TestDevice> Open(int deviceType, int position, const CapInfo& info, int* result,
-                                     int mono = 0, int variant = 0);
+    // *result. Model tests name their own class.
+    template <class Device = TestDevice>
+    std::unique_ptr<Device> Open(int deviceType, int position, const CapInfo& info, int* result,
+                                 int mono = 0, int variant = 0)
+    {
+        auto device = std::make_unique<Device>();
+        device->SetDeviceType(deviceType);
+        device->SetColorType(mono);
+        device->SetVariant(variant);
+        CapInfo record = info;
+        HANDLE handle = nullptr;
+        int index = position;
+        *result = device->Initialize(L"test", &index, &record, &handle);
+        return device;
+    }
 
     // The blocks the camera received since the last call (or since it was plugged).
     std::vector<Block> NewBlocks(const std::shared_ptr<platform::usb::SimCamera>& camera);

@@ -547,6 +547,11 @@ protected:
     bool ComputeOutputSize(int requestedWidth, int requestedHeight, int zoomMode, int* width,
                            int* height) const;
     int ResizeForOutput(int width, int height);
+    // A zoom mode's window of width x height with the flags and offsets of next: the capture
+    // paused around it, buffers and ring resized, the settings sent with the exposure of the
+    // stored time, the flat field reset, the display resized and the mode stored. The display
+    // resize's result, or a failed resize's (nothing changed then).
+    int ZoomTo(CapInfo next, int width, int height, int mode);
     void StoreOutputSize(int width, int height);
     void SetExposureFor(DWORD exposure, CapInfo* next);
     int RestartWithOutputSize(const CapInfo& record, CapInfo next, int width, int height);

@@ -5,6 +5,7 @@
 #include "win32/types.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 
 namespace pixlynx::device {
@@ -26,5 +27,16 @@ private:
     std::unique_ptr<BYTE[]> m_data;
     size_t m_size = 0;
 };
+
+// One buffer of an allocation that must succeed as a whole.
+struct PlannedBuffer {
+    DeviceBuffer* target; // null: left out
+    size_t size;
+    bool zero;
+};
+
+// Allocates every buffer of the list at its size, or none: on a failure every target keeps its
+// old block and the result is false.
+bool AllocateAll(std::initializer_list<PlannedBuffer> plan);
 
 } // namespace pixlynx::device
