@@ -1,0 +1,38 @@
+// GbrgBayer: the Bayer-domain bodies of the cameras whose sensor has the GBRG order (row 0
+// G B G B ..., row 1 R G R G ...): channel gains and the four 24-bit interpolations. Each model
+// class uses the bodies its own hardware needs. The two sharpening filters work on cell
+// positions, not colours, so these cameras use the pipeline's (pipeline/BayerCorrections.h).
+//
+// Raw frames are width x height bytes, top sensor row first. An interpolated picture is a
+// bottom-up 24-bit BGR bitmap of width x height pixels without row gaps. Every output pixel
+// (x, y) takes the 2x2 window of raw samples whose top-left corner is (x, y): blue from its B
+// sample, red from its R sample, green the mean of its two G samples shifted right by 1. The
+// last column and the last row, whose windows would reach past the frame, copy their inner
+// neighbours, and so does the first row. The four variants differ only in where a raw row and
+// pixel land:
+//   8  raw row y to memory row h-1-y, left to right (upright)
+//   9  raw row y to memory row h-1-y, right to left (mirrored)
+//   10 raw row y to memory row y, left to right (upside down)
+//   11 raw row y to memory row y, right to left (turned by 180 degrees)
+// Frames narrower than 2 or lower than 3 pixels leave the output untouched.
+#pragma once
+
+#include "win32/types.h"
+
+#include <array>
+
+namespace pixlynx::models::gbrg {
+
+// The three 256-entry channel tables: 0 red, 1 green, 2 blue.
+using GainTables = std::array<const BYTE*, 3>;
+
+// Maps every sample through the table of its colour site (G through green, B through blue, R
+// through red).
+void ApplyBayerGains(int width, int height, BYTE* raw, const GainTables& tables);
+
+void InterpolateBayer8(int width, int height, BYTE* rgb, const BYTE* raw);
+void InterpolateBayer9(int width, int height, BYTE* rgb, const BYTE* raw);
+void InterpolateBayer10(int width, int height, BYTE* rgb, const BYTE* raw);
+void InterpolateBayer11(int width, int height, BYTE* rgb, const BYTE* raw);
+
+} // namespace pixlynx::models::gbrg

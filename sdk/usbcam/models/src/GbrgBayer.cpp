@@ -1,0 +1,123 @@
+// The GBRG Bayer bodies: gains and interpolation.
+#include "models/GbrgBayer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace pixlynx::models::gbrg {
+namespace {
+
+// The colour of a GBRG site: 0 red, 1 green, 2 blue.
+int SiteColor(int x, int y)
+{
+    if ((y & 1) == 0) {
+        return (x & 1) == 0 ? 1 : 2;
+    }
+    return (x & 1) == 0 ? 0 : 1;
+}
+
+struct Placement {
+    bool upright;  // raw row y to memory row h-1-y
+    bool mirrored; // pixel x to w-1-x
+};
+
+// One output row from raw rows y and y+1 (BGR, pixels 0..w-2 from their windows, pixel w-1
+// copies pixel w-2), written left to right into row.
+void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row)
+{
+    const bool evenRow = (y & 1) == 0;
+    for (int x = 0; x + 1 < width; ++x) {
+        const int a = top[x];
+        const int b = top[x + 1];
+        const int c = bottom[x];
+        const int d = bottom[x + 1];
+        int red = 0;
+        int green = 0;
+        int blue = 0;
+        // The window's corner site decides where each colour sits in it.
+        if (evenRow == ((x & 1) == 0)) { // G corner: G B / R G or G R / B G
+            green = (a + d) >> 1;
+            blue = evenRow ? b : c;
+            red = evenRow ? c : b;
+        } else { // B or R corner: B G / G R or R G / G B
+            green = (b + c) >> 1;
+            blue = evenRow ? a : d;
+            red = evenRow ? d : a;
+        }
+        BYTE* out = row + 3 * static_cast<size_t>(x);
+        out[0] = static_cast<BYTE>(blue);
+        out[1] = static_cast<BYTE>(green);
+        out[2] = static_cast<BYTE>(red);
+    }
+    std::memcpy(row + 3 * static_cast<size_t>(width - 1), row + 3 * static_cast<size_t>(width - 2),
+                3);
+}
+
+void MirrorRow(int width, BYTE* row)
+{
+    for (int left = 0, right = width - 1; left < right; ++left, --right) {
+        std::swap_ranges(row + 3 * static_cast<size_t>(left),
+                         row + 3 * static_cast<size_t>(left) + 3,
+                         row + 3 * static_cast<size_t>(right));
+    }
+}
+
+void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement placement)
+{
+    if (width < 2 || height < 3 || rgb == nullptr || raw == nullptr) {
+        return;
+    }
+    const size_t rowBytes = 3 * static_cast<size_t>(width);
+    auto memoryRow = [&](int y) {
+        const int row = placement.upright ? height - 1 - y : y;
+        return rgb + rowBytes * static_cast<size_t>(row);
+    };
+    for (int y = 1; y + 1 < height; ++y) {
+        BYTE* row = memoryRow(y);
+        const BYTE* top = raw + static_cast<size_t>(width) * static_cast<size_t>(y);
+        InterpolateRow(width, y, top, top + width, row);
+        if (placement.mirrored) {
+            MirrorRow(width, row);
+        }
+    }
+    std::memcpy(memoryRow(0), memoryRow(1), rowBytes);
+    std::memcpy(memoryRow(height - 1), memoryRow(height - 2), rowBytes);
+}
+
+} // namespace
+
+void ApplyBayerGains(int width, int height, BYTE* raw, const GainTables& tables)
+{
+    if (raw == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = raw + static_cast<size_t>(width) * static_cast<size_t>(y);
+        for (int x = 0; x < width; ++x) {
+            row[x] = tables[static_cast<size_t>(SiteColor(x, y))][row[x]];
+        }
+    }
+}
+
+void InterpolateBayer8(int width, int height, BYTE* rgb, const BYTE* raw)
+{
+    Interpolate(width, height, rgb, raw, {true, false});
+}
+
+void InterpolateBayer9(int width, int height, BYTE* rgb, const BYTE* raw)
+{
+    Interpolate(width, height, rgb, raw, {true, true});
+}
+
+void InterpolateBayer10(int width, int height, BYTE* rgb, const BYTE* raw)
+{
+    Interpolate(width, height, rgb, raw, {false, false});
+}
+
+void InterpolateBayer11(int width, int height, BYTE* rgb, const BYTE* raw)
+{
+    Interpolate(width, height, rgb, raw, {false, true});
+}
+
+} // namespace pixlynx::models::gbrg

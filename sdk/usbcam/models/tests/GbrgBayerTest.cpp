@@ -1,0 +1,167 @@
+// The GBRG Bayer bodies: channel gains by site, the interpolation of each window, the placement
+// of the four variants and their edges.
+#include "models/GbrgBayer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace pixlynx::models::gbrg {
+namespace {
+
+// A frame whose samples all differ, with a GBRG site colour per position.
+std::vector<BYTE> Ramp(int width, int height)
+{
+    std::vector<BYTE> raw(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        raw[i] = static_cast<BYTE>(7 + 13 * i);
+    }
+    return raw;
+}
+
+// Row 0 is G B G B, row 1 R G R G.
+char Site(int x, int y)
+{
+    return (y % 2 == 0) == (x % 2 == 0) ? 'G' : (y % 2 == 0 ? 'B' : 'R');
+}
+
+// The BGR of the window at (x, y), found by looking at each of its four sites.
+std::array<BYTE, 3> Window(const std::vector<BYTE>& raw, int width, int x, int y)
+{
+    int blue = 0;
+    int red = 0;
+    int green = 0;
+    for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+            const int sample = raw[static_cast<size_t>(y + dy) * width + x + dx];
+            switch (Site(x + dx, y + dy)) {
+            case 'B':
+                blue = sample;
+                break;
+            case 'R':
+                red = sample;
+                break;
+            default:
+                green += sample;
+            }
+        }
+    }
+    return {static_cast<BYTE>(blue), static_cast<BYTE>(green >> 1), static_cast<BYTE>(red)};
+}
+
+std::array<BYTE, 3> Pixel(const std::vector<BYTE>& rgb, int width, int row, int x)
+{
+    const size_t at = (static_cast<size_t>(row) * width + x) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+TEST(GbrgBayerTest, GainsFollowTheSiteColour)
+{
+    std::array<BYTE, 256> red{};
+    std::array<BYTE, 256> green{};
+    std::array<BYTE, 256> blue{};
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<BYTE>(i + 1);
+        green[i] = static_cast<BYTE>(i + 2);
+        blue[i] = static_cast<BYTE>(i + 3);
+    }
+    std::vector<BYTE> raw(5 * 3, 100);
+    ApplyBayerGains(5, 3, raw.data(), {red.data(), green.data(), blue.data()});
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const char site = Site(x, y);
+            const int expected = site == 'R' ? 101 : site == 'G' ? 102 : 103;
+            EXPECT_EQ(raw[static_cast<size_t>(y) * 5 + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(GbrgBayerTest, UprightVariantTakesEachWindowAndFillsItsEdges)
+{
+    constexpr int w = 6;
+    constexpr int h = 5;
+    const std::vector<BYTE> raw = Ramp(w, h);
+    std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3, 0xEE);
+    InterpolateBayer8(w, h, rgb.data(), raw.data());
+    // Hand-checked pixel: window at (0, 2) is G B / R G = raw 12, 13, 18, 19.
+    EXPECT_EQ(Pixel(rgb, w, h - 1 - 2, 0),
+              (std::array<BYTE, 3>{raw[13], static_cast<BYTE>((raw[12] + raw[19]) >> 1), raw[18]}));
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 0; x < w - 1; ++x) {
+            EXPECT_EQ(Pixel(rgb, w, h - 1 - y, x), Window(raw, w, x, y)) << x << "," << y;
+        }
+        EXPECT_EQ(Pixel(rgb, w, h - 1 - y, w - 1), Window(raw, w, w - 2, y)) << "row end " << y;
+    }
+    // The outermost raw rows repeat their neighbours; nothing was left unwritten.
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(Pixel(rgb, w, h - 1, x), Pixel(rgb, w, h - 2, x));
+        EXPECT_EQ(Pixel(rgb, w, 0, x), Pixel(rgb, w, 1, x));
+    }
+}
+
+TEST(GbrgBayerTest, VariantsPlaceRowsAndPixels)
+{
+    constexpr int w = 8;
+    constexpr int h = 6;
+    const std::vector<BYTE> raw = Ramp(w, h);
+    const size_t bytes = static_cast<size_t>(w) * h * 3;
+    std::vector<BYTE> upright(bytes);
+    InterpolateBayer8(w, h, upright.data(), raw.data());
+    struct Case {
+        void (*variant)(int, int, BYTE*, const BYTE*);
+        bool rowsReversed;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {InterpolateBayer9, false, true},
+        {InterpolateBayer10, true, false},
+        {InterpolateBayer11, true, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> rgb(bytes);
+        c.variant(w, h, rgb.data(), raw.data());
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                const int fromRow = c.rowsReversed ? h - 1 - row : row;
+                const int fromX = c.mirrored ? w - 1 - x : x;
+                ASSERT_EQ(Pixel(rgb, w, row, x), Pixel(upright, w, fromRow, fromX))
+                    << "reversed " << c.rowsReversed << " mirrored " << c.mirrored << " at " << x
+                    << "," << row;
+            }
+        }
+    }
+}
+
+TEST(GbrgBayerTest, FlatPatchGivesItsColourEverywhere)
+{
+    constexpr int w = 16;
+    constexpr int h = 8;
+    std::vector<BYTE> raw(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const char site = Site(x, y);
+            raw[static_cast<size_t>(y) * w + x] = site == 'R' ? 200 : site == 'G' ? 120 : 40;
+        }
+    }
+    std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+    InterpolateBayer11(w, h, rgb.data(), raw.data());
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        ASSERT_EQ(rgb[i], 40) << i;
+        ASSERT_EQ(rgb[i + 1], 120) << i;
+        ASSERT_EQ(rgb[i + 2], 200) << i;
+    }
+}
+
+TEST(GbrgBayerTest, TinyFramesAreLeftAlone)
+{
+    const std::vector<BYTE> raw(8, 50);
+    for (auto [w, h] : {std::pair{1, 8}, std::pair{4, 2}}) {
+        std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3, 0xAB);
+        InterpolateBayer8(w, h, rgb.data(), raw.data());
+        EXPECT_EQ(rgb, std::vector<BYTE>(rgb.size(), 0xAB)) << w << "x" << h;
+    }
+}
+
+} // namespace
+} // namespace pixlynx::models::gbrg
