@@ -1,6 +1,15 @@
 // CQM36CDevice: camera model class of the colour 36-series camera (device type 10, colour type 0).
+// The 36-series record and settings of CQM36MDevice, with colour processing in the GBRG Bayer
+// domain (models/GbrgBayer.h).
 #pragma once
 
 #include "models/CQM36MDevice.h"
 
-class CQM36CDevice : public CQM36MDevice {};
+class CQM36CDevice : public CQM36MDevice {
+public:
+    CQM36CDevice();
+    ~CQM36CDevice() override;
+
+    // The base camera's HDR switch: the flag alone, nothing sent.
+    int SetHDR(int flag) override;
+};

@@ -1,0 +1,11 @@
+// CQM36CDevice: the colour 36-series camera.
+#include "models/CQM36CDevice.h"
+
+CQM36CDevice::CQM36CDevice() = default;
+
+CQM36CDevice::~CQM36CDevice() = default;
+
+int CQM36CDevice::SetHDR(int flag)
+{
+    return CBaseDevice::SetHDR(flag);
+}
