@@ -1,7 +1,7 @@
 // The model factory's table of device types and model classes.
 //
 // Each class takes over the operations its hardware needs in its own files; a class without
-// files of its own still runs the operations of CBaseDevice.
+// files of its own runs the operations of CBaseDevice.
 #include "models/ModelFactory.h"
 
 #include "models/CFormerDevice.h"

@@ -1,6 +1,18 @@
-// CQM50016Device: camera model class of the 16-bit RGB565 camera (device type 44).
+// CQM50016Device: camera model class of the 5 Mpixel RGB565 camera (device type 44).
+//
+// The camera delivers finished 16-bit RGB565 pixels, converted to 24-bit BGR without any
+// demosaicing. Its capture set-up goes out as a Sensor36Record (width in bytes per row).
 #pragma once
 
-#include "device/CBaseDevice.h"
+#include "models/CRgb565Device.h"
 
-class CQM50016Device : public CBaseDevice {};
+class CQM50016Device : public CRgb565Device {
+public:
+    CQM50016Device();
+    ~CQM50016Device() override;
+
+    void ApplyCaptureSettings(CapInfo info) override;
+    // Two register writes (8-bit registers, 16-bit values) carried by one settings record; 0,
+    // or -1 for a null argument.
+    virtual int SendRegisterPairs(const BYTE* registers, const WORD* values);
+};

@@ -1,6 +1,16 @@
-// CQM80C_SP16: camera model class of the RGB565 camera with 16-bit lines (device type 14).
+// CQM80C_SP16: camera model class of the 0.8 Mpixel RGB565 camera (device type 14).
+//
+// Finished 16-bit RGB565 pixels as CQM50016Device, with its own gain range (50..63).
 #pragma once
 
-#include "device/CBaseDevice.h"
+#include "models/CRgb565Device.h"
 
-class CQM80C_SP16 : public CBaseDevice {};
+class CQM80C_SP16 : public CRgb565Device {
+public:
+    CQM80C_SP16();
+    ~CQM80C_SP16() override;
+
+    void ApplyCaptureSettings(CapInfo info) override;
+    // Nothing to choose: 0.
+    int SetSourceFormat(void* format) override;
+};

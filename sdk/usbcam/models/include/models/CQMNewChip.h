@@ -1,7 +1,33 @@
 // CQMNewChip: camera model class of the 16-bit sensor camera (device type 9), base of the YUV
 // camera.
+//
+// Two bytes a sample, gains 50..63, an exposure conversion at 24 MHz over a line of output
+// width + 708, and the 16-bit cameras' buffer resize.
 #pragma once
 
 #include "device/CBaseDevice.h"
+#include "models/SixteenBitBuffers.h"
 
-class CQMNewChip : public CBaseDevice {};
+class CQMNewChip : public CBaseDevice {
+public:
+    CQMNewChip();
+    ~CQMNewChip() override;
+
+    int AllocFrameBuffers() override;
+    int ResizeFrameBuffers(int width, int height) override;
+    // Keeps the caller's format pointer; 0.
+    int SetSourceFormat(void* format) override;
+    int ExposureFromTime(int microseconds) override;
+    int ExposureToTime(int lines) override;
+    int SetSpeedMode(int mode) override;
+    int SetExpouseDelayTime(int value) override;
+    int SetSensorRdMode(int mode) override;
+
+    void* SourceFormat() const { return m_pSourceFormat; }
+
+protected:
+    pixlynx::models::SixteenBitLayout BufferLayout();
+
+    void* m_pSourceFormat = nullptr;
+    void* m_pModelData = nullptr;
+};

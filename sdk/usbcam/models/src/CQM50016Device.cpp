@@ -1,0 +1,48 @@
+// CQM50016Device: buffers and the settings record of the 5 Mpixel RGB565 camera.
+#include "models/CQM50016Device.h"
+
+#include "models/SensorGain.h"
+
+#include "protocol/Sensor36Record.h"
+
+using namespace pixlynx::device;
+namespace models = pixlynx::models;
+namespace protocol = pixlynx::protocol;
+
+namespace {
+
+// The frame copy holds a 48-bit picture of the whole sensor until the first resize.
+constexpr int kFrameCopyBytesPerPixel = 6;
+
+} // namespace
+
+CQM50016Device::CQM50016Device() : CRgb565Device(kFrameCopyBytesPerPixel) {}
+
+CQM50016Device::~CQM50016Device() = default;
+
+void CQM50016Device::ApplyCaptureSettings(CapInfo info)
+{
+    std::lock_guard lock(CommandLock());
+    if (m_bFirstApply) {
+        m_Record.registers = {};
+        m_bFirstApply = FALSE;
+    }
+    SendRecord(info, models::RecordGain({info.Gain[0], info.Gain[1], info.Gain[2]}, 0));
+    // A doubled window keeps the caller's offsets; otherwise the sent ones are stored.
+    if ((info.Control & CAPINFO_FLAG_DOUBLE_WINDOW) == 0) {
+        m_CapInfo.HOff = m_Record.xOffset;
+        m_CapInfo.VOff = m_Record.yOffset;
+    }
+}
+
+int CQM50016Device::SendRegisterPairs(const BYTE* registers, const WORD* values)
+{
+    if (registers == nullptr || values == nullptr) {
+        return kBadArgument;
+    }
+    m_Record.registers = {protocol::Sensor36Register{values[0], registers[0]},
+                          protocol::Sensor36Register{values[1], registers[1]}};
+    ApplyCaptureSettings(m_CapInfo);
+    m_Record.registers = {};
+    return kOk;
+}
