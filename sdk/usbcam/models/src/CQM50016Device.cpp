@@ -3,10 +3,13 @@
 
 #include "models/SensorGain.h"
 
+#include "pipeline/GammaTable.h"
+#include "pipeline/ToneCurves.h"
 #include "protocol/Sensor36Record.h"
 
 using namespace pixlynx::device;
 namespace models = pixlynx::models;
+namespace pipeline = pixlynx::pipeline;
 namespace protocol = pixlynx::protocol;
 
 namespace {
@@ -45,4 +48,15 @@ int CQM50016Device::SendRegisterPairs(const BYTE* registers, const WORD* values)
     ApplyCaptureSettings(m_CapInfo);
     m_Record.registers = {};
     return kOk;
+}
+
+void CQM50016Device::FinishFrame(int width, int height)
+{
+    BYTE* picture = m_OutputRgb.Data();
+    const int contrast = (2 * m_ColorTone.Contrast()) & 0xFF;
+    pipeline::ApplyContrastMmx(picture, 3 * width, height, contrast, m_nColorMode);
+    pipeline::ByteLut gamma{};
+    pipeline::BuildGammaLut(gamma, m_ColorTone.Gamma());
+    pipeline::ApplyGammaLut(gamma, picture, 3 * width, height);
+    CropToMCResolution(picture);
 }

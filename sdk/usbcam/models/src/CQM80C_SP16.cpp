@@ -32,3 +32,8 @@ int CQM80C_SP16::SetSourceFormat(void* /*format*/)
 {
     return kOk;
 }
+
+void CQM80C_SP16::FinishFrame(int /*width*/, int /*height*/)
+{
+    CropToMCResolution(m_OutputRgb.Data());
+}

@@ -1,9 +1,15 @@
 // CRgb565Device: the buffers of the RGB565 cameras.
 #include "models/CRgb565Device.h"
 
+#include "models/Rgb565.h"
 #include "models/Rgb565Settings.h"
 
+#include "device/DeviceHooks.h"
+#include "pixusb/PixusbIoctl.h"
 #include "protocol/CommandBlock.h"
+
+#include <chrono>
+#include <cstring>
 
 using namespace pixlynx::device;
 namespace models = pixlynx::models;
@@ -13,6 +19,13 @@ namespace {
 
 constexpr int kSampleBits = 16;
 constexpr int kCropBytesPerPixel = 3;
+constexpr int kNoRawBuffer = 6;
+constexpr int kNoFrame = 13;
+constexpr int kNotArmed = 32;
+constexpr int kMissLimit = 200;
+constexpr DWORD kMissWaitMs = 5;
+constexpr DWORD kNotArmedWaitMs = 10;
+constexpr auto kLiveWait = std::chrono::milliseconds(kMissLimit * kMissWaitMs);
 
 } // namespace
 
@@ -61,4 +74,90 @@ void CRgb565Device::SendRecord(const CapInfo& info, const models::GainBytes& gai
                                     m_Record.registers);
     protocol::PutSensor36Record(m_Record, &m_Template);
     SendCommand(kSendOnly, kKeepTemplate, protocol::kCodeApply, nullptr, 0);
+}
+
+int CRgb565Device::GetFrame(HANDLE hDevice, BYTE** rawFrame, int /*convert*/)
+{
+    if (hDevice == nullptr) {
+        return kBadHandle;
+    }
+    if (rawFrame == nullptr || *rawFrame == nullptr) {
+        return kNoRawBuffer;
+    }
+    if (m_bTriggerMode != 0) {
+        return kNotSupported;
+    }
+    if (m_bViewing && m_bDirectRequest.load() == 0) {
+        return CopyDisplayedFrame();
+    }
+    return FetchFrame(*rawFrame);
+}
+
+int CRgb565Device::CopyDisplayedFrame()
+{
+    std::unique_lock ready(m_FrameReadyLock);
+    if (!m_FrameReadyChanged.wait_for(ready, kLiveWait, [&] { return m_bFrameReady != FALSE; })) {
+        return kBadArgument;
+    }
+    ready.unlock();
+    {
+        std::lock_guard lock(FrameLock());
+        const size_t bytes = static_cast<size_t>(m_nBitCount) * m_nOutHeight * m_nOutWidth / 8;
+        std::memcpy(m_OutputRgb.Data(), m_DisplayRgb.Data(),
+                    std::min({bytes, m_OutputRgb.Size(), m_DisplayRgb.Size()}));
+    }
+    std::lock_guard clear(m_FrameReadyLock);
+    m_bFrameReady = FALSE;
+    return kOk;
+}
+
+// The driver path: the stream runs around the request when no view does; the frame goes to the
+// caller before it is converted and released.
+int CRgb565Device::FetchFrame(BYTE* caller)
+{
+    if (m_bFastCapture) {
+        if (!m_bFastCaptureArmed) {
+            DeviceSleep(kNotArmedWaitMs);
+            return kNotArmed;
+        }
+        SoftTrigger();
+    } else if (!m_bCapturing) {
+        ControlStream(1, 1, 0, 0);
+        SensorStart();
+    }
+    const bool around = !m_bCapturing && !m_bFastCapture;
+    const long long replyLimit = 2LL * m_nMaxWidth * m_nMaxHeight;
+    PixusbFrameAddress reply{0};
+    int misses = 0;
+    for (;;) {
+        DWORD bytes = 0;
+        if (RequestFrame(&reply, &bytes) == 0 && !IsBadReply(reply, bytes, replyLimit)) {
+            break;
+        }
+        DeviceSleep(kMissWaitMs);
+        if (++misses >= kMissLimit) {
+            if (around) {
+                SensorStop();
+                ControlStream(1, 0, 0, 0);
+            }
+            return kNoFrame;
+        }
+    }
+    const int width = m_nOutWidth;
+    const int height = m_nOutHeight;
+    // The driver cuts frames at the stream's geometry: width x 2 bytes a line.
+    const size_t frameBytes = 2 * static_cast<size_t>(width) * static_cast<size_t>(height);
+    const BYTE* frame = reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(reply.address));
+    std::memcpy(caller, frame, frameBytes);
+    if (around) {
+        SensorStop();
+        ControlStream(1, 0, 0, 0);
+    }
+    const bool converted = pixlynx::models::Rgb565ToBgr(frame, frameBytes, width, height,
+                                                        m_OutputRgb.Data(), m_OutputRgb.Size());
+    ReleaseFrame(reply);
+    if (converted) {
+        FinishFrame(width, height);
+    }
+    return kOk;
 }

@@ -8,6 +8,10 @@
 #include "models/ModelFactory.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/Sensor36Record.h"
+#include "wdm/KernelHost.h"
+
+#include <chrono>
+#include <vector>
 
 namespace pixlynx::device::test {
 namespace {
@@ -167,6 +171,24 @@ TEST_F(Sixteen, FailedResizeKeepsTheOldBuffers)
     EXPECT_EQ(model->m_SpareRaw.Size(), 2u * 800u * 602u);
     EXPECT_EQ(model->GetOutputWidth(), 800);
     EXPECT_TRUE(model->HasBuffers());
+}
+
+TEST_F(Sixteen, FrameRequestsOfAnUnpluggedCameraEndAfter200Misses)
+{
+    auto* model = OpenModel<CQM80C_SP16>(protocol::kTypeQM80CSp16, Record(320, 240));
+    std::vector<BYTE> caller(320 * 240 * 2);
+    BYTE* buffer = caller.data();
+    BYTE* none = nullptr;
+    EXPECT_EQ(model->GetFrame(nullptr, &buffer, 1), kBadHandle);
+    EXPECT_EQ(model->GetFrame(model->GetDriverHandle(), &none, 1), 6);
+    TakeWaits();
+    platform::usb::SimBus::Instance().Unplug(camera);
+    // Gone for good once the device object closes its handle.
+    ASSERT_TRUE(platform::wdm::WaitForDeviceState(
+        camera->Device(), platform::wdm::DeviceState::SurpriseRemoved, std::chrono::seconds(5)));
+    EXPECT_EQ(model->GetFrame(model->GetDriverHandle(), &buffer, 1), 13);
+    const std::vector<DWORD> waits = TakeWaits();
+    EXPECT_EQ(waits, std::vector<DWORD>(200, 5));
 }
 
 TEST_F(Sixteen, NewChipBuffersAndConversions)

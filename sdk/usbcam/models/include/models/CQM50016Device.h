@@ -15,4 +15,8 @@ public:
     // Two register writes (8-bit registers, 16-bit values) carried by one settings record; 0,
     // or -1 for a null argument.
     virtual int SendRegisterPairs(const BYTE* registers, const WORD* values);
+
+protected:
+    // Contrast at twice the stored value, gamma, then the crop window.
+    void FinishFrame(int width, int height) override;
 };

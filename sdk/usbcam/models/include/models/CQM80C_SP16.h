@@ -13,4 +13,8 @@ public:
     void ApplyCaptureSettings(CapInfo info) override;
     // Nothing to choose: 0.
     int SetSourceFormat(void* format) override;
+
+protected:
+    // The crop window.
+    void FinishFrame(int width, int height) override;
 };

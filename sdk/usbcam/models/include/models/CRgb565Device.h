@@ -15,6 +15,12 @@ public:
     int AllocFrameBuffers() override;
     int ResizeFrameBuffers(int width, int height) override;
 
+    // One frame converted to BGR into the frame copy; the caller's buffer receives the frame's
+    // width x height x 2 bytes on the driver path. 1 null handle, 6 null buffer, 10 trigger mode,
+    // 32 fast capture not armed, 13 after 200 missed requests 5 ms apart, else 0. While the
+    // view runs, the displayed frame is copied instead (-1 when none came within a second).
+    int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert) override;
+
     // The settings record as last sent.
     const pixlynx::protocol::Sensor36Record& Record() const { return m_Record; }
 
@@ -28,9 +34,15 @@ protected:
     // register pairs (models/Rgb565Settings.h). The caller holds the command lock.
     void SendRecord(const CapInfo& info, const pixlynx::models::GainBytes& gain);
 
+    // The model's steps on the converted frame copy of a frame request.
+    virtual void FinishFrame(int width, int height) = 0;
+
     pixlynx::device::DeviceBuffer m_ExtraBuffer;
     pixlynx::protocol::Sensor36Record m_Record{};
 
 private:
+    int CopyDisplayedFrame();
+    int FetchFrame(BYTE* caller);
+
     int m_nFrameCopyBytesPerPixel;
 };
