@@ -307,3 +307,8 @@ int CQM36MDevice::SetTriggerCheckSignalTime(int value)
     ApplyCaptureSettings(m_CapInfo);
     return kOk;
 }
+
+void CQM36MDevice::SaveSnapshot()
+{
+    SaveArmedSnapshot(&m_nSnapshotNumber);
+}

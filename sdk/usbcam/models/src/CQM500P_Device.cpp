@@ -335,3 +335,8 @@ int CQM500P_Device::RawFrameToRgb(int height, int width, int /*reserved1*/, int 
     }
     return kOk;
 }
+
+void CQM500P_Device::SaveSnapshot()
+{
+    SaveArmedSnapshot(&m_nSnapshotNumber);
+}

@@ -6,6 +6,9 @@
 #include "models/CQM36MDevice.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/Sensor36Record.h"
+#include "testsupport/TempDir.h"
+
+#include <filesystem>
 
 namespace pixlynx::device::test {
 namespace {
@@ -176,6 +179,25 @@ TEST_F(Series36DeviceTest, ExposureFollowsTheLineAndTheUnsupportedAnswers)
     EXPECT_TRUE(NewBlocks(camera).empty());
     EXPECT_EQ(device->SetZoomMode(1), kNotSupported);
     EXPECT_EQ(Sent().width, 640u);
+}
+
+TEST_F(Series36DeviceTest, TriggeredSnapshotsOnlyWhenArmedWithTheirOwnNumbers)
+{
+    OpenCamera();
+    testsupport::TempDir dir;
+    const std::wstring prefix = dir.WideFolder() + L"t";
+    HANDLE handle = device->GetDriverHandle();
+    ASSERT_EQ(device->GetTrigger(handle, 1, 0, prefix.c_str(), 80), kOk);
+    device->SaveSnapshot(); // not in trigger mode: nothing
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    ASSERT_EQ(device->SetTriggerMode(1), kOk);
+    device->SaveSnapshot();
+    device->SaveSnapshot();
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "t00001.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "t00002.bmp"));
+    ASSERT_EQ(device->GetTrigger(handle, 0, 0, nullptr, 0), kOk);
+    device->SaveSnapshot(); // disarmed: nothing more
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "t00003.bmp"));
 }
 
 TEST_F(Series36DeviceTest, RefusedWindowChangesNothing)

@@ -43,12 +43,16 @@ int SnapshotQuality(int quality)
     return quality < 0 || quality > 100 ? 50 : quality;
 }
 
-std::wstring NextDisplaySnapshotName(const std::wstring& prefix, bool jpeg)
+std::wstring DisplaySnapshotName(const std::wstring& prefix, int number, bool jpeg)
 {
-    const int number = g_snapshotCounter.fetch_add(1);
     wchar_t tail[32];
     std::swprintf(tail, 32, jpeg ? L"%05d.jpg" : L"%05d.bmp", number);
     return prefix + tail;
+}
+
+std::wstring NextDisplaySnapshotName(const std::wstring& prefix, bool jpeg)
+{
+    return DisplaySnapshotName(prefix, g_snapshotCounter.fetch_add(1), jpeg);
 }
 
 void SetSnapshotCounterForTesting(int value)

@@ -115,8 +115,21 @@ void CBaseDevice::SaveSnapshot()
     if (m_bTriggerMode == 0) {
         return;
     }
-    const std::wstring name =
-        pixlynx::capture::NextDisplaySnapshotName(m_strSnapshotPrefix, m_bSnapshotJpeg != 0);
+    SaveDisplaySnapshot(
+        pixlynx::capture::NextDisplaySnapshotName(m_strSnapshotPrefix, m_bSnapshotJpeg != 0));
+}
+
+void CBaseDevice::SaveArmedSnapshot(int* counter)
+{
+    if (m_bTriggerMode == 0 || m_bSnapshotArmed.load() == 0) {
+        return;
+    }
+    SaveDisplaySnapshot(pixlynx::capture::DisplaySnapshotName(m_strSnapshotPrefix, (*counter)++,
+                                                              m_bSnapshotJpeg != 0));
+}
+
+void CBaseDevice::SaveDisplaySnapshot(const std::wstring& name)
+{
     int width = 0;
     int height = 0;
     GetImageSize(&width, &height);

@@ -15,6 +15,8 @@ public:
     CQM36MDevice();
     ~CQM36MDevice() override;
 
+    // The triggered snapshot, numbered by this camera's own counter.
+    void SaveSnapshot() override;
     void ApplyCaptureSettings(CapInfo info) override;
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
     // Flags bit 2 and the HDR flag, then the stored settings again; 0.
@@ -56,4 +58,5 @@ protected:
     int m_nTriggerSourceTime = 0;
     int m_nTriggerCheckTime = 0;
     int m_nLastModeOneGain = -1;
+    int m_nSnapshotNumber = 1;
 };

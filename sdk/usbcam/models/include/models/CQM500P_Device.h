@@ -15,6 +15,8 @@ public:
     int GetIO(BYTE* state) override;
     // Bits 6-7 of the flags byte, then the stored settings again; 0.
     int SetIO(int value) override;
+    // The triggered snapshot, numbered by this camera's own counter.
+    void SaveSnapshot() override;
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
     int RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved) override;
     int SoftTrigger() override;
@@ -44,4 +46,5 @@ private:
     void InterpolateForMode(int mode, int width, int height, BYTE* rgb, const BYTE* raw) const;
 
     int m_nLastModeOneGain = -1;
+    int m_nSnapshotNumber = 1;
 };

@@ -31,6 +31,8 @@ int SnapshotQuality(int quality);
 // The next name of a snapshot saved from the display: prefix, the library's counter in five
 // digits, ".jpg" or ".bmp"; the counter (starting at 1, shared by every camera) goes up by one.
 std::wstring NextDisplaySnapshotName(const std::wstring& prefix, bool jpeg);
+// The name of snapshot number (five digits) of a counter of the caller's.
+std::wstring DisplaySnapshotName(const std::wstring& prefix, int number, bool jpeg);
 // Sets the counter (tests).
 void SetSnapshotCounterForTesting(int value);
 

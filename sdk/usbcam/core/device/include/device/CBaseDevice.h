@@ -626,6 +626,11 @@ protected:
     int FetchSnapshotFrame(HANDLE hDevice, BYTE** rawFrame, BYTE* buffer);
     // The output RGB buffer to the caller, rows reversed with bottomUp.
     int CopyOutput(BYTE* rgb, int bottomUp);
+    // The display picture saved under name, as JPEG or bitmap as the trigger request asked.
+    void SaveDisplaySnapshot(const std::wstring& name);
+    // The triggered snapshot of the model classes with a file counter of their own: saved only
+    // in trigger mode with the trigger request armed, numbered by *counter (then counted on).
+    void SaveArmedSnapshot(int* counter);
 
     pixlynx::capture::CaptureWorker m_CaptureWorker;
     pixlynx::capture::FrameRateMeter m_FrameRate;
