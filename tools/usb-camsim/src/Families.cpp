@@ -2,6 +2,7 @@
 #include "usbsim/CameraBehaviour.h"
 
 #include "families/FirstGenerationFamilies.h"
+#include "families/ModelFamilies.h"
 #include "protocol/DeviceTypes.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ const std::vector<FamilyRow>& Families()
         {{protocol::kTypeQM200cf}, MakeGreenBlueFamily},
         {{protocol::kTypeFormer130, protocol::kTypeFormer300}, MakeFormerFamily},
         {{protocol::kTypeQM300Led}, MakeLedFamily},
+        {{protocol::kTypeQM36}, MakeSeries36Camera},
+        {{protocol::kTypeQM80CSp16, protocol::kTypeQM50016}, MakeRgb565Camera},
+        {{protocol::kTypeNewChip}, MakeSixteenBitCamera},
     };
     return rows;
 }
