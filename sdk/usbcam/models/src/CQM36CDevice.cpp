@@ -1,7 +1,12 @@
 // CQM36CDevice: the colour 36-series camera.
 #include "models/CQM36CDevice.h"
 
-CQM36CDevice::CQM36CDevice() = default;
+#include "models/GbrgBayer.h"
+
+CQM36CDevice::CQM36CDevice()
+{
+    SetBayerSteps(pixlynx::models::gbrg::Steps());
+}
 
 CQM36CDevice::~CQM36CDevice() = default;
 

@@ -2,11 +2,14 @@
 #include "models/GbrgBayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
 namespace pixlynx::models::gbrg {
 namespace {
+
+namespace pipeline = pixlynx::pipeline;
 
 // The colour of a GBRG site: 0 red, 1 green, 2 blue.
 int SiteColor(int x, int y)
@@ -87,17 +90,50 @@ void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement pl
 
 } // namespace
 
-void ApplyBayerGains(int width, int height, BYTE* raw, const GainTables& tables)
+void ApplyBayerGains(int width, int height, BYTE* raw, const pipeline::BayerGainTables& gains)
 {
     if (raw == nullptr || width <= 0 || height <= 0) {
         return;
     }
+    const std::array<const BYTE*, 3> tables = {gains.red.data(), gains.green.data(),
+                                               gains.blue.data()};
     for (int y = 0; y < height; ++y) {
         BYTE* row = raw + static_cast<size_t>(width) * static_cast<size_t>(y);
         for (int x = 0; x < width; ++x) {
             row[x] = tables[static_cast<size_t>(SiteColor(x, y))][row[x]];
         }
     }
+}
+
+void FastDemosaicRow(int width, int /*height*/, BYTE* outputRow, const BYTE* rawRowPair)
+{
+    const BYTE* top = rawRowPair;
+    const BYTE* bottom = rawRowPair + width;
+    for (int x = 0; x + 1 < width; ++x) {
+        const bool greenCorner = (x & 1) == 0; // row 0 of a pair is G B G B
+        const int g1 = greenCorner ? top[x] : top[x + 1];
+        const int g2 = greenCorner ? bottom[x + 1] : bottom[x];
+        BYTE* out = outputRow + 3 * static_cast<size_t>(x);
+        out[0] = greenCorner ? top[x + 1] : top[x];
+        out[1] = static_cast<BYTE>((g1 >> 1) + (g2 >> 1));
+        out[2] = greenCorner ? bottom[x] : bottom[x + 1];
+    }
+}
+
+const pipeline::BayerSteps& Steps()
+{
+    static constexpr pipeline::BayerSteps kGbrg{
+        {pipeline::InterpolateBayer0, pipeline::InterpolateBayer1, pipeline::InterpolateBayer2,
+         pipeline::InterpolateBayer3, pipeline::InterpolateBayer4, pipeline::InterpolateBayer5,
+         pipeline::InterpolateBayer6, pipeline::InterpolateBayer7, InterpolateBayer8,
+         InterpolateBayer9, InterpolateBayer10, InterpolateBayer11},
+        FastDemosaicRow,
+        ApplyBayerGains,
+        pipeline::SharpenBayer,
+        pipeline::SharpenBayerAdaptive,
+        pipeline::CorrectBayerTone1,
+        pipeline::CorrectBayerPixels0};
+    return kGbrg;
 }
 
 void InterpolateBayer8(int width, int height, BYTE* rgb, const BYTE* raw)

@@ -58,16 +58,14 @@ std::array<BYTE, 3> Pixel(const std::vector<BYTE>& rgb, int width, int row, int 
 
 TEST(GbrgBayerTest, GainsFollowTheSiteColour)
 {
-    std::array<BYTE, 256> red{};
-    std::array<BYTE, 256> green{};
-    std::array<BYTE, 256> blue{};
+    pipeline::BayerGainTables gains;
     for (int i = 0; i < 256; ++i) {
-        red[i] = static_cast<BYTE>(i + 1);
-        green[i] = static_cast<BYTE>(i + 2);
-        blue[i] = static_cast<BYTE>(i + 3);
+        gains.red[i] = static_cast<BYTE>(i + 1);
+        gains.green[i] = static_cast<BYTE>(i + 2);
+        gains.blue[i] = static_cast<BYTE>(i + 3);
     }
     std::vector<BYTE> raw(5 * 3, 100);
-    ApplyBayerGains(5, 3, raw.data(), {red.data(), green.data(), blue.data()});
+    gbrg::ApplyBayerGains(5, 3, raw.data(), gains);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
             const char site = Site(x, y);
@@ -151,6 +149,30 @@ TEST(GbrgBayerTest, FlatPatchGivesItsColourEverywhere)
         ASSERT_EQ(rgb[i + 1], 120) << i;
         ASSERT_EQ(rgb[i + 2], 200) << i;
     }
+}
+
+TEST(GbrgBayerTest, FastDemosaicRowTakesEachWindow)
+{
+    constexpr int w = 6;
+    const std::vector<BYTE> raw = Ramp(w, 2);
+    std::vector<BYTE> row(3 * w, 0xEE);
+    FastDemosaicRow(w, 2, row.data(), raw.data());
+    for (int x = 0; x + 1 < w; ++x) {
+        std::array<BYTE, 3> expected = Window(raw, w, x, 0);
+        // Each green sample is halved before the two are added.
+        int g1 = 0;
+        int g2 = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                if (Site(x + dx, dy) == 'G') {
+                    (g1 == 0 ? g1 : g2) = raw[static_cast<size_t>(dy) * w + x + dx];
+                }
+            }
+        }
+        expected[1] = static_cast<BYTE>((g1 >> 1) + (g2 >> 1));
+        EXPECT_EQ(Pixel(row, w, 0, x), expected) << x;
+    }
+    EXPECT_EQ(Pixel(row, w, 0, w - 1), (std::array<BYTE, 3>{0xEE, 0xEE, 0xEE}));
 }
 
 TEST(GbrgBayerTest, TinyFramesAreLeftAlone)

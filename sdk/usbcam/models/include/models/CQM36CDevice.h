@@ -1,6 +1,6 @@
 // CQM36CDevice: camera model class of the colour 36-series camera (device type 10, colour type 0).
 // The 36-series record and settings of CQM36MDevice, with colour processing in the GBRG Bayer
-// domain (models/GbrgBayer.h).
+// domain: the pipeline runs the GBRG steps (models/GbrgBayer.h).
 #pragma once
 
 #include "models/CQM36MDevice.h"

@@ -17,22 +17,31 @@
 // Frames narrower than 2 or lower than 3 pixels leave the output untouched.
 #pragma once
 
-#include "win32/types.h"
+#include "pipeline/BayerSteps.h"
 
-#include <array>
+#include "win32/types.h"
 
 namespace pixlynx::models::gbrg {
 
-// The three 256-entry channel tables: 0 red, 1 green, 2 blue.
-using GainTables = std::array<const BYTE*, 3>;
-
 // Maps every sample through the table of its colour site (G through green, B through blue, R
 // through red).
-void ApplyBayerGains(int width, int height, BYTE* raw, const GainTables& tables);
+void ApplyBayerGains(int width, int height, BYTE* raw,
+                     const pixlynx::pipeline::BayerGainTables& gains);
 
 void InterpolateBayer8(int width, int height, BYTE* rgb, const BYTE* raw);
 void InterpolateBayer9(int width, int height, BYTE* rgb, const BYTE* raw);
 void InterpolateBayer10(int width, int height, BYTE* rgb, const BYTE* raw);
 void InterpolateBayer11(int width, int height, BYTE* rgb, const BYTE* raw);
+
+// One row pair of the fast 2x2 demosaic of very short frames: for x = 0 to width-2 the pixel
+// takes red and blue from the window at (x, 0) of the pair and green (G1 >> 1) + (G2 >> 1);
+// pixel width-1 is not written. The height is accepted for the slot's shape and not used.
+void FastDemosaicRow(int width, int height, BYTE* outputRow, const BYTE* rawRowPair);
+
+// The Bayer steps of a GBRG camera: the four 24-bit interpolations above (the grey sets stay the
+// pipeline's), this fast demosaic row and these gains, the pipeline's sharpening filters (they
+// work on cell positions), the tone curve CorrectBayerTone1 and the correction
+// CorrectBayerPixels0.
+const pixlynx::pipeline::BayerSteps& Steps();
 
 } // namespace pixlynx::models::gbrg
