@@ -60,3 +60,13 @@ void CQM50016Device::FinishFrame(int width, int height)
     pipeline::ApplyGammaLut(gamma, picture, 3 * width, height);
     CropToMCResolution(picture);
 }
+
+void CQM50016Device::FinishDisplayPicture(int width, int height)
+{
+    BYTE* picture = m_DisplayRgb.Data();
+    if (m_bAWBRunning.load() != 0) {
+        RunAutoWhiteBalance(width, height, picture);
+    }
+    pipeline::AdjustSaturation(picture, width, height, m_ColorTone.Saturation());
+    m_Sharpness.Apply(picture, width, height, 24);
+}

@@ -33,7 +33,17 @@ int CQM80C_SP16::SetSourceFormat(void* /*format*/)
     return kOk;
 }
 
-void CQM80C_SP16::FinishFrame(int /*width*/, int /*height*/)
+void CQM80C_SP16::FinishFrame(int width, int height)
 {
+    if (m_Stripes.m_bStripeErasure.load() != 0) {
+        m_Stripes.ApplyOnly(m_OutputRgb.Data(), width, height);
+    }
     CropToMCResolution(m_OutputRgb.Data());
+}
+
+void CQM80C_SP16::FinishDisplayPicture(int width, int height)
+{
+    if (m_Stripes.m_bStripeErasure.load() != 0) {
+        m_Stripes.Process(m_DisplayRgb.Data(), width, height, m_nFlipMode);
+    }
 }

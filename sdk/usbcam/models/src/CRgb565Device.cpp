@@ -161,3 +161,14 @@ int CRgb565Device::FetchFrame(BYTE* caller)
     }
     return kOk;
 }
+
+void CRgb565Device::DisplayFrame(BYTE* frame, int width, int height, int /*reserved*/)
+{
+    const size_t frameBytes = 2 * static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!pixlynx::models::Rgb565ToBgr(frame, frameBytes, width, height, m_DisplayRgb.Data(),
+                                      m_DisplayRgb.Size())) {
+        return;
+    }
+    FinishDisplayPicture(width, height);
+    PresentFrame(width, height, false);
+}

@@ -170,6 +170,11 @@ void CBaseDevice::DisplayFrame(BYTE* frame, int width, int height, int /*reserve
     if (!external) {
         RunDisplayPipeline(frame, width, height);
     }
+    PresentFrame(width, height, external);
+}
+
+void CBaseDevice::PresentFrame(int width, int height, bool external)
+{
     const int pictureWidth = Turned(m_nFlipMode) ? height : width;
     const int pictureHeight = Turned(m_nFlipMode) ? width : height;
     const RECT source = DisplaySource(pictureWidth, pictureHeight);

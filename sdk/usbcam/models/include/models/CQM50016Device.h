@@ -19,4 +19,6 @@ public:
 protected:
     // Contrast at twice the stored value, gamma, then the crop window.
     void FinishFrame(int width, int height) override;
+    // One white-balance pass while one is pending, saturation and sharpness.
+    void FinishDisplayPicture(int width, int height) override;
 };

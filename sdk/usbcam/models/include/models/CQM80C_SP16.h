@@ -15,6 +15,8 @@ public:
     int SetSourceFormat(void* format) override;
 
 protected:
-    // The crop window.
+    // The stripe offsets when applying is on, then the crop window.
     void FinishFrame(int width, int height) override;
+    // Stripe erasure (measuring when asked, then the offsets when applying is on).
+    void FinishDisplayPicture(int width, int height) override;
 };

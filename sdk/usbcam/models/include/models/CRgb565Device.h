@@ -20,6 +20,10 @@ public:
     // 32 fast capture not armed, 13 after 200 missed requests 5 ms apart, else 0. While the
     // view runs, the displayed frame is copied instead (-1 when none came within a second).
     int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert) override;
+    // The display step of one captured frame (capture thread): the frame converted to BGR into
+    // the display buffer, the model's steps on it, then crop, frame callback, drawing and
+    // recording. A frame shorter than the window is dropped.
+    void DisplayFrame(BYTE* frame, int width, int height, int reserved) override;
 
     // The settings record as last sent.
     const pixlynx::protocol::Sensor36Record& Record() const { return m_Record; }
@@ -36,6 +40,8 @@ protected:
 
     // The model's steps on the converted frame copy of a frame request.
     virtual void FinishFrame(int width, int height) = 0;
+    // The model's steps on the converted display picture.
+    virtual void FinishDisplayPicture(int width, int height) = 0;
 
     pixlynx::device::DeviceBuffer m_ExtraBuffer;
     pixlynx::protocol::Sensor36Record m_Record{};

@@ -599,6 +599,10 @@ protected:
     void ApplyDigitalGain(BYTE* raw, size_t count) const;
     // The display order of the frame pipeline on raw into the display RGB buffer.
     void RunDisplayPipeline(BYTE* raw, int width, int height);
+    // The display step after the picture of a frame of width x height is in the display buffer:
+    // crop for display, frame callback, drawing, user-draw callback, recording or snapshot.
+    // external: the frame came from outside the driver (the crop-less wait applies).
+    void PresentFrame(int width, int height, bool external);
     // GetFrame's path on a frame of the driver.
     int GetFrameDirect(BYTE** rawFrame, int convert);
     int GetFrameLive();

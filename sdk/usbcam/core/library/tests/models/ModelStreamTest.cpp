@@ -5,9 +5,15 @@
 #include "CameraTable.h"
 
 #include "device/DeviceHooks.h"
+#include "models/Rgb565.h"
+
+#include "testsupport/OutsideTools.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -105,6 +111,54 @@ TEST_P(ModelStreamTest, OpensTakesARawFrameAndStreams)
         ASSERT_TRUE(waiter.WaitForMore(before)) << "live frame " << i;
     }
     EXPECT_EQ(QM_StopView(camera), 0);
+}
+
+using Rgb565RecordingTest = ModelStreamTest;
+
+TEST_F(Rgb565RecordingTest, TheDisplayWorkersPictureIsRecordedAsAReadableMovie)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto sim = Plug(Config(protocol::kMakerVendorId, 0x00E0));
+    HANDLE camera = Open(1);
+    ASSERT_NE(camera, nullptr);
+    FrameWaiter waiter;
+    ASSERT_EQ(QM_SetFrameCallBack(camera, FrameWaiter::OnFrame, &waiter), 0);
+    ASSERT_EQ(QM_StartView(camera, L"Camlora", 0, 0, 0, 640, 480, nullptr, 0), 0);
+    // The camera's finished pixels, as every frame carries them (the chart does not move).
+    const std::vector<uint8_t> pixels = usbsim::ModelOf(*sim)->RenderFrame(0);
+    ASSERT_EQ(pixels.size(), 640u * 480u * 2u);
+    std::vector<BYTE> expected(640u * 480u * 3u);
+    ASSERT_TRUE(models::Rgb565ToBgr(pixels.data(), pixels.size(), 640, 480, expected.data(),
+                                    expected.size()));
+    testsupport::TempDir folder;
+    const std::wstring movie = folder.WidePath("rgb565.avi");
+    ASSERT_EQ(QM_CaptureToAvi(camera, 1, movie.c_str()), 0);
+    for (int i = 0; i < 4; ++i) {
+        const int before = waiter.Frames();
+        sim->AllowFrames(1);
+        ASSERT_TRUE(waiter.WaitForMore(before)) << "live frame " << i;
+    }
+    ASSERT_EQ(QM_CaptureToAvi(camera, 0, nullptr), 0);
+    ASSERT_EQ(QM_StopView(camera), 0);
+
+    const std::string path = (folder.Path() / "rgb565.avi").string();
+    auto stream = testsupport::ProbeVideoStream(path);
+    EXPECT_EQ(stream["width"], "640");
+    EXPECT_EQ(stream["height"], "480");
+    const std::vector<std::string> frames = testsupport::DecodeFrames(path, 640, 480);
+    ASSERT_FALSE(frames.empty());
+    // The movie shows the converted pixels (a bottom-up picture, decoded top row first): they
+    // were converted, not demosaiced as Bayer samples.
+    const std::string& decoded = frames.back();
+    ASSERT_EQ(decoded.size(), expected.size());
+    size_t differing = 0;
+    for (size_t y = 0; y < 480; ++y) {
+        const BYTE* row = expected.data() + (479 - y) * 640 * 3;
+        for (size_t i = 0; i < 640 * 3; ++i) {
+            differing += static_cast<BYTE>(decoded[y * 640 * 3 + i]) != row[i] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelStreamTest, ::testing::ValuesIn(kCases),
