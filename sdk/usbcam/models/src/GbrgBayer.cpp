@@ -26,44 +26,28 @@ struct Placement {
 };
 
 // One output row from raw rows y and y+1 (BGR, pixels 0..w-2 from their windows, pixel w-1
-// copies pixel w-2), written left to right into row.
-void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row)
+// copies pixel w-2), pixel x written at row + 3 x, or at row + 3 (w-1-x) when mirrored.
+void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row, bool mirrored)
 {
     const bool evenRow = (y & 1) == 0;
-    for (int x = 0; x + 1 < width; ++x) {
+    const ptrdiff_t step = mirrored ? -3 : 3;
+    BYTE* out = mirrored ? row + 3 * static_cast<ptrdiff_t>(width - 1) : row;
+    for (int x = 0; x + 1 < width; ++x, out += step) {
         const int a = top[x];
         const int b = top[x + 1];
         const int c = bottom[x];
         const int d = bottom[x + 1];
-        int red = 0;
-        int green = 0;
-        int blue = 0;
-        // The window's corner site decides where each colour sits in it.
-        if (evenRow == ((x & 1) == 0)) { // G corner: G B / R G or G R / B G
-            green = (a + d) >> 1;
-            blue = evenRow ? b : c;
-            red = evenRow ? c : b;
-        } else { // B or R corner: B G / G R or R G / G B
-            green = (b + c) >> 1;
-            blue = evenRow ? a : d;
-            red = evenRow ? d : a;
-        }
-        BYTE* out = row + 3 * static_cast<size_t>(x);
+        // The window's corner site decides where each colour sits in it: a G corner holds
+        // G B / R G or G R / B G, a B or R corner B G / G R or R G / G B.
+        const bool greenCorner = evenRow == ((x & 1) == 0);
+        const int green = greenCorner ? (a + d) >> 1 : (b + c) >> 1;
+        const int blue = greenCorner ? (evenRow ? b : c) : (evenRow ? a : d);
+        const int red = greenCorner ? (evenRow ? c : b) : (evenRow ? d : a);
         out[0] = static_cast<BYTE>(blue);
         out[1] = static_cast<BYTE>(green);
         out[2] = static_cast<BYTE>(red);
     }
-    std::memcpy(row + 3 * static_cast<size_t>(width - 1), row + 3 * static_cast<size_t>(width - 2),
-                3);
-}
-
-void MirrorRow(int width, BYTE* row)
-{
-    for (int left = 0, right = width - 1; left < right; ++left, --right) {
-        std::swap_ranges(row + 3 * static_cast<size_t>(left),
-                         row + 3 * static_cast<size_t>(left) + 3,
-                         row + 3 * static_cast<size_t>(right));
-    }
+    std::memcpy(out, out - step, 3);
 }
 
 void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement placement)
@@ -79,10 +63,7 @@ void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement pl
     for (int y = 1; y + 1 < height; ++y) {
         BYTE* row = memoryRow(y);
         const BYTE* top = raw + static_cast<size_t>(width) * static_cast<size_t>(y);
-        InterpolateRow(width, y, top, top + width, row);
-        if (placement.mirrored) {
-            MirrorRow(width, row);
-        }
+        InterpolateRow(width, y, top, top + width, row, placement.mirrored);
     }
     std::memcpy(memoryRow(0), memoryRow(1), rowBytes);
     std::memcpy(memoryRow(height - 1), memoryRow(height - 2), rowBytes);

@@ -13,11 +13,11 @@ bool Rgb565ToBgr(const BYTE* frame, size_t frameBytes, int width, int height, BY
     if (frameBytes < 2 * pixels || outputBytes < 3 * pixels) {
         return false;
     }
-    for (size_t i = 0; i < pixels; ++i) {
-        const unsigned p = static_cast<unsigned>(frame[2 * i]) | (frame[2 * i + 1] << 8);
-        bgr[3 * i] = static_cast<BYTE>((p & 0x1F) << 3);
-        bgr[3 * i + 1] = static_cast<BYTE>((p >> 3) & 0xFC);
-        bgr[3 * i + 2] = static_cast<BYTE>((p >> 8) & 0xF8);
+    for (size_t i = 0; i < pixels; ++i, frame += 2, bgr += 3) {
+        const unsigned p = static_cast<unsigned>(frame[0]) | (static_cast<unsigned>(frame[1]) << 8);
+        bgr[0] = static_cast<BYTE>((p & 0x1F) << 3);
+        bgr[1] = static_cast<BYTE>((p >> 3) & 0xFC);
+        bgr[2] = static_cast<BYTE>((p >> 8) & 0xF8);
     }
     return true;
 }
