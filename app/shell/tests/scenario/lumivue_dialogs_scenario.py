@@ -194,8 +194,16 @@ class DialogScenario(base.Scenario):
             return int(active) if active and int(active) != self.frame else None
         self.dialog("", "arrow-popup", window=base.wait_for(popup, "the arrow style popup"))
 
+    def shown_picture(self):
+        """A screenshot once the view shows the picture: after a dialog closes, the view may
+        not have painted yet."""
+        def grab():
+            image = self.screen.grab()
+            return image if self.picture_box(image) is not None else None
+        return base.wait_for(grab, "the picture shown")
+
     def file_information(self):
-        image = self.screen.grab()
+        image = self.shown_picture()
         x, y = self.picture_point(image, 0.5, 0.15)
         self.screen.click(x, y, button=3)
         base.wait_for(lambda: self.screen.grab().crop((x, y, x + 150, y + 60)) !=
