@@ -368,25 +368,33 @@ TEST_F(FocusScanTest, StoringSavingAndFrameRequestsRunOnThreeThreadsAtOnce)
     ASSERT_EQ(QM_SetAFCallBack(camera, RecordAF, &af), 0);
     std::atomic<bool> done{false};
     std::atomic<int> handedBack{0};
+    // The host asks for stored frames while they are stored and saved, until it has had a
+    // number of them back: a host that never stopped asking would keep the frame lock from the
+    // saving thread, whose conversion needs it too.
+    constexpr int kWantedBack = 2 * kFrames;
     std::thread host([&] {
         std::vector<BYTE> rgb(static_cast<size_t>(kFocusWidth) * kFocusHeight * 3);
-        while (!done.load()) {
+        while (!done.load() && handedBack.load() < kWantedBack) {
             for (int number = 0; number < kFrames; ++number) {
                 handedBack += QM_GetFrameFromAF(camera, number, rgb.data(), 1) == 0 ? 1 : 0;
+                std::this_thread::yield();
             }
         }
     });
-    for (int scan = 1; scan <= 3; ++scan) {
-        auto record = ScanRecord(1, 100, 500, 0);
-        ASSERT_EQ(QM_SetAF_Param(camera, record.data(),
-                                 folder.WidePath("t" + std::to_string(scan)).c_str(), kFrames, 1,
-                                 1),
-                  0);
-        Store(Sweep(kFrames));
-        ASSERT_TRUE(af.WaitFor([&](const auto& c) { return c.size() == 2u * scan; }));
-        EXPECT_EQ(af.Calls().back().first, 2);
-        EXPECT_EQ(af.Calls().back().second, kFrames);
-    }
+    const auto scans = [&] {
+        for (int scan = 1; scan <= 3; ++scan) {
+            auto record = ScanRecord(1, 100, 500, 0);
+            ASSERT_EQ(QM_SetAF_Param(camera, record.data(),
+                                     folder.WidePath("t" + std::to_string(scan)).c_str(), kFrames,
+                                     1, 1),
+                      0);
+            Store(Sweep(kFrames));
+            ASSERT_TRUE(af.WaitFor([&](const auto& c) { return c.size() == 2u * scan; }));
+            EXPECT_EQ(af.Calls().back().first, 2);
+            EXPECT_EQ(af.Calls().back().second, kFrames);
+        }
+    };
+    scans(); // a failed step returns here, so the host thread is always joined
     done = true;
     host.join();
     EXPECT_GT(handedBack.load(), 0);
