@@ -37,6 +37,12 @@ bool CameraBehaviour::OnControl(CameraState& /*state*/, const protocol::ControlB
     return false;
 }
 
+bool CameraBehaviour::OnAnyBlock(CameraState& /*state*/, std::span<const uint8_t> /*block*/,
+                                 std::optional<protocol::Block>* /*reply*/)
+{
+    return false;
+}
+
 bool CameraBehaviour::OnBlock(CameraState& /*state*/, std::span<const uint8_t> /*block*/,
                               std::optional<protocol::Block>* /*reply*/)
 {

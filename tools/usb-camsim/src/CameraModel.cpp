@@ -21,6 +21,7 @@ CameraIdentity IdentityOf(const CameraConfig& config)
     identity.monochrome = protocol::ValueOf(protocol::kMonochromeRows, vendor, product) == 1;
     identity.variant = protocol::ValueOf(protocol::kVariantRows, vendor, product);
     identity.bytesPerSample = config.bytesPerSample;
+    identity.oldIdentityLayout = config.oldIdentityLayout;
     return identity;
 }
 
@@ -69,6 +70,9 @@ CameraModel::Command(std::span<const uint8_t> data)
 std::optional<CameraModel::Block> CameraModel::Dispatch(std::span<const uint8_t> data)
 {
     std::optional<Block> reply;
+    if (m_behaviour->OnAnyBlock(m_state, data, &reply)) {
+        return reply;
+    }
     bool taken = false;
     switch (data.empty() ? 0 : data[0]) {
     case protocol::kKindControl:

@@ -14,6 +14,8 @@ namespace {
 struct FamilyRow {
     std::vector<int> deviceTypes;
     std::unique_ptr<CameraBehaviour> (*make)();
+    // For a family whose cameras differ by identity: used in place of make.
+    std::unique_ptr<CameraBehaviour> (*makeFor)(const CameraIdentity&) = nullptr;
 };
 
 // The families that do more than the generic camera: the device types each one models and
@@ -29,6 +31,10 @@ const std::vector<FamilyRow>& Families()
         {{protocol::kTypeQM36}, MakeSeries36Camera},
         {{protocol::kTypeQM80CSp16, protocol::kTypeQM50016}, MakeRgb565Camera},
         {{protocol::kTypeNewChip}, MakeSixteenBitCamera},
+        {{protocol::kTypeQM300CFpga, protocol::kTypeCcd140C, protocol::kTypeUL200MFG,
+          protocol::kTypeF300CFNew},
+         nullptr,
+         MakeFpgaCoreCamera},
     };
     return rows;
 }
@@ -40,7 +46,7 @@ std::unique_ptr<CameraBehaviour> BehaviourFor(const CameraIdentity& identity)
     for (const FamilyRow& row : Families()) {
         if (std::find(row.deviceTypes.begin(), row.deviceTypes.end(), identity.deviceType) !=
             row.deviceTypes.end()) {
-            return row.make();
+            return row.makeFor != nullptr ? row.makeFor(identity) : row.make();
         }
     }
     return std::make_unique<CameraBehaviour>();

@@ -9,7 +9,8 @@
 //   2. override the hooks its cameras need:
 //      - Sensor: the sensor's size, colour, Bayer phase, sample size, timing and response;
 //      - OnControl and OnBlock: control codes and block kinds the generic camera ignores, with
-//        the reply each one queues;
+//        the reply each one queues; OnAnyBlock: every block before the generic camera sees it,
+//        for a family whose cameras speak a block protocol of their own;
 //      - OnSettings and OnRegisterWrite: what the family keeps of a settings image (its model
 //        bytes 60-63, say) and of each register write, in the state's register file or in
 //        members of its own;
@@ -46,6 +47,8 @@ struct CameraIdentity {
     bool monochrome = false;
     int variant = 0;
     uint32_t bytesPerSample = 1;
+    // The FPGA cameras: the identity block in its older layout (serial number at bytes 2-17).
+    bool oldIdentityLayout = false;
 };
 
 struct FrameRequest {
@@ -65,6 +68,11 @@ public:
     // True when the family took it; *reply is what it answers, if anything.
     virtual bool OnControl(CameraState& state, const protocol::ControlBlock& control,
                            const protocol::Block& block, std::optional<protocol::Block>* reply);
+    // Every block before the generic camera decodes it; true when the family took it (the
+    // generic camera then ignores it). No family but those with a protocol of their own takes
+    // blocks here.
+    virtual bool OnAnyBlock(CameraState& state, std::span<const uint8_t> block,
+                            std::optional<protocol::Block>* reply);
     // A block of a kind the generic camera does not know, or of a generic kind in a form it does
     // not decode (an EEPROM-kind block of another operation, say); as OnControl.
     virtual bool OnBlock(CameraState& state, std::span<const uint8_t> block,

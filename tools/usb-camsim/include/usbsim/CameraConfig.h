@@ -44,6 +44,8 @@ struct CameraConfig {
     // memory a camera's transfers filled, instead of from one line that stays in the processor's
     // cache; for the benchmarks of the stream. Costs four frames of memory.
     bool wholeFrames = false;
+    // The FPGA cameras answer their identity block in the older layout (no "QMID" mark).
+    bool oldIdentityLayout = false;
 };
 
 // The camera a bus entry describes: ids of 0 become the default camera's, unset names the

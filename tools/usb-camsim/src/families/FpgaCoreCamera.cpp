@@ -1,0 +1,206 @@
+// The simulated cameras of the FPGA camera core: every block's byte 0 is its command code. The
+// camera keeps the list header of the last capture-settings block as its frame geometry and
+// flags, and each counted register write in its register file; the window offsets, skipping,
+// exposure, blanking and gains of the sensor follow those registers. Every block the camera
+// takes is kept in the state's family blocks, in order.
+#include "ModelFamilies.h"
+
+#include "protocol/DeviceTypes.h"
+#include "protocol/FpgaBlocks.h"
+
+#include <algorithm>
+
+namespace usbsim {
+namespace {
+
+constexpr int kLineOverhead = 364;
+constexpr int kSpeedMode48MHz = 2;
+constexpr double kUnityGain = 8.0;
+
+// A frame read back to front.
+class ReversedFrame : public platform::usb::SimFrame {
+public:
+    explicit ReversedFrame(std::shared_ptr<const platform::usb::SimFrame> frame)
+        : m_frame(std::move(frame))
+    {}
+    size_t Bytes() const override { return m_frame->Bytes(); }
+    void Read(size_t offset, uint8_t* out, size_t count) const override
+    {
+        m_frame->Read(Bytes() - offset - count, out, count);
+        std::reverse(out, out + count);
+    }
+
+private:
+    std::shared_ptr<const platform::usb::SimFrame> m_frame;
+};
+
+class FpgaCoreCamera : public CameraBehaviour {
+public:
+    explicit FpgaCoreCamera(const CameraIdentity& identity)
+        : m_oldLayout(identity.oldIdentityLayout),
+          m_splitExposure(identity.deviceType == protocol::kTypeCcd140C)
+    {}
+
+    SensorTraits Sensor(const CameraIdentity& identity) const override
+    {
+        SensorTraits traits = CameraBehaviour::Sensor(identity);
+        traits.phase = BayerPhase::Gbrg; // the picture's phase before its bytes are reversed
+        traits.lineOverhead = kLineOverhead;
+        traits.startClocks = 0;
+        return traits;
+    }
+
+    bool OnAnyBlock(CameraState& state, std::span<const uint8_t> data,
+                    std::optional<protocol::Block>* reply) override
+    {
+        if (data.size() != protocol::BLOCK_SIZE) {
+            return false;
+        }
+        protocol::Block block{};
+        std::copy(data.begin(), data.end(), block.begin());
+        if (!Take(state, block, reply)) {
+            return false;
+        }
+        state.familyBlocks.push_back(block);
+        return true;
+    }
+
+    SensorSettings SensorSettingsOf(const CameraState& state) const override
+    {
+        SensorSettings settings;
+        settings.width = state.settings.width;
+        settings.height = state.settings.height;
+        settings.xOffset =
+            Register(state, protocol::kFpgaRegColumnStart, protocol::kFpgaColumnBase) -
+            protocol::kFpgaColumnBase;
+        settings.yOffset = Register(state, protocol::kFpgaRegRowStart, protocol::kFpgaRowBase) -
+                           protocol::kFpgaRowBase;
+        settings.doubleWindow = Register(state, protocol::kFpgaRegRowSkip, 0) != 0;
+        settings.exposureLines = m_splitExposure
+                                     ? Register(state, protocol::kFpgaRegExposureHigh, 0) << 8 |
+                                           Register(state, protocol::kFpgaRegExposureLow, 0)
+                                     : Register(state, protocol::kFpgaRegExposure, 0);
+        if (m_splitExposure && settings.exposureLines == 0) {
+            settings.exposureLines = Register(state, protocol::kFpgaRegExposure, 0);
+        }
+        settings.hBlank = Register(state, protocol::kFpgaRegHBlank, 0);
+        settings.vBlank = Register(state, protocol::kFpgaRegVBlank, 0);
+        settings.speedMode = kSpeedMode48MHz;
+        const auto gain = [&](uint16_t reg) {
+            return std::max(1.0, Register(state, reg, 8) / kUnityGain);
+        };
+        settings.gain = {gain(protocol::kFpgaRegRed), gain(protocol::kFpgaRegGreen1),
+                         gain(protocol::kFpgaRegBlue)};
+        return settings;
+    }
+
+    std::shared_ptr<const platform::usb::SimFrame> MakeFrame(const FrameRequest& request) override
+    {
+        auto frame = CameraBehaviour::MakeFrame(request);
+        return frame ? std::make_shared<ReversedFrame>(std::move(frame)) : nullptr;
+    }
+
+private:
+    static uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
+    {
+        auto found = state.registers.find(reg);
+        return found == state.registers.end() ? fallback : found->second;
+    }
+
+    bool Take(CameraState& state, const protocol::Block& block,
+              std::optional<protocol::Block>* reply)
+    {
+        switch (block[0]) {
+        case protocol::kFpgaNewWindow:
+        case protocol::kFpgaTriggerDelay:
+        case protocol::kFpgaTriggerSourceTime:
+            return true;
+        case protocol::kFpgaStreamStart:
+        case protocol::kFpgaStreamStop:
+            state.runState = block[0];
+            if (block[0] == protocol::kFpgaStreamStop) {
+                state.triggersPending = 0;
+            }
+            return true;
+        case protocol::kFpgaSoftTrigger:
+            if ((state.settings.flags & protocol::FLAG_TRIGGER_MASK) != 0 &&
+                state.runState == protocol::kFpgaStreamStart) {
+                ++state.triggersReceived;
+                ++state.triggersPending;
+            }
+            return true;
+        case protocol::kFpgaSettings:
+            return ApplyList(state, block);
+        case protocol::kFpgaDataWrite:
+            std::copy(block.begin() + 1, block.end(), state.dataBlock.begin());
+            return true;
+        case protocol::kFpgaDataRead:
+            *reply = block;
+            std::copy(state.dataBlock.begin(), state.dataBlock.end(), (*reply)->begin() + 1);
+            return true;
+        case protocol::kFpgaIdentity:
+            *reply = Identity(state, block);
+            return true;
+        case protocol::kFpgaWriteSerial:
+            std::copy_n(block.begin() + protocol::FPGA_SERIAL_OLD_OFFSET, state.serialNumber.size(),
+                        state.serialNumber.begin());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool ApplyList(CameraState& state, const protocol::Block& block)
+    {
+        auto list = protocol::DecodeFpgaSettings(block);
+        if (!list) {
+            return false;
+        }
+        state.settings.width = list->width;
+        state.settings.height = list->height;
+        state.settings.flags = list->flags;
+        state.width = list->width;
+        state.height = list->height;
+        for (size_t i = 0; i < list->count; ++i) {
+            const protocol::FpgaRegisterEntry& entry = list->entries[i];
+            state.registerWrites.emplace_back(entry.reg, entry.value);
+            state.registers[entry.reg] = entry.value;
+        }
+        if ((list->flags & protocol::FLAG_TRIGGER_MASK) == 0) {
+            state.triggersPending = 0;
+        }
+        return true;
+    }
+
+    // The version goes at bytes 2-5 and again at 30-33, where a reader of the newer layout
+    // finds it behind the mark.
+    protocol::Block Identity(const CameraState& state, protocol::Block block) const
+    {
+        const auto& version = state.firmwareVersion;
+        std::copy(version.begin(), version.end(), block.begin() + protocol::FPGA_VERSION_OFFSET);
+        std::copy(version.begin(), version.end(),
+                  block.begin() + protocol::FPGA_VERSION_FALLBACK_OFFSET);
+        if (m_oldLayout) {
+            std::copy(state.serialNumber.begin(), state.serialNumber.end(),
+                      block.begin() + protocol::FPGA_SERIAL_OLD_OFFSET);
+        } else {
+            std::copy(protocol::kFpgaIdentityMark.begin(), protocol::kFpgaIdentityMark.end(),
+                      block.begin() + protocol::FPGA_IDENTITY_MARK_OFFSET);
+            std::copy(state.serialNumber.begin(), state.serialNumber.end(),
+                      block.begin() + protocol::FPGA_SERIAL_NEW_OFFSET);
+        }
+        return block;
+    }
+
+    bool m_oldLayout;
+    bool m_splitExposure;
+};
+
+} // namespace
+
+std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity)
+{
+    return std::make_unique<FpgaCoreCamera>(identity);
+}
+
+} // namespace usbsim
