@@ -114,12 +114,13 @@ int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*
         std::memcpy(raw, rgb, static_cast<size_t>(width) * height);
     }
     const int set = mode == 2 ? kSetB : mode == 3 ? kSetA : kSetC;
-    const int variant = pipeline::InterpolationVariant(set, m_nFlipMode);
+    const int flip = InterpolationFlip();
+    const int variant = pipeline::InterpolationVariant(set, flip);
     pipeline::InterpolateLayout(pixlynx::models::FpgaVariantLayout(variant),
                                 pipeline::CellPhase::Grbg, width, height, rgb, raw,
                                 m_stripPool.get());
     if (mode == 1) {
-        FillEnhancedBorders(rgb, width, height, m_nFlipMode);
+        FillEnhancedBorders(rgb, width, height, flip);
         if (!awb) {
             pipeline::BoostChroma(rgb, width, height);
         }
@@ -135,9 +136,10 @@ int CQM500cfDevice::RawFrameToRgb(int height, int width, int /*reserved1*/, int 
     }
     pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, m_nBayerFilter, m_BayerSettings,
                                m_pBayerSteps);
-    if (m_nFlipMode >= 0 && m_nFlipMode <= 5) {
-        m_pBayerSteps->interpolate[pipeline::InterpolationVariant(kSetC, m_nFlipMode)](
-            width, height, rgb, raw);
+    const int flip = InterpolationFlip();
+    if (flip >= 0 && flip <= 5) {
+        m_pBayerSteps->interpolate[pipeline::InterpolationVariant(kSetC, flip)](width, height, rgb,
+                                                                                raw);
     }
     pipeline::AdjustSaturation(rgb, width, height, m_ColorTone.Saturation());
     return kOk;

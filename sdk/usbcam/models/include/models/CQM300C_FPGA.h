@@ -1,7 +1,161 @@
-// CQM300C_FPGA: camera model class of the FPGA camera core with 8-bit sensor registers (device type
-// 11).
+// CQM300C_FPGA: camera model class of the FPGA camera core (device type 11), and the base of the
+// classes of device types 22, 23 and 40.
+//
+// The core does not write sensor registers one by one: every change goes to the camera as one
+// capture-settings block (command 16, protocol/FpgaBlocks.h) carrying the frame geometry, the
+// flags byte and a list of up to ten register writes, which the camera applies. Stream start
+// and stop, the software trigger and the new-window announcement are control blocks of their own
+// codes carrying the frame size. The class keeps the family root's conversion steps and adds the
+// window, zoom, skip, blanking and exposure programming, the 40-byte user block with the camera
+// index in its last ten bytes, the identity block, the trigger commands and the exposure and
+// gain writes that the auto exposure and white balance make from the capture thread.
+//
+// Locking: the register list, the control block and the capture settings are built and sent
+// under the command lock on every thread (API, capture, writer). Capture is never stopped or
+// started while that lock is held, so the capture thread, which takes it to store an exposure,
+// can always end.
 #pragma once
 
 #include "models/CQM500cfDevice.h"
+#include "models/FpgaRegisterWriter.h"
 
-class CQM300C_FPGA : public CQM500cfDevice {};
+#include "protocol/FpgaBlocks.h"
+
+#include <array>
+#include <optional>
+
+class CQM300C_FPGA : public CQM500cfDevice {
+public:
+    static constexpr int kHBlankDefault = 142;
+    static constexpr int kVBlankDefault = 25;
+    static constexpr int kColumnBase = pixlynx::protocol::kFpgaColumnBase;
+    static constexpr int kRowBase = pixlynx::protocol::kFpgaRowBase;
+    static constexpr int kRegister30 = 0x8640;
+    static constexpr int kRegister30Type40 = 0x8740;
+    static constexpr int kMinGainByte = 8;
+    static constexpr int kMaxGainByte = 63;
+    static constexpr int kMinHBlank = 21;
+    static constexpr int kMaxBlank = 1023;
+    static constexpr int kMinVBlank = 3;
+    static constexpr int kAutoExposureLimit = 10000;
+    static constexpr int kMaxPairs = 9;
+    // The clocks of one trigger-delay and one trigger-source-time unit.
+    static constexpr uint32_t kDelayClocks = 48000;
+    static constexpr uint32_t kSourceTimeClocks = 24000;
+
+    CQM300C_FPGA();
+    ~CQM300C_FPGA() override;
+
+    // ---- Command channel and register list -----------------------------------------------
+    // Type 4 sends buffer, or the control block with code runState when there is none; type 3
+    // sends buffer (code 255) or the control block and reads the reply into buffer. A code other
+    // than 255 becomes the control block's command code. The last driver request's result.
+    int SendCommand(int type, int runState, int code, BYTE* buffer, int size) override;
+    // The register list with the record's geometry and flags as command 16, announced by
+    // command 0 when its first entry is register 4; the first gain byte limited to 8..63.
+    void ApplyCaptureSettings(CapInfo info) override;
+    // count pairs (0..9), the last one repeated after them; applied with flag. 10 and nothing
+    // sent for a count outside 0..9 or null arrays with pairs.
+    int Write_Register(const WORD* registers, const WORD* values, int count, int flag) override;
+    int SetSensorRegister(int reg, int value) override;
+    // The four gain registers with the common gain byte, queued for the next send.
+    virtual void QueueUniformGains();
+    // The hardware colour gains to registers 45, 43, 46 and 44.
+    void WriteColorGains();
+
+    // ---- Sensor programming ----------------------------------------------------------------
+    int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
+    int SetZoomMode(int mode) override;
+    int RestoreGains() override;
+    int SetHBlank(int value) override;
+    int SetVBlank(int value) override;
+    int ExposureFromTime(int microseconds) override;
+    int ExposureToTime(int lines) override;
+    int Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HANDLE* handle) override;
+    int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path) override;
+    int StartView(HANDLE hDevice, HWND window, int x, int y, int width, int height) override;
+    int StartViewWithCallback(HANDLE hDevice, FrameCallback callback, void* context) override;
+    // Section [MT300C] of the colour file.
+    int LoadParamFromIni() override;
+    int SaveParamToIni() override;
+
+    // ---- Camera data, identity and triggers -------------------------------------------------
+    int EEProm_Set(const BYTE* data) override;
+    int EEProm_Get(BYTE* data) override;
+    int EEProm_SetByte(int offset, int count, const BYTE* data) override;
+    int EEProm_GetByte(int offset, int count, BYTE* data) override;
+    int EEProm_Set_Test(const BYTE* data) override;
+    int EEProm_Get_Test(BYTE* data) override;
+    int SetCameraIndex(int index) override;
+    int InitCameraCount(int position) override;
+    int GetSerialNumber(BYTE* serial) override;
+    int SetSerialNumber(const BYTE* serial) override;
+    int GetDeviceVertion(char* version) override;
+    int SetTriggerSource(int value) override;
+    int SetCustomIO(int value) override;
+    int SetTriggerDelayTime(int value) override;
+    int SetTriggerSourceTime(int value) override;
+    void SwitchGainRange(int newMode, int previousMode) override;
+    int GetIO(BYTE* state) override;
+    int SetIO(int value) override;
+    int SoftTrigger() override;
+    int SetSpeedMode(int mode) override;
+    int SetExpouseDelayTime(int value) override;
+    int SetSensorRdMode(int mode) override;
+
+    // ---- Image steps ------------------------------------------------------------------------
+    // The family root's conversion reads the interpolation of flip mode 3 - m for flip mode m,
+    // and that of flip mode 3 for the turned modes 4 and 5.
+    int InterpolationFlip() const override;
+    void RunAutoExposure(int width, int height, BYTE* raw) override;
+    void RunAutoWhiteBalance(int width, int height, BYTE* rgb) override;
+    void SaveSnapshot() override;
+
+    // Waits until the writer thread has made every write asked of it.
+    void DrainWritesForTesting() { m_Writer.Drain(); }
+
+protected:
+    using Entry = pixlynx::protocol::FpgaRegisterEntry;
+
+    // The registers the exposure writer writes for this device type.
+    void WriteExposure();
+    // The six window entries of the present skip and zoom state and the uncounted seventh.
+    void BuildWindowList(int x, int y, bool doubled, int zoom);
+    // The offsets limited to the sensor (step 8 of the capture settings).
+    void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
+    void ClearList();
+    void AppendEntry(int value, int reg);
+    // Count = the appended entries, the last one repeated after them.
+    void CloseList();
+    // The effective size of a requested one under the zoom mode, before rounding.
+    int ZoomedDimension(int requested, int maximum, int zoom) const;
+    bool DoubleFits(int width, int height) const;
+    // Reads the camera data block into block; false when no whole block came back (zeroed).
+    bool ReadDataBlock(pixlynx::protocol::Block* block);
+    void WriteDataBlock(pixlynx::protocol::Block block);
+    bool ReadIdentity(pixlynx::protocol::Block* block);
+    // Flag bit bit set or cleared by value's low byte, sent with a header-only list.
+    int SetFlagBit(BYTE bit, int value);
+    int SendWord(uint8_t code, long long units, uint32_t clocks);
+    int IdentityVersion(const pixlynx::protocol::Block& reply, char* version) const;
+    void StoreUserCopy(const BYTE* bytes);
+
+    int m_nWidthAdjust = 1;
+    int m_nHeightAdjust = 1;
+    int m_nRegister30 = kRegister30;
+    int m_nColumnBase = kColumnBase;
+    int m_nRowBase = kRowBase;
+    int m_nRequestedGain = 0;
+    pixlynx::protocol::FpgaRegisterList m_RegisterList{};
+    uint8_t m_ControlCode = 0;
+    // The user block as the camera keeps it, while not stale.
+    std::array<BYTE, pixlynx::protocol::FPGA_USER_SIZE> m_UserCopy{};
+    bool m_bUserStale = true;
+    pixlynx::models::FpgaRegisterWriter m_Writer;
+
+private:
+    // StartView's answer without starting: 10 in fast capture, 0 while viewing, 1 for no handle.
+    std::optional<int> ViewRefusal(HANDLE hDevice) const;
+    void ApplyAndStartView(HANDLE hDevice);
+    int ApplyWindow(CapInfo next, int x, int y, int width, int height, bool running, bool live);
+};

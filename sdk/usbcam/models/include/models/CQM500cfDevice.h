@@ -59,6 +59,9 @@ public:
 protected:
     // The sensor, exposure and mirror defaults of the family.
     void SetFamilyDefaults();
+    // The flip mode whose interpolation variant and border fill the conversions use: the
+    // device's own here.
+    virtual int InterpolationFlip() const { return m_nFlipMode; }
 
 private:
     double LineClocks() const;
