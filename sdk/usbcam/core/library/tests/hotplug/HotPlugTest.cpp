@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -306,6 +307,46 @@ TEST_F(HotPlugTest, ResumeOfAnIdleCameraLeavesItStopped)
     auto device = Cameras().Find(camera).device;
     EXPECT_FALSE(device->IsCapturing());
     EXPECT_NE(usbsim::StateOf(*sim).runState, 14);
+}
+
+// A camera of the FPGA core back while streaming: its window, offsets, gains and trigger mode
+// reach the reopened camera as registers and flags of its capture-settings blocks.
+TEST_F(HotPlugTest, FpgaCoreReplugRestoresWindowGainsAndTriggerMode)
+{
+    auto config = Config(protocol::kMakerVendorId, 0x00B0);
+    auto sim = Plug(config);
+    HANDLE camera = OpenStreaming(*sim, 2);
+    ASSERT_NE(camera, nullptr);
+    CapInfo info = Vga();
+    info.Width = 320;
+    info.Height = 240;
+    info.HOff = 64;
+    info.VOff = 32;
+    info.Gain[0] = 30;
+    info.Exposure = 400;
+    ASSERT_EQ(QM_SetCapInfo(camera, &info), 0);
+    ASSERT_EQ(QM_SetTriggerMode(camera, 1), 0);
+    Pull(sim);
+    ASSERT_TRUE(recorder.WaitForEvents(1));
+    ASSERT_TRUE(WaitRemoved(sim));
+
+    auto again = Plug(config);
+    ASSERT_TRUE(recorder.WaitForEvents(2));
+    EXPECT_EQ(recorder.Events()[1].event, 1);
+    EXPECT_EQ(recorder.Events()[1].camera, camera);
+    EXPECT_EQ(recorder.Events().size(), 2u);
+    const usbsim::CameraState state = usbsim::StateOf(*again);
+    EXPECT_EQ(state.width, 320u);
+    EXPECT_EQ(state.height, 240u);
+    const std::map<uint16_t, uint16_t> expected = {{4, 319}, {3, 239}, {2, 32 + 64}, {1, 20 + 32},
+                                                   {9, 400}, {45, 30}, {43, 30},     {46, 30},
+                                                   {44, 30}, {7, 2}};
+    for (auto [reg, value] : expected) {
+        EXPECT_EQ(state.registers.at(reg), value) << reg;
+    }
+    EXPECT_NE(state.settings.flags & CAPINFO_FLAG_TRIGGER, 0);
+    EXPECT_EQ(state.runState, 14);
+    EXPECT_EQ(QM_StopView(camera), 0);
 }
 
 } // namespace
