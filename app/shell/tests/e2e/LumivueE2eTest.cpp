@@ -471,29 +471,46 @@ TEST_F(LumivueWithoutCamera, StartsAndStaysWithoutLiveVideo)
 // A camera of the FPGA family root (type 6) showing the test chart.
 class LumivueFpgaRoot : public LumivueE2eFixture {
 protected:
-    LumivueFpgaRoot()
+    explicit LumivueFpgaRoot(uint16_t productId = 0x0060)
     {
-        m_productId = 0x0060;
+        m_productId = productId;
         m_scene = usbsim::Scene::Chart;
+    }
+    // The live view shows the camera's picture, frame after frame, at the sensor's size.
+    void ExpectLivePicture(const wchar_t* resolution)
+    {
+        ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
+        StartLiveAtOwnSize();
+        QImage first;
+        ASSERT_TRUE(PumpUntil([&] {
+            first = VideoImage();
+            return !first.isNull() && MeanGrey(first) > 10;
+        })) << "the view never shows the camera's picture";
+        QImage next;
+        ASSERT_TRUE(PumpUntil([&] {
+            next = VideoImage();
+            return next != first;
+        })) << "the view shows no second frame (the sequence mark moves with every frame)";
+        Tick(3);
+        EXPECT_EQ(PaneText(3), resolution);
     }
 };
 
 TEST_F(LumivueFpgaRoot, ShowsTheLivePictureOfTheCamera)
 {
-    ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
-    StartLiveAtOwnSize();
-    QImage first;
-    ASSERT_TRUE(PumpUntil([&] {
-        first = VideoImage();
-        return !first.isNull() && MeanGrey(first) > 10;
-    })) << "the view never shows the camera's picture";
-    QImage next;
-    ASSERT_TRUE(PumpUntil([&] {
-        next = VideoImage();
-        return next != first;
-    })) << "the view shows no second frame (the sequence mark moves with every frame)";
-    Tick(3);
-    EXPECT_EQ(PaneText(3), L"Resolution: 2592*1944");
+    ExpectLivePicture(L"Resolution: 2592*1944");
+}
+
+// A camera of the FPGA camera core (type 11): its frames come through the core's own block
+// protocol.
+class LumivueFpgaCore : public LumivueFpgaRoot {
+protected:
+    LumivueFpgaCore() : LumivueFpgaRoot(0x00B0) {}
+};
+
+TEST_F(LumivueFpgaCore, ShowsTheLivePictureOfTheCamera)
+{
+    ExpectLivePicture(L"Resolution: 2048*1536");
 }
 
 } // namespace
