@@ -28,6 +28,19 @@ BYTE ClampInt(int64_t v)
     return static_cast<BYTE>(std::clamp<int64_t>(v, 0, 255));
 }
 
+// sum / divisor + offset rounded to the nearest integer (halves up), then clamped to a sample.
+BYTE RoundedSample(int64_t sum, int64_t divisor, int64_t offset)
+{
+    if (divisor < 0) {
+        sum = -sum;
+        divisor = -divisor;
+    }
+    const int64_t twice = 2 * (sum + offset * divisor) + divisor;
+    const int64_t quotient = twice / (2 * divisor);
+    const bool below = twice % (2 * divisor) < 0;
+    return ClampInt(below ? quotient - 1 : quotient);
+}
+
 size_t SamplesPerRow(const PictureData& p)
 {
     return static_cast<size_t>(p.width) * static_cast<size_t>(p.bpp / 8);
@@ -276,7 +289,7 @@ bool CxImage::Filter(const long* kernel, long Ksize, long Kfactor, long Koffset)
                     for (long i = -half; i <= half; ++i)
                         sum += k[i] * EdgeSample(m_data, x + i, y + j, c);
                 }
-                dst[static_cast<size_t>(x) * n + c] = ClampInt(sum / divisor + Koffset);
+                dst[static_cast<size_t>(x) * n + c] = RoundedSample(sum, divisor, Koffset);
             }
         }
     }

@@ -38,6 +38,21 @@ TEST(CxImageFilterTest, KernelRowsRunFromTheTopAndEdgesRepeat)
         EXPECT_EQ(TopDownPixel(img, x, 2)[1], TopDownPixel(src, x, 1)[1]);
         EXPECT_EQ(TopDownPixel(img, x, 0)[1], TopDownPixel(src, x, 0)[1]) << "top row repeats";
     }
+    // Results round to the nearest level, halves up, with the offset counted before rounding.
+    const long one[1] = {1};
+    struct Rounding {
+        BYTE value;
+        long divisor, offset;
+        BYTE expected;
+    };
+    const Rounding roundings[] = {{7, 2, 0, 4},  {5, 4, 0, 1},  {6, 4, 0, 2},  {7, -2, 10, 7},
+                                  {7, -2, 0, 0}, {3, 2, -1, 1}, {9, 16, 0, 1}, {7, 16, 0, 0}};
+    for (const Rounding& r : roundings) {
+        CxImage tiny = MakeUniform(1, 1, 8, r.value);
+        ASSERT_TRUE(tiny.Filter(one, 1, r.divisor, r.offset));
+        EXPECT_EQ(tiny.GetBits(0)[0], r.expected)
+            << int(r.value) << " / " << r.divisor << " + " << r.offset;
+    }
     const long halve[1] = {1};
     CxImage bright = MakeUniform(2, 2, 24, 200);
     ASSERT_TRUE(bright.Filter(halve, 1, 2, 200));
@@ -85,6 +100,11 @@ TEST(CxImageFilterTest, ShiftRgbMovesEachChannelAndKeepsGreyWhenEqual)
     EXPECT_EQ(c.rgbRed, 110);
     EXPECT_EQ(c.rgbGreen, 80);
     EXPECT_EQ(c.rgbBlue, 255);
+
+    const CxImage busy = MakePicture(5, 3, 24, BusySample);
+    CxImage unshifted(busy);
+    ASSERT_TRUE(unshifted.ShiftRGB(0, 0, 0));
+    EXPECT_EQ(cxtest::MaxDifference(unshifted, busy), 0);
 
     CxImage grey = MakeUniform(3, 2, 8, 50);
     ASSERT_TRUE(grey.ShiftRGB(5, 5, 5));

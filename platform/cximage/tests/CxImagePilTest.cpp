@@ -216,4 +216,81 @@ TEST(CxImagePilTest, WeReadWhatPilWrites)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "codec messages reached stderr";
 }
 
+// Applies PIL's own operations to every "src_*" picture of the folder and writes the results
+// as <name>.<operation>.raw (L or RGB, top-down): the 3 x 3 blur kernel, the left-right mirror,
+// the negative and the three quarter turns.
+const char* kOperationScript = R"(
+import os, sys
+from PIL import Image, ImageFilter, ImageOps
+folder = sys.argv[1]
+for name in sorted(os.listdir(folder)):
+    if not name.startswith('src_'):
+        continue
+    im = Image.open(os.path.join(folder, name))
+    im.load()
+    results = {
+        'blur': im.filter(ImageFilter.Kernel((3, 3), [1, 1, 1, 1, 8, 1, 1, 1, 1], 16, 0)),
+        'mirror': ImageOps.mirror(im),
+        'invert': ImageOps.invert(im),
+        'right': im.transpose(Image.Transpose.ROTATE_270),
+        'half': im.transpose(Image.Transpose.ROTATE_180),
+        'left': im.transpose(Image.Transpose.ROTATE_90),
+    }
+    for key, result in results.items():
+        open(os.path.join(folder, name + '.' + key + '.raw'), 'wb').write(result.tobytes())
+)";
+
+// The samples of the raw top-down picture without its outer ring of pixels.
+std::string InnerPixels(const std::string& raw, long width, long height, int channels)
+{
+    std::string out;
+    for (long y = 1; y + 1 < height; ++y)
+        out += raw.substr(static_cast<size_t>((y * width + 1) * channels),
+                          static_cast<size_t>((width - 2) * channels));
+    return out;
+}
+
+constexpr long kBlur[9] = {1, 1, 1, 1, 8, 1, 1, 1, 1};
+
+TEST(CxImagePilTest, OperationsAgreeWithPil)
+{
+    REQUIRE_PIL();
+    testsupport::TempDir dir;
+    const long kWidth = 11, kHeight = 9;
+    for (int bpp : {8, 24}) {
+        const CxImage src = cxtest::MakePicture(kWidth, kHeight, bpp, cxtest::BusySample);
+        const std::string name = "src_" + std::to_string(bpp) + ".png";
+        ASSERT_TRUE(CxImage(src).Save(dir.WidePath(name).c_str(), CXIMAGE_FORMAT_PNG));
+    }
+    ASSERT_TRUE(RunPython(dir, kOperationScript));
+    using Operation = bool (*)(CxImage*);
+    const std::pair<const char*, Operation> operations[] = {
+        {"blur", [](CxImage* p) { return p->Filter(kBlur, 3, 16, 0); }},
+        {"mirror", [](CxImage* p) { return p->Mirror(); }},
+        {"invert", [](CxImage* p) { return p->Negative(); }},
+        {"right", [](CxImage* p) { return p->RotateRight(); }},
+        {"half", [](CxImage* p) { return p->Rotate180(); }},
+        {"left", [](CxImage* p) { return p->RotateLeft(); }},
+    };
+    for (int bpp : {8, 24}) {
+        const std::string name = "src_" + std::to_string(bpp) + ".png";
+        for (const auto& [key, operation] : operations) {
+            SCOPED_TRACE(name + " " + key);
+            CxImage ours = cxtest::MakePicture(kWidth, kHeight, bpp, cxtest::BusySample);
+            ASSERT_TRUE(operation(&ours));
+            const std::string theirs = dir.ReadFile(name + "." + key + ".raw");
+            std::string mine = cxtest::RawTopDown(ours);
+            ASSERT_EQ(mine.size(), theirs.size());
+            if (std::string(key) == "blur") {
+                // PIL leaves the outer ring unfiltered; the inner pixels must agree exactly.
+                const int channels = bpp / 8;
+                EXPECT_EQ(InnerPixels(mine, kWidth, kHeight, channels),
+                          InnerPixels(theirs, kWidth, kHeight, channels));
+            } else {
+                EXPECT_EQ(mine, theirs);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -88,6 +88,21 @@ TEST(CxImageTransformTest, RightTurnOfLandscapeGivesPortraitAndLeftTurnUndoesIt)
     EXPECT_EQ(cxtest::MaxDifference(img, src), 0);
 }
 
+TEST(CxImageTransformTest, FourRightTurnsAndTwoMirrorsGiveThePictureBack)
+{
+    for (int bpp : {8, 24}) {
+        const CxImage src = MakePicture(7, 3, bpp, BusySample);
+        CxImage img(src);
+        for (int turn = 0; turn < 4; ++turn)
+            ASSERT_TRUE(img.RotateRight());
+        EXPECT_EQ(cxtest::MaxDifference(img, src), 0);
+        ASSERT_TRUE(img.Mirror());
+        EXPECT_NE(cxtest::MaxDifference(img, src), 0);
+        ASSERT_TRUE(img.Mirror());
+        EXPECT_EQ(cxtest::MaxDifference(img, src), 0);
+    }
+}
+
 TEST(CxImageTransformTest, MirrorAndFlipSwapColumnsAndRows)
 {
     for (int bpp : {8, 24}) {

@@ -138,8 +138,9 @@ public:
 
     // Filters, in place, on every 8-bit sample (the grey level, or blue, green and red).
     bool Negative();
-    // Ksize x Ksize kernel, row by row from the top; each result is sum / Kfactor + Koffset,
-    // clamped to 0..255. Pixels beyond the edge repeat the edge pixel.
+    // Ksize x Ksize kernel, row by row from the top; each result is sum / Kfactor + Koffset
+    // rounded to the nearest level (halves up) and clamped to 0..255. Pixels beyond the edge repeat
+    // the edge pixel.
     bool Filter(const long* kernel, long Ksize, long Kfactor, long Koffset);
     bool UnsharpMask(float radius = 5.0f, float amount = 0.5f, int threshold = 0);
     // brightness -255..255 is added; contrast -100..100 scales around mid-grey.
