@@ -5,8 +5,8 @@
 // changed the picture, false when it failed or its dialog was cancelled; the canvas relies on
 // nothing else. All but Rotate, AdjustLight and AdjustRGB show the wait cursor for their whole
 // run; Rotate shows it only while rotating.
-// Until the picture filters are built, lumivue_analysis refuses every operation: the picture
-// stays as it was and the result is false, so the canvas records no history step.
+// Rotate, AdjustLight and AdjustRGB ask through their dialogs (CRotateDlg, CImageAdjustDlg,
+// CRgbAdjustDlg), constructed with no parent; DetectEdges handles 8- and 24-bit pictures only.
 // Thread context: bound to the user-interface thread.
 #pragma once
 

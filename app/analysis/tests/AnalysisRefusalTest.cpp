@@ -1,12 +1,9 @@
-// The analysis features of this build refuse honestly: the picture operations leave the
-// picture as it was and say so, the overlay draws nothing, the export list lists nothing and
-// no export writes a file.
+// The analysis features of this build that are not built yet refuse honestly: the overlay
+// draws nothing, the export list lists nothing and no export writes a file.
 #include "CDxfOverlay.h"
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
-#include "CPictureProcessor.h"
 
-#include "cximage/CxImage.h"
 #include "testsupport/RecordingDC.h"
 #include "testsupport/TempDir.h"
 
@@ -16,51 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A 6 x 4 24-bit picture whose every pixel differs from its neighbours.
-void MakePicture(CxImage* pImage)
-{
-    pImage->Create(6, 4, 24);
-    for (long y = 0; y < 4; ++y) {
-        for (long x = 0; x < 6; ++x)
-            pImage->SetPixelColor(x, y, RGB(40 * x, 60 * y, 10 * x + y));
-    }
-}
-
-std::vector<COLORREF> Pixels(const CxImage& image)
-{
-    std::vector<COLORREF> pixels;
-    for (long y = 0; y < static_cast<long>(image.GetHeight()); ++y) {
-        for (long x = 0; x < static_cast<long>(image.GetWidth()); ++x) {
-            const RGBQUAD c = image.GetPixelColor(x, y);
-            pixels.push_back(RGB(c.rgbRed, c.rgbGreen, c.rgbBlue));
-        }
-    }
-    return pixels;
-}
-
-TEST(PictureProcessorRefusal, EveryOperationReturnsFalseAndLeavesThePicture)
-{
-    using Operation = bool (CPictureProcessor::*)(CxImage*);
-    const Operation operations[] = {
-        &CPictureProcessor::Blur,      &CPictureProcessor::Sharpen,
-        &CPictureProcessor::Emboss,    &CPictureProcessor::Mirror,
-        &CPictureProcessor::Invert,    &CPictureProcessor::DetectEdges,
-        &CPictureProcessor::Rotate,    &CPictureProcessor::AdjustLight,
-        &CPictureProcessor::AdjustRGB,
-    };
-    CPictureProcessor processor;
-    CxImage picture;
-    MakePicture(&picture);
-    const std::vector<COLORREF> before = Pixels(picture);
-    for (size_t i = 0; i < std::size(operations); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_FALSE((processor.*operations[i])(&picture));
-        EXPECT_EQ(picture.GetWidth(), 6u);
-        EXPECT_EQ(picture.GetHeight(), 4u);
-        EXPECT_EQ(Pixels(picture), before);
-    }
-}
 
 TEST(DxfOverlayRefusal, DrawsNothing)
 {
