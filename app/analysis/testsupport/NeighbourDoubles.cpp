@@ -22,6 +22,8 @@ bool PictureOperation(const char* name, CxImage* pImage)
 {
     Record(name);
     Script().lastPicture = pImage;
+    if (Script().pictureResult && Script().pictureChange)
+        Script().pictureChange(pImage);
     return Script().pictureResult;
 }
 

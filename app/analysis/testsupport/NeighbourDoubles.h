@@ -13,6 +13,7 @@
 #include "mfc/CGeometry.h"
 #include "mfc/CString.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace testdoubles {
 struct NeighbourScript {
     // What every CPictureProcessor operation returns.
     bool pictureResult = true;
+    // What a successful CPictureProcessor operation does to the picture (nothing when empty).
+    std::function<void(CxImage*)> pictureChange;
     // The picture the last CPictureProcessor operation was given.
     CxImage* lastPicture = nullptr;
     // What CDxfOverlay::UnitCode and COfficeExporter::FindExcelOdbcDriver return.

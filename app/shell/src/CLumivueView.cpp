@@ -123,6 +123,9 @@ ON_COMMAND(32843, &CLumivueView::OnOpenMeasurement)
 ON_COMMAND(32844, &CLumivueView::OnAssociate)
 ON_COMMAND(32845, &CLumivueView::OnDissociate)
 ON_MESSAGE(WM_HISTORYCHANGED, &CLumivueView::OnHistoryChanged)
+// Picture operations.
+ON_COMMAND_RANGE(37000, 37008, &CLumivueView::OnPictureCommand)
+ON_UPDATE_COMMAND_UI_RANGE(37000, 37008, &CLumivueView::OnUpdatePictureCommand)
 // Picture files.
 ON_COMMAND(37009, &CLumivueView::OnDeletePicture)
 ON_COMMAND(37010, &CLumivueView::OnOpenPictureFiles)

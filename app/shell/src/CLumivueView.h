@@ -314,6 +314,12 @@ protected:
     // WM_HISTORYCHANGED: the undo and redo lists show the target canvas's steps.
     afx_msg LRESULT OnHistoryChanged(WPARAM wParam, LPARAM lParam);
 
+    // --- Picture operations (LumivueViewPicture.cpp) ---
+    // 37000 to 37008: blur, sharpen, emboss, mirror, negative, edges, rotation, hue and
+    // saturation, RGB, on the current canvas's picture (one history step each).
+    afx_msg void OnPictureCommand(UINT nID);
+    afx_msg void OnUpdatePictureCommand(CCmdUI* pCmdUI);
+
     // --- Picture files (LumivueViewPictureFiles.cpp) ---
     // 37010: the chosen files, each in a new canvas; the first of the list is shown.
     afx_msg void OnOpenPictureFiles();

@@ -1,0 +1,48 @@
+// The view's picture operations: the canvas runs each on its picture and records the history
+// step; the view picks the canvas and first ends what the canvas was tracking.
+#include "CLumivueView.h"
+
+#include "canvas/CImageCanvas.h"
+
+#include "mfc/CCmdUI.h"
+
+namespace {
+
+constexpr UINT kFirstPictureCommand = 37000;
+constexpr UINT kRotateCommand = 37006;
+
+// The canvas operation of each command from 37000 on; rotation stands apart (it returns
+// nothing).
+using PictureOperation = BOOL (CImageCanvas::*)();
+constexpr PictureOperation kPictureOperations[] = {
+    &CImageCanvas::Blur,
+    &CImageCanvas::Sharpen,
+    &CImageCanvas::Emboss,
+    &CImageCanvas::Mirror,
+    &CImageCanvas::Invert,
+    &CImageCanvas::DetectEdges,
+    nullptr, // 37006: rotation
+    &CImageCanvas::AdjustHueSaturation,
+    &CImageCanvas::AdjustRGB,
+};
+
+} // namespace
+
+void CLumivueView::OnPictureCommand(UINT nID)
+{
+    if (!CanEditPicture() || nID < kFirstPictureCommand ||
+        nID >= kFirstPictureCommand + std::size(kPictureOperations))
+        return;
+    m_pCanvas->EndTracking();
+    if (nID == kRotateCommand) {
+        m_pCanvas->Rotate();
+        return;
+    }
+    (m_pCanvas->*kPictureOperations[nID - kFirstPictureCommand])();
+}
+
+// Enabled while the current canvas has its window and neither live video nor recording runs.
+void CLumivueView::OnUpdatePictureCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanEditPicture());
+}

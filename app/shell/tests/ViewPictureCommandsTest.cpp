@@ -1,0 +1,113 @@
+// The view's picture operations 37000 to 37008 through its messages, as the menu sends them:
+// each runs its processor operation on the current canvas's picture and records one history
+// step of its kind, which undo takes back; a refused operation records nothing; the commands
+// are enabled only on a canvas with a window while no live video runs.
+#include "CLumivueView.h"
+#include "CMainFrame.h"
+#include "NeighbourDoubles.h"
+#include "ShellViewFixture.h"
+
+#include "canvas/CImageCanvas.h"
+#include "cximage/CxImage.h"
+
+namespace shelltest {
+namespace {
+
+struct PictureCommand {
+    UINT nID;
+    const char* pszCall;
+    int nKind;
+};
+
+constexpr PictureCommand kPictureCommands[] = {
+    {37000, "CPictureProcessor::Blur", HSK_BLUR},
+    {37001, "CPictureProcessor::Sharpen", HSK_SHARPEN},
+    {37002, "CPictureProcessor::Emboss", HSK_EMBOSS},
+    {37003, "CPictureProcessor::Mirror", HSK_MIRROR},
+    {37004, "CPictureProcessor::Invert", HSK_INVERT},
+    {37005, "CPictureProcessor::DetectEdges", HSK_EDGES},
+    {37006, "CPictureProcessor::Rotate", HSK_ROTATE},
+    {37007, "CPictureProcessor::AdjustLight", HSK_ADJUST},
+    {37008, "CPictureProcessor::AdjustRGB", HSK_RGB},
+};
+
+class ViewPictureCommandsTest : public ShellViewFixture {
+protected:
+    void SetUp() override
+    {
+        ShellViewFixture::SetUp();
+        testdoubles::ResetNeighbours();
+    }
+
+    CImageCanvas* ShowPicture()
+    {
+        const std::wstring path = WritePicture("picture.bmp", 40, 30, RGB(200, 100, 50));
+        if (!m_pView->OpenFileInNewCanvas(path.c_str()))
+            return nullptr;
+        CPictureListCtrl& pictures = Frame()->GetCompositeBar()->GetPictureList();
+        pictures.OpenItem(-1);
+        pictures.OpenItem(0);
+        return m_pView->m_pCanvas;
+    }
+    bool Called(const char* pszCall) const
+    {
+        for (const std::string& call : testdoubles::NeighbourCalls())
+            if (call.rfind(pszCall, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ViewPictureCommandsTest, EachCommandRecordsOneStepThatUndoTakesBack)
+{
+    CImageCanvas* pCanvas = ShowPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    // The operations turn the picture black; rotation also turns it sideways.
+    testdoubles::Script().pictureChange = [](CxImage* pImage) { pImage->Clear(0); };
+    for (const PictureCommand& command : kPictureCommands) {
+        SCOPED_TRACE(command.nID);
+        const size_t nSteps = pCanvas->GetHistorySteps().size();
+        testdoubles::NeighbourCalls().clear();
+        EXPECT_EQ(CommandState(command.nID).enabled, std::optional<bool>(true));
+        Command(command.nID);
+        EXPECT_TRUE(Called(command.pszCall));
+        EXPECT_EQ(testdoubles::Script().lastPicture, pCanvas->picture);
+        const std::vector<HistoryStep*> steps = pCanvas->GetHistorySteps();
+        ASSERT_EQ(steps.size(), nSteps + 1);
+        EXPECT_EQ(steps.back()->kind, command.nKind);
+        EXPECT_EQ(PicturePixel(*pCanvas, 3, 3), RGB(0, 0, 0));
+        Command(32773); // undo
+        EXPECT_EQ(PicturePixel(*pCanvas, 3, 3), RGB(200, 100, 50));
+    }
+}
+
+TEST_F(ViewPictureCommandsTest, ARefusedOperationRecordsNothing)
+{
+    CImageCanvas* pCanvas = ShowPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    testdoubles::Script().pictureResult = false;
+    const size_t nSteps = pCanvas->GetHistorySteps().size();
+    for (const PictureCommand& command : kPictureCommands) {
+        SCOPED_TRACE(command.nID);
+        Command(command.nID);
+        EXPECT_TRUE(Called(command.pszCall));
+        EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps);
+    }
+}
+
+TEST_F(ViewPictureCommandsTest, CommandsNeedACanvasWindowAndNoLiveVideo)
+{
+    for (const PictureCommand& command : kPictureCommands)
+        EXPECT_EQ(CommandState(command.nID).enabled, std::optional<bool>(false)) << "no picture";
+    ASSERT_NE(ShowPicture(), nullptr);
+    StartLive();
+    testdoubles::NeighbourCalls().clear();
+    for (const PictureCommand& command : kPictureCommands) {
+        EXPECT_EQ(CommandState(command.nID).enabled, std::optional<bool>(false)) << "live video";
+        Command(command.nID);
+    }
+    EXPECT_FALSE(Called("CPictureProcessor::"));
+}
+
+} // namespace
+} // namespace shelltest
