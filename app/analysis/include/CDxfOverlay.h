@@ -6,8 +6,8 @@
 // calibration value and unit from its own calibration right before each Draw. The DXF import
 // dialog fills the copies of the document's header and entities, the offsets and the zoom
 // factor, and the file path.
-// Until the DXF import is built, lumivue_analysis loads no drawing (no document, no painter),
-// so Draw draws nothing; the unit codes and the unit factor follow their rules.
+// Before the first import (and after a failed one) the entity count is 0 and Draw draws
+// nothing. A calibration value that is 0, negative or not finite counts as 1.
 // Thread context: bound to the user-interface thread.
 #pragma once
 
@@ -46,7 +46,7 @@ public:
     int m_nUnitCode;              // the file's $INSUNITS
     int m_nEntityCount;           // copy of the document's entity count
     double m_dExtents[4];         // EXTMIN y, EXTMIN x, EXTMAX y, EXTMAX x
-    DxfEntity* m_pEntities;       // the document's entity list, not owned
+    const DxfEntity* m_pEntities; // the document's entity list, not owned
     CString m_strFilePath;        // the last imported file
     int m_nOffsetX;               // horizontal offset in drawing units
     int m_nOffsetY;               // vertical offset in drawing units

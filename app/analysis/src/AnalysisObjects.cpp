@@ -16,15 +16,6 @@ COfficeExporter::~COfficeExporter()
     delete[] m_pPicturePaths;
 }
 
-CDxfOverlay::CDxfOverlay()
-    : m_pDocument(nullptr), m_pPainter(nullptr), m_dDimAltF(1.0), m_nUnitCode(4),
-      m_nEntityCount(0), m_dExtents{0.0, 0.0, 0.0, 0.0}, m_pEntities(nullptr), m_nOffsetX(0),
-      m_nOffsetY(0), m_nZoom(1), m_fCalibrationValue(1.0f), m_strCalibrationUnit(L"mm"),
-      m_dUnitFactor(1.0)
-{}
-
-CDxfOverlay::~CDxfOverlay() = default;
-
 CString CDxfOverlay::GetFilePath()
 {
     return m_strFilePath;

@@ -1,6 +1,10 @@
-// CDxfOverlay while the DXF import is not built: no drawing is ever loaded, so the overlay
-// draws nothing; the unit codes and the unit factor follow their rules.
+// CDxfOverlay: the drawing's placement at the calibrated scale and its painting.
 #include "CDxfOverlay.h"
+
+#include "CDxfDocument.h"
+#include "CDxfPainter.h"
+
+#include <cmath>
 
 namespace {
 
@@ -37,12 +41,35 @@ double UnitLengthMm(int nCode)
     }
 }
 
+// A calibration that is 0, negative or not finite counts as 1 unit per pixel.
+double UsableCalibration(float fValue)
+{
+    return std::isfinite(fValue) && fValue > 0.0f ? static_cast<double>(fValue) : 1.0;
+}
+
 } // namespace
 
-void CDxfOverlay::Draw(CDC* /*pDC*/, float /*fZoom*/, int /*nOriginX*/, int /*nOriginY*/,
-                       COLORREF /*crDefault*/)
+CDxfOverlay::CDxfOverlay()
+    : m_pDocument(new CDxfDocument), m_pPainter(new CDxfPainter), m_dDimAltF(1.0), m_nUnitCode(4),
+      m_nEntityCount(0), m_dExtents{0.0, 0.0, 0.0, 0.0}, m_pEntities(nullptr), m_nOffsetX(0),
+      m_nOffsetY(0), m_nZoom(1), m_fCalibrationValue(1.0f), m_strCalibrationUnit(L"mm"),
+      m_dUnitFactor(1.0)
+{}
+
+CDxfOverlay::~CDxfOverlay()
+{
+    delete m_pPainter;
+    delete m_pDocument;
+}
+
+void CDxfOverlay::Draw(CDC* pDC, float fZoom, int nOriginX, int nOriginY, COLORREF crDefault)
 {
     UpdateUnitFactor();
+    if (!pDC || !m_pPainter || !m_pEntities || m_nEntityCount <= 0)
+        return;
+    const float s = static_cast<float>(fZoom * m_nZoom / m_dUnitFactor);
+    m_pPainter->DrawEntities(pDC, s, m_nOffsetX, m_nOffsetY, nOriginX, nOriginY, m_pEntities,
+                             m_nEntityCount, crDefault);
 }
 
 int CDxfOverlay::UnitCode(const CString& strUnit)
@@ -57,7 +84,7 @@ int CDxfOverlay::UnitCode(const CString& strUnit)
 // A drawing unit without a length here (feet, for example) keeps the last factor.
 void CDxfOverlay::UpdateUnitFactor()
 {
-    const double dValue = m_fCalibrationValue;
+    const double dValue = UsableCalibration(m_fCalibrationValue);
     const int nCalibration = UnitCode(m_strCalibrationUnit);
     if (m_nUnitCode == nCalibration || m_nUnitCode == 0 || nCalibration == 0) {
         m_dUnitFactor = dValue;

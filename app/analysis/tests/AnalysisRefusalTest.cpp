@@ -1,5 +1,5 @@
-// The analysis features of this build that are not built yet refuse honestly: the overlay
-// draws nothing, the export list lists nothing and no export writes a file.
+// The DXF overlay before an import and its unit factor; the export features of this build
+// refuse honestly: the export list lists nothing and no export writes a file.
 #include "CDxfOverlay.h"
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
@@ -10,14 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace {
 
-TEST(DxfOverlayRefusal, DrawsNothing)
+TEST(DxfOverlay, DrawsNothingBeforeAnImport)
 {
     CDxfOverlay overlay;
-    EXPECT_EQ(overlay.m_pDocument, nullptr);
+    EXPECT_NE(overlay.m_pDocument, nullptr);
+    EXPECT_NE(overlay.m_pPainter, nullptr);
     EXPECT_EQ(overlay.m_nEntityCount, 0);
     testsupport::RecordingDC dc(20, 20, RGB(1, 2, 3));
     overlay.Draw(&dc, 2.0f, 5, 6, RGB(255, 0, 0));
@@ -48,14 +50,17 @@ TEST(DxfOverlay, UnitFactorConvertsTheCalibrationIntoDrawingUnits)
         float value;
         double factor;
     } cases[] = {
-        {4, L"mm", 0.5f, 0.5},        // same unit
-        {0, L"cm", 0.5f, 0.5},        // unitless drawing
-        {4, L"pixel", 0.5f, 0.5},     // unknown calibration unit
-        {4, L"\u03bcm", 2.0f, 0.002}, // μm per pixel over a millimetre drawing
-        {5, L"mm", 2.0f, 0.2},        // mm per pixel over a centimetre drawing
-        {1, L"mil", 100.0f, 0.1},     // mil per pixel over an inch drawing
-        {6, L"cm", 50.0f, 0.5},       // cm per pixel over a metre drawing
-        {2, L"mm", 3.0f, 1.0},        // feet: no length known, the factor stays
+        {4, L"mm", 0.5f, 0.5},         // same unit
+        {0, L"cm", 0.5f, 0.5},         // unitless drawing
+        {4, L"pixel", 0.5f, 0.5},      // unknown calibration unit
+        {4, L"\u03bcm", 2.0f, 0.002},  // μm per pixel over a millimetre drawing
+        {5, L"mm", 2.0f, 0.2},         // mm per pixel over a centimetre drawing
+        {1, L"mil", 100.0f, 0.1},      // mil per pixel over an inch drawing
+        {6, L"cm", 50.0f, 0.5},        // cm per pixel over a metre drawing
+        {2, L"mm", 3.0f, 1.0},         // feet: no length known, the factor stays
+        {4, L"mm", 0.0f, 1.0},         // no calibration counts as 1
+        {4, L"\u03bcm", -2.0f, 0.001}, // nor a negative one
+        {4, L"mm", std::numeric_limits<float>::infinity(), 1.0},
     };
     for (const auto& c : cases) {
         CDxfOverlay overlay;

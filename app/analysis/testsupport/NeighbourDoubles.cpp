@@ -133,6 +133,16 @@ CString COfficeExporter::FormatValue(int nDecimals, float fValue)
 }
 
 // Records the calibration the canvas set right before, after the drawing arguments.
+// The stand-in overlay has no document and no painter.
+CDxfOverlay::CDxfOverlay()
+    : m_pDocument(nullptr), m_pPainter(nullptr), m_dDimAltF(1.0), m_nUnitCode(4),
+      m_nEntityCount(0), m_dExtents{0.0, 0.0, 0.0, 0.0}, m_pEntities(nullptr), m_nOffsetX(0),
+      m_nOffsetY(0), m_nZoom(1), m_fCalibrationValue(1.0f), m_strCalibrationUnit(L"mm"),
+      m_dUnitFactor(1.0)
+{}
+
+CDxfOverlay::~CDxfOverlay() = default;
+
 void CDxfOverlay::Draw(CDC* /*pDC*/, float fZoom, int nOriginX, int nOriginY, COLORREF crDefault)
 {
     Record("CDxfOverlay::Draw", fZoom, nOriginX, nOriginY, crDefault, m_fCalibrationValue,
