@@ -7,16 +7,14 @@
 #include "CRotateDlg.h"
 #include "CannyEdgeDetector.h"
 
-#include "core/Paths.h"
 #include "cximage/CxImage.h"
-#include "mfc/AfxWin.h"
 #include "mfc/CWnd.h"
+#include "testsupport/ScopedLanguage.h"
 #include "user/Application.h"
 #include "user/DialogHook.h"
 #include "win32/commctrl.h"
 #include "win32/controls.h"
 #include "win32/dialog.h"
-#include "win32/module.h"
 
 #include <gtest/gtest.h>
 
@@ -80,24 +78,12 @@ protected:
     void SetUp() override
     {
         platform::user::EnsureApplication();
-        const std::wstring path = platform::core::ProgramFolder() + L"Lan_1.dll";
-        m_hLanguage = ::LoadLibraryW(path.c_str());
-        ASSERT_NE(m_hLanguage, nullptr);
-        m_hPrevious = AfxGetResourceHandle();
-        AfxSetResourceHandle(m_hLanguage);
-    }
-    void TearDown() override
-    {
-        if (!m_hLanguage)
-            return;
-        AfxSetResourceHandle(m_hPrevious);
-        ::FreeLibrary(m_hLanguage);
+        ASSERT_TRUE(m_language.Loaded());
     }
 
+    testsupport::ScopedLanguage m_language{1};
     platform::user::DialogHookScope m_hook;
     CPictureProcessor m_processor;
-    HINSTANCE m_hLanguage = nullptr;
-    HINSTANCE m_hPrevious = nullptr;
 };
 
 using Operation = bool (CPictureProcessor::*)(CxImage*);

@@ -1,6 +1,7 @@
 // Recording stand-ins for the members of the analysis and export features' concrete classes.
 #include "NeighbourDoubles.h"
 
+#include "CDxfImportDlg.h"
 #include "CDxfOverlay.h"
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
@@ -164,6 +165,52 @@ void CDxfOverlay::SetFilePath(CString strPath)
 {
     Record("CDxfOverlay::SetFilePath", strPath);
     m_strFilePath = strPath;
+}
+
+// The stand-in import dialog records what the view hands it and shows its template as the real
+// one does; the hook answers it.
+BEGIN_MESSAGE_MAP(CDxfImportDlg, CDialog)
+END_MESSAGE_MAP()
+
+CDxfImportDlg::CDxfImportDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void CDxfImportDlg::SetOverlay(CDxfOverlay* pOverlay, HWND hView)
+{
+    Record("CDxfImportDlg::SetOverlay", pOverlay != nullptr, hView != nullptr);
+    m_pOverlay = pOverlay;
+    m_hView = hView;
+}
+
+void CDxfImportDlg::SetImageSize(int nWidth, int nHeight)
+{
+    Record("CDxfImportDlg::SetImageSize", nWidth, nHeight);
+    m_nImageWidth = nWidth;
+    m_nImageHeight = nHeight;
+}
+
+CString CDxfImportDlg::UnitText(int /*nCode*/)
+{
+    return L"pixel";
+}
+
+void CDxfImportDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+}
+
+BOOL CDxfImportDlg::OnInitDialog()
+{
+    Record("CDxfImportDlg::OnInitDialog");
+    return CDialog::OnInitDialog();
+}
+
+void CDxfImportDlg::OnBrowse() {}
+
+void CDxfImportDlg::OnImport() {}
+
+void CDxfImportDlg::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
 // The export list keeps the paths the script gives.

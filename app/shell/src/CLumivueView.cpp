@@ -126,6 +126,8 @@ ON_MESSAGE(WM_HISTORYCHANGED, &CLumivueView::OnHistoryChanged)
 // Picture operations.
 ON_COMMAND_RANGE(37000, 37008, &CLumivueView::OnPictureCommand)
 ON_UPDATE_COMMAND_UI_RANGE(37000, 37008, &CLumivueView::OnUpdatePictureCommand)
+ON_COMMAND(32863, &CLumivueView::OnDxfImport)
+ON_UPDATE_COMMAND_UI(32863, &CLumivueView::OnUpdatePictureCommand)
 // Picture files.
 ON_COMMAND(37009, &CLumivueView::OnDeletePicture)
 ON_COMMAND(37010, &CLumivueView::OnOpenPictureFiles)

@@ -319,6 +319,8 @@ protected:
     // saturation, RGB, on the current canvas's picture (one history step each).
     afx_msg void OnPictureCommand(UINT nID);
     afx_msg void OnUpdatePictureCommand(CCmdUI* pCmdUI);
+    // 32863: the DXF import settings over the current canvas's picture.
+    afx_msg void OnDxfImport();
 
     // --- Picture files (LumivueViewPictureFiles.cpp) ---
     // 37010: the chosen files, each in a new canvas; the first of the list is shown.

@@ -1,8 +1,12 @@
 // The view's picture operations: the canvas runs each on its picture and records the history
-// step; the view picks the canvas and first ends what the canvas was tracking.
+// step; the view picks the canvas and first ends what the canvas was tracking. And the DXF
+// import settings over the current picture.
 #include "CLumivueView.h"
 
+#include "CDxfImportDlg.h"
+
 #include "canvas/CImageCanvas.h"
+#include "cximage/CxImage.h"
 
 #include "mfc/CCmdUI.h"
 
@@ -45,4 +49,18 @@ void CLumivueView::OnPictureCommand(UINT nID)
 void CLumivueView::OnUpdatePictureCommand(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEditPicture());
+}
+
+// 32863 over a shown picture: the offset ranges span the picture's size.
+void CLumivueView::OnDxfImport()
+{
+    if (!CanEditPicture() || !m_pCanvas->picture || !m_pCanvas->picture->IsValid() || !m_pDxf)
+        return;
+    m_pCanvas->EndTracking();
+    CDxfImportDlg dialog;
+    dialog.SetOverlay(m_pDxf, GetSafeHwnd());
+    dialog.SetImageSize(static_cast<int>(m_pCanvas->picture->GetWidth()),
+                        static_cast<int>(m_pCanvas->picture->GetHeight()));
+    dialog.DoModal();
+    Invalidate(TRUE);
 }

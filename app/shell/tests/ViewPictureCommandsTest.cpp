@@ -9,6 +9,7 @@
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
+#include "user/DialogHook.h"
 
 namespace shelltest {
 namespace {
@@ -107,6 +108,25 @@ TEST_F(ViewPictureCommandsTest, CommandsNeedACanvasWindowAndNoLiveVideo)
         Command(command.nID);
     }
     EXPECT_FALSE(Called("CPictureProcessor::"));
+}
+
+// 32863 opens the import settings over the picture: the offset ranges span its size.
+TEST_F(ViewPictureCommandsTest, DxfImportOpensOverThePictureOnly)
+{
+    platform::user::AnswerDialog(277, platform::user::PressButton(IDCANCEL));
+    EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(false)) << "no picture";
+    Command(32863);
+    EXPECT_FALSE(Called("CDxfImportDlg::"));
+    ASSERT_NE(ShowPicture(), nullptr);
+    EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(true));
+    Command(32863);
+    EXPECT_TRUE(Called("CDxfImportDlg::SetOverlay(1,1)"));
+    EXPECT_TRUE(Called("CDxfImportDlg::SetImageSize(40,30)"));
+    EXPECT_TRUE(Called("CDxfImportDlg::OnInitDialog"));
+    StartLive();
+    testdoubles::NeighbourCalls().clear();
+    Command(32863);
+    EXPECT_FALSE(Called("CDxfImportDlg::"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "mfc/CString.h"
 
 #include "core/Paths.h"
+#include "testsupport/ScopedLanguage.h"
 #include "testsupport/TempDir.h"
 #include "win32/module.h"
 #include "win32/resource.h"
@@ -34,33 +35,6 @@ private:
     testsupport::TempDir m_dir;
 };
 
-// Loads the language library n of the build ("Lan_<n>.dll" beside the test program) as the
-// resource module, and restores the previous one when it ends.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(int nLanguage)
-    {
-        const std::wstring path =
-            platform::core::ProgramFolder() + L"Lan_" + std::to_wstring(nLanguage) + L".dll";
-        m_hModule = ::LoadLibraryW(path.c_str());
-        m_hPrevious = AfxGetResourceHandle();
-        if (m_hModule)
-            AfxSetResourceHandle(m_hModule);
-    }
-    ~ScopedLanguage()
-    {
-        if (!m_hModule)
-            return;
-        AfxSetResourceHandle(m_hPrevious);
-        ::FreeLibrary(m_hModule);
-    }
-    ScopedLanguage(const ScopedLanguage&) = delete;
-    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
-    bool Loaded() const { return m_hModule != nullptr; }
-
-private:
-    HINSTANCE m_hModule = nullptr;
-    HINSTANCE m_hPrevious = nullptr;
-};
+using ScopedLanguage = testsupport::ScopedLanguage;
 
 } // namespace cameratest
