@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,14 +71,6 @@ ToneTable ShiftTable(long delta)
 bool SameGeometry(const PictureData& src, PictureData* out)
 {
     return platform::cximage::AllocatePicture(src.width, src.height, src.bpp, out);
-}
-
-// Sample c of the pixel at (x, y) counted from the top, with coordinates clamped to the edge.
-BYTE EdgeSample(const PictureData& p, long x, long y, size_t c)
-{
-    x = std::clamp(x, 0L, p.width - 1);
-    y = std::clamp(y, 0L, p.height - 1);
-    return p.Row(p.height - 1 - y)[static_cast<size_t>(x) * static_cast<size_t>(p.bpp / 8) + c];
 }
 
 BYTE Luminance(const BYTE* px, int bpp)
@@ -195,6 +190,95 @@ void TurnHue(const PictureData& p, long hue, long saturation)
     }
 }
 
+struct KernelSpec {
+    const long* kernel;
+    long size;
+    long divisor; // never 0
+    long offset;
+};
+
+// Whether every sum of the kernel over samples 0..255 stays within 2^30, so that it and a
+// rounding bias of the same size fit 32 bits.
+bool FitsInt32(const KernelSpec& k)
+{
+    int64_t reach = 0;
+    for (long i = 0; i < k.size * k.size; ++i) {
+        const int64_t weight = k.kernel[i];
+        if (weight > (int64_t{1} << 40) || weight < -(int64_t{1} << 40))
+            return false;
+        reach += (weight < 0 ? -weight : weight) * 255;
+    }
+    return reach <= (int64_t{1} << 30);
+}
+
+// The shift of a divisor that is a positive power of two; -1 for any other.
+int PowerOfTwoShift(long divisor)
+{
+    if (divisor <= 0 || (divisor & (divisor - 1)) != 0)
+        return -1;
+    int shift = 0;
+    while ((1L << shift) != divisor)
+        ++shift;
+    return shift;
+}
+
+// The samples of picture row y (from the top) with half pixels repeated at either end.
+void PaddedRow(const PictureData& p, long y, long half, std::vector<BYTE>* pRow)
+{
+    const size_t n = static_cast<size_t>(p.bpp / 8);
+    const size_t samples = static_cast<size_t>(p.width) * n;
+    const BYTE* src = p.Row(p.height - 1 - std::clamp(y, 0L, p.height - 1));
+    BYTE* dst = pRow->data();
+    for (long i = 0; i < half; ++i)
+        std::memcpy(dst + static_cast<size_t>(i) * n, src, n);
+    std::memcpy(dst + static_cast<size_t>(half) * n, src, samples);
+    for (long i = 0; i < half; ++i)
+        std::memcpy(dst + static_cast<size_t>(half) * n + samples + static_cast<size_t>(i) * n,
+                    src + samples - n, n);
+}
+
+// Every output row sums the kernel's taps over padded source rows (pixels beyond the edge
+// repeat the edge pixel), one tap at a time over the whole row, then rounds each sum.
+template <typename Sum>
+void Convolve(const PictureData& src, const KernelSpec& k, const PictureData& out)
+{
+    const long half = k.size / 2;
+    const size_t n = static_cast<size_t>(src.bpp / 8);
+    const size_t samples = static_cast<size_t>(src.width) * n;
+    std::vector<BYTE> padded(samples + 2 * static_cast<size_t>(half) * n);
+    std::vector<Sum> sums(samples);
+    // A power-of-two divisor with a small bias rounds by a shift: floor((sum + bias) / divisor)
+    // with bias = offset * divisor + divisor / 2, the same as RoundedSample.
+    const int shift = PowerOfTwoShift(k.divisor);
+    const bool bShift = std::is_same_v<Sum, int32_t> && shift >= 0 && shift < 20 &&
+                        k.offset > -(1L << 10) && k.offset < (1L << 10);
+    const Sum bias = bShift ? static_cast<Sum>(k.offset * k.divisor + k.divisor / 2) : Sum{0};
+    for (long y = 0; y < src.height; ++y) {
+        std::fill(sums.begin(), sums.end(), Sum{0});
+        for (long j = -half; j <= half; ++j) {
+            PaddedRow(src, y + j, half, &padded);
+            for (long i = -half; i <= half; ++i) {
+                const Sum weight = static_cast<Sum>(k.kernel[(j + half) * k.size + i + half]);
+                if (weight == 0)
+                    continue;
+                const BYTE* in = padded.data() + static_cast<size_t>(i + half) * n;
+                Sum* acc = sums.data();
+                for (size_t s = 0; s < samples; ++s)
+                    acc[s] += weight * in[s];
+            }
+        }
+        BYTE* dst = out.Row(out.height - 1 - y);
+        if (bShift) {
+            for (size_t s = 0; s < samples; ++s) {
+                const Sum v = (sums[s] + bias) >> shift;
+                dst[s] = static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+            }
+        } else {
+            for (size_t s = 0; s < samples; ++s)
+                dst[s] = RoundedSample(sums[s], k.divisor, k.offset);
+        }
+    }
+}
 } // namespace
 
 bool CxImage::PromoteTo24()
@@ -273,26 +357,14 @@ bool CxImage::Filter(const long* kernel, long Ksize, long Kfactor, long Koffset)
         return Fail("no picture");
     if (!kernel || Ksize < 1 || Ksize > kMaxKernelSize || Ksize % 2 == 0)
         return Fail("invalid kernel");
-    const long divisor = Kfactor == 0 ? 1 : Kfactor;
-    const long half = Ksize / 2;
-    const size_t n = static_cast<size_t>(m_data.bpp / 8);
     PictureData out;
     if (!SameGeometry(m_data, &out))
         return Fail("out of memory");
-    for (long y = 0; y < m_data.height; ++y) {
-        BYTE* dst = out.Row(m_data.height - 1 - y);
-        for (long x = 0; x < m_data.width; ++x) {
-            for (size_t c = 0; c < n; ++c) {
-                int64_t sum = 0;
-                for (long j = -half; j <= half; ++j) {
-                    const long* k = kernel + (j + half) * Ksize + half;
-                    for (long i = -half; i <= half; ++i)
-                        sum += k[i] * EdgeSample(m_data, x + i, y + j, c);
-                }
-                dst[static_cast<size_t>(x) * n + c] = RoundedSample(sum, divisor, Koffset);
-            }
-        }
-    }
+    const KernelSpec spec{kernel, Ksize, Kfactor == 0 ? 1 : Kfactor, Koffset};
+    if (FitsInt32(spec))
+        Convolve<int32_t>(m_data, spec, out);
+    else
+        Convolve<int64_t>(m_data, spec, out);
     Adopt(std::move(out));
     return Succeed();
 }

@@ -53,6 +53,16 @@ TEST(CxImageFilterTest, KernelRowsRunFromTheTopAndEdgesRepeat)
         EXPECT_EQ(tiny.GetBits(0)[0], r.expected)
             << int(r.value) << " / " << r.divisor << " + " << r.offset;
     }
+    // Weights too large for 32-bit sums take the 64-bit path, a divisor that is not a power of
+    // two the division: both give what the shift gives.
+    const long heavy[1] = {1L << 28};
+    const long three[1] = {3};
+    CxImage heavyResult(src);
+    ASSERT_TRUE(heavyResult.Filter(heavy, 1, 1L << 28, 0));
+    EXPECT_EQ(cxtest::MaxDifference(heavyResult, src), 0);
+    CxImage threeResult(src);
+    ASSERT_TRUE(threeResult.Filter(three, 1, 3, 0));
+    EXPECT_EQ(cxtest::MaxDifference(threeResult, src), 0);
     const long halve[1] = {1};
     CxImage bright = MakeUniform(2, 2, 24, 200);
     ASSERT_TRUE(bright.Filter(halve, 1, 2, 200));
