@@ -82,7 +82,17 @@ void SmoothRows(const unsigned char* grey, const Picture& picture, const Window&
             for (size_t x = xFirst; x < xEnd; ++x)
                 out[x] += window.weight * row[static_cast<ptrdiff_t>(x) + shift];
         }
+        // Away from the ends every pixel used all taps: one divisor for the whole run.
+        const size_t innerFirst = std::min(c, w);
+        const size_t innerEnd = w > c ? std::max(innerFirst, w - c) : innerFirst;
+        const double whole = window.usedSums[2 * c + 1];
+        for (size_t x = innerFirst; x < innerEnd; ++x)
+            out[x] /= whole;
         for (size_t x = 0; x < w; ++x) {
+            if (x == innerFirst)
+                x = innerEnd;
+            if (x >= w)
+                break;
             size_t first = 0;
             size_t count = 0;
             UsedTaps(x, w, c, &first, &count);
@@ -143,14 +153,18 @@ void ComputeGradients(const std::vector<unsigned char>& s, const Picture& pictur
         const unsigned char* below = s.data() + picture.At(0, y > 0 ? y - 1 : 0);
         const unsigned char* row = s.data() + picture.At(0, y);
         const unsigned char* above = s.data() + picture.At(0, std::min(y + 1, h - 1));
-        for (size_t x = 0; x < w; ++x) {
-            const int32_t dx = row[std::min(x + 1, w - 1)] - row[x > 0 ? x - 1 : 0];
-            const int32_t dy = above[x] - below[x];
-            const size_t i = picture.At(x, y);
-            g->gx[i] = dx;
-            g->gy[i] = dy;
-            g->magnitude[i] = table[static_cast<size_t>(dx * dx + dy * dy)];
-        }
+        int32_t* gx = g->gx.data() + picture.At(0, y);
+        int32_t* gy = g->gy.data() + picture.At(0, y);
+        int32_t* m = g->magnitude.data() + picture.At(0, y);
+        for (size_t x = 0; x < w; ++x)
+            gy[x] = above[x] - below[x];
+        gx[0] = row[std::min<size_t>(1, w - 1)] - row[0];
+        for (size_t x = 1; x + 1 < w; ++x)
+            gx[x] = row[x + 1] - row[x - 1];
+        if (w > 1)
+            gx[w - 1] = row[w - 1] - row[w - 2];
+        for (size_t x = 0; x < w; ++x)
+            m[x] = table[static_cast<size_t>(gx[x] * gx[x] + gy[x] * gy[x])];
     }
 }
 
