@@ -1,6 +1,6 @@
 // Lumivue's own build with a picture open: redrawn over and over it keeps the process's memory
-// flat, and a picture operation that the analysis features refuse leaves the picture and its
-// history as they were.
+// flat, and the picture commands change the picture with one history step each, which undo
+// takes back; a cancelled dialog leaves the picture and its history as they were.
 #include "LumivueE2eFixture.h"
 
 #include "CLumivueView.h"
@@ -8,6 +8,7 @@
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
+#include "user/DialogHook.h"
 
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -91,18 +92,44 @@ TEST_F(LumivuePicture, RedrawingThePictureKeepsMemoryFlat)
         << (after - before) << " bytes more after " << kRedraws << " redraws";
 }
 
-TEST_F(LumivuePicture, ARefusedPictureOperationLeavesPictureAndHistory)
+TEST_F(LumivuePicture, PictureCommandsRecordAStepThatUndoTakesBack)
 {
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    const std::vector<COLORREF> before = Pixels(*pCanvas);
+    // Blur, sharpen, emboss, mirror, negative, edges; then the rotation "90" and the RGB
+    // dialog's OK with every slider at 0, which still records its step.
+    platform::user::AnswerDialog(143, platform::user::PressButton(IDOK));
+    platform::user::AnswerDialog(145, platform::user::PressButton(IDOK));
+    for (UINT nID : {37000u, 37001u, 37002u, 37003u, 37004u, 37005u, 37006u, 37008u}) {
+        SCOPED_TRACE(nID);
+        const size_t nSteps = pCanvas->GetHistorySteps().size();
+        Command(nID);
+        EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
+        if (nID == 37006u) {
+            EXPECT_EQ(pCanvas->GetImageSize(), std::make_pair(kHeight, kWidth));
+        } else if (nID != 37008u) {
+            EXPECT_NE(Pixels(*pCanvas), before);
+        }
+        Command(32773); // undo
+        EXPECT_EQ(pCanvas->GetImageSize(), std::make_pair(kWidth, kHeight));
+        EXPECT_EQ(Pixels(*pCanvas), before);
+    }
+}
+
+TEST_F(LumivuePicture, ACancelledPictureDialogLeavesPictureAndHistory)
+{
+    platform::user::DialogHookScope hook;
     CImageCanvas* pCanvas = OpenPicture();
     ASSERT_NE(pCanvas, nullptr);
     const std::vector<COLORREF> before = Pixels(*pCanvas);
     const size_t nSteps = pCanvas->GetHistorySteps().size();
     const size_t nRedo = pCanvas->GetRedoSteps().size();
-
-    EXPECT_FALSE(pCanvas->Blur());
-    EXPECT_FALSE(pCanvas->Invert());
-    pCanvas->Rotate();
-
+    for (int nTemplate : {143, 144, 145})
+        platform::user::AnswerDialog(nTemplate, platform::user::PressButton(IDCANCEL));
+    for (UINT nID : {37006u, 37007u, 37008u})
+        Command(nID);
     EXPECT_EQ(pCanvas->GetImageSize(), std::make_pair(kWidth, kHeight));
     EXPECT_EQ(Pixels(*pCanvas), before);
     EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps);
