@@ -261,17 +261,19 @@ void Convolve(const PictureData& src, const KernelSpec& k, const PictureData& ou
                 const Sum weight = static_cast<Sum>(k.kernel[(j + half) * k.size + i + half]);
                 if (weight == 0)
                     continue;
-                const BYTE* in = padded.data() + static_cast<size_t>(i + half) * n;
-                Sum* acc = sums.data();
+                const BYTE* __restrict in = padded.data() + static_cast<size_t>(i + half) * n;
+                Sum* __restrict acc = sums.data();
                 for (size_t s = 0; s < samples; ++s)
                     acc[s] += weight * in[s];
             }
         }
         BYTE* dst = out.Row(out.height - 1 - y);
         if (bShift) {
+            const Sum* __restrict acc = sums.data();
+            BYTE* __restrict row = dst;
             for (size_t s = 0; s < samples; ++s) {
-                const Sum v = (sums[s] + bias) >> shift;
-                dst[s] = static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
+                const Sum v = (acc[s] + bias) >> shift;
+                row[s] = static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
             }
         } else {
             for (size_t s = 0; s < samples; ++s)
