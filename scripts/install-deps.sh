@@ -21,6 +21,8 @@ packages=(
   openbox x11-utils qt6-qpa-plugins
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  # Office workbooks, and the checkers of the written workbooks and documents
+  libxlsxwriter-dev python3-openpyxl python3-docx libreoffice-calc-nogui libreoffice-writer-nogui
   # benchmark references
   libopencv-dev libjpeg-turbo-progs libgstreamer1.0-dev gstreamer1.0-plugins-base
   # desktop integration checks

@@ -14,4 +14,9 @@ using InprocClassCreator = HRESULT (*)(REFIID riid, void** ppv);
 void RegisterInprocClass(REFCLSID clsid, InprocClassCreator creator);
 void UnregisterInprocClass(REFCLSID clsid);
 
+// The program id that CLSIDFromProgID answers with the class id (names compare exactly); a
+// later registration of the same name replaces the earlier one.
+void RegisterProgId(LPCOLESTR progId, REFCLSID clsid);
+void UnregisterProgId(LPCOLESTR progId);
+
 } // namespace platform::core

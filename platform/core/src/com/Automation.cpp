@@ -24,11 +24,15 @@ bool KnownType(VARTYPE vt)
     case VT_NULL:
     case VT_I2:
     case VT_I4:
+    case VT_R4:
     case VT_R8:
     case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
     case VT_BOOL:
     case VT_UNKNOWN:
     case VT_UI4:
+    case VT_BYREF | VT_VARIANT:
         return true;
     default:
         return false;
@@ -91,7 +95,7 @@ HRESULT VariantClear(VARIANT* pvarg)
         return DISP_E_BADVARTYPE;
     if (pvarg->vt == VT_BSTR)
         SysFreeString(pvarg->bstrVal);
-    else if (pvarg->vt == VT_UNKNOWN && pvarg->punkVal != nullptr)
+    else if ((pvarg->vt == VT_UNKNOWN || pvarg->vt == VT_DISPATCH) && pvarg->punkVal != nullptr)
         pvarg->punkVal->Release();
     VariantInit(pvarg);
     return S_OK;
@@ -115,7 +119,8 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc)
             VariantInit(pvargDest);
             return E_OUTOFMEMORY;
         }
-    } else if (pvargSrc->vt == VT_UNKNOWN && pvargSrc->punkVal != nullptr) {
+    } else if ((pvargSrc->vt == VT_UNKNOWN || pvargSrc->vt == VT_DISPATCH) &&
+               pvargSrc->punkVal != nullptr) {
         pvargSrc->punkVal->AddRef();
     }
     return S_OK;

@@ -3,9 +3,12 @@
 #include "core/ComClasses.h"
 #include "core/ComObject.h"
 
+#include "win32/oleauto.h"
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 
 namespace platform::core {
@@ -43,6 +46,39 @@ private:
     std::mutex m_mutex;
     std::map<GUID, InprocClassCreator, GuidLess> m_classes;
 };
+
+class ProgIdTable {
+public:
+    void Register(const std::wstring& name, REFCLSID clsid)
+    {
+        std::lock_guard lock(m_mutex);
+        m_ids[name] = clsid;
+    }
+    void Unregister(const std::wstring& name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_ids.erase(name);
+    }
+    bool Find(const std::wstring& name, CLSID* clsid)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_ids.find(name);
+        if (it == m_ids.end())
+            return false;
+        *clsid = it->second;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::wstring, CLSID> m_ids;
+};
+
+ProgIdTable& ProgIds()
+{
+    static ProgIdTable* table = new ProgIdTable; // lives to the end of the process
+    return *table;
+}
 
 ClassTable& Classes()
 {
@@ -85,7 +121,30 @@ void UnregisterInprocClass(REFCLSID clsid)
     Classes().Unregister(clsid);
 }
 
+void RegisterProgId(LPCOLESTR progId, REFCLSID clsid)
+{
+    if (progId != nullptr)
+        ProgIds().Register(progId, clsid);
+}
+
+void UnregisterProgId(LPCOLESTR progId)
+{
+    if (progId != nullptr)
+        ProgIds().Unregister(progId);
+}
+
 } // namespace platform::core
+
+HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid)
+{
+    if (lpszProgID == nullptr || lpclsid == nullptr)
+        return E_INVALIDARG;
+    if (!platform::core::ProgIds().Find(lpszProgID, lpclsid)) {
+        *lpclsid = GUID_NULL;
+        return CO_E_CLASSSTRING;
+    }
+    return S_OK;
+}
 
 HRESULT CoInitialize(LPVOID pvReserved)
 {
