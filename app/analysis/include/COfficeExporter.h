@@ -5,8 +5,8 @@
 // Before each export the caller fills the two list pointers (borrowed; null for none) and, for
 // Word, the template number, the use-template flag and the picture scale. The exports return
 // nothing; their failures are reported to the user.
-// Until the Office exports are built, lumivue_analysis writes no file, finds no ODBC driver
-// and only formats values.
+// The exports drive "Excel.Application" and "Word.Application" late-bound (platform/office);
+// an automation failure ends the export with one message, and nothing is listed.
 // Thread context: bound to the user-interface thread.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCLObject;
+class COleDispatchDriver;
 struct CounterKind;
 
 class COfficeExporter {
@@ -52,4 +53,14 @@ public:
     int m_nTemplateNumber; // picks "Template%d.dot"
     int m_bUseTemplate;    // 1: the Word table export starts from the template
     float m_fPictureScale; // percent; -100.0 keeps the picture's own size
+
+private:
+    // The steps of the exports after the application was created; automation failures throw.
+    void WriteWorkbook(COleDispatchDriver& excel, const CString& strTarget,
+                       const CString& strPicture);
+    void WriteDocument(COleDispatchDriver& word, const CString& strTarget,
+                       const CString& strPicture);
+    void InsertWordPicture(COleDispatchDriver& selection, COleDispatchDriver& shapes,
+                           const CString& strPicture);
+    void WriteWordTable(COleDispatchDriver& document, COleDispatchDriver& selection);
 };

@@ -21,10 +21,6 @@ CString CDxfOverlay::GetFilePath()
     return m_strFilePath;
 }
 
-CExportFileList::CExportFileList() = default;
-
-CExportFileList::~CExportFileList() = default;
-
 CThumbnailGrid::CThumbnailGrid() = default;
 
 CThumbnailGrid::~CThumbnailGrid() = default;

@@ -1,23 +1,375 @@
-// COfficeExporter while the Office exports are not built: the exports write nothing, no driver
-// is found, and values are formatted as the exports will format them.
+// COfficeExporter: the Excel and Word exports of the measurement table through Office
+// automation, and the ODBC driver test that decides whether Excel is installed.
+//
+// Automation failures are caught at each export's boundary: every wrapper is released on the
+// way out, the user sees one message and no file is listed or opened.
 #include "COfficeExporter.h"
 
-// No workbook or document is written, so no file appears at the target.
-void COfficeExporter::ExportToExcel(CString /*strTarget*/, CString /*strPicture*/) {}
+#include "AppStrings.h"
+#include "MeasurementTable.h"
+#include "OfficeAutomation.h"
+#include "ProgramFolders.h"
+#include "store/CounterKind.h"
 
-void COfficeExporter::ExportToWord(CString /*strTarget*/, CString /*strPicture*/) {}
+#include "core/StringConv.h"
+#include "win32/file.h"
+#include "win32/odbcinst.h"
+#include "win32/shellapi.h"
+#include "win32/window.h"
 
-void COfficeExporter::ExportPicturesToWordTemplate(CString /*strTarget*/) {}
+#include <algorithm>
+#include <cstring>
+#include <string>
 
-CString COfficeExporter::FindExcelOdbcDriver()
+namespace {
+
+using analysis::Call;
+using analysis::CallForObject;
+using analysis::GetObject;
+using analysis::Variant;
+
+constexpr UINT kIdsNoExcel = 47040;
+constexpr UINT kIdsNoExcelServer = 47041;
+constexpr UINT kIdsNoWordServer = 47046;
+constexpr UINT kIdsOpenElsewhere = 47150;
+constexpr WORD kDriverBufferSize = 2000;
+
+// Excel members.
+constexpr DISPID kXlWorkbooks = 0x23C, kXlAlertBeforeOverwriting = 0x3A2, kXlDisplayAlerts = 0x157,
+                 kXlQuit = 0x12E, kXlAdd = 0xB5, kXlClose = 0x115, kXlWorksheets = 0x1EE,
+                 kXlSaved = 0x12A, kXlItem = 0xAA, kXlCells = 0xEE, kXlUsedRange = 0x19C,
+                 kXlRange = 0xC5, kXlShapes = 0x561, kXlSaveAs = 0x785, kXlRows = 0x102,
+                 kXlCount = 0x76, kXlMergeCells = 0xD0, kXlRowHeight = 0x110, kXlHeight = 0x7B,
+                 kXlWidth = 0x7A, kXlTop = 0x7E, kXlLeft = 0x7F, kXlFont = 0x92, kXlColor = 0x63,
+                 kXlAddPicture = 0x6BB, kXlLockAspectRatio = 0x6A4, kXlValue = 0x6;
+// Word members.
+constexpr DISPID kWdVisible = 0x17, kWdDocuments = 0x6, kWdSelection = 0x5, kWdActiveDocument = 0x3,
+                 kWdAdd = 0xE, kWdTables = 0x6, kWdSaveAs = 0x66, kWdRange = 0x190,
+                 kWdInlineShapes = 0x19B, kWdMoveLeft = 0x1F4, kWdMoveRight = 0x1F5,
+                 kWdMoveDown = 0x1F7, kWdMoveEnd = 0x6F, kWdTypeText = 0x1FB,
+                 kWdInsertRowsBelow = 0x219, kWdAddPicture = 0x64, kWdScaleHeight = 0xA,
+                 kWdScaleWidth = 0xB, kWdLockAspectRatio = 0xC, kWdTablesAdd = 0xC8, kWdItem = 0x0,
+                 kWdStyle = 0xC9, kWdApplyStyleHeadingRows = 0xCA, kWdApplyStyleLastRow = 0xCB,
+                 kWdApplyStyleFirstColumn = 0xCC, kWdApplyStyleLastColumn = 0xCD;
+constexpr LONG kUnitCharacter = 1, kUnitLine = 5, kUnitCell = 12;
+constexpr wchar_t kGridStyle[] = L"网格型";
+
+bool FileExists(const CString& strPath)
 {
-    return CString();
+    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+CString Cell(LPCWSTR pszColumn, int nRow)
+{
+    CString strCell;
+    strCell.Format(L"%s%d", pszColumn, nRow);
+    return strCell;
+}
+
+void PutCell(COleDispatchDriver& cells, int nRow, int nColumn, const CString& strText)
+{
+    static const BYTE parms[] = VTS_I4 VTS_I4 VTS_BSTR;
+    cells.InvokeHelper(kXlItem, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, parms, nRow, nColumn,
+                       strText.GetString());
+}
+
+void PutRow(COleDispatchDriver& cells, int nRow, const analysis::TableRow& row)
+{
+    for (size_t i = 0; i < row.size(); ++i)
+        PutCell(cells, nRow, static_cast<int>(i) + 1, row[i]);
+}
+
+COleDispatchDriver Sheet(COleDispatchDriver& workbook, LPCWSTR pszName)
+{
+    COleDispatchDriver sheets = GetObject(workbook, kXlWorksheets);
+    return CallForObject(sheets, kXlItem, DISPATCH_PROPERTYGET, {Variant(CString(pszName))});
+}
+
+// The picture fills the merged row A:I of 397 points.
+void PutPicture(COleDispatchDriver& sheet, int nRow, const CString& strPicture)
+{
+    COleDispatchDriver range =
+        CallForObject(sheet, kXlRange, DISPATCH_PROPERTYGET,
+                      {Variant(Cell(L"A", nRow)), Variant(Cell(L"I", nRow))});
+    Call(range, kXlMergeCells, DISPATCH_PROPERTYPUT, {Variant::Bool(true)});
+    range.SetProperty(kXlRowHeight, VT_R4, 397.0f);
+    double dHeight = 0, dWidth = 0, dTop = 0, dLeft = 0;
+    range.GetProperty(kXlHeight, VT_R8, &dHeight);
+    range.GetProperty(kXlWidth, VT_R8, &dWidth);
+    range.GetProperty(kXlTop, VT_R8, &dTop);
+    range.GetProperty(kXlLeft, VT_R8, &dLeft);
+    COleDispatchDriver shapes = GetObject(sheet, kXlShapes);
+    static const BYTE parms[] = VTS_BSTR VTS_I4 VTS_I4 VTS_R4 VTS_R4 VTS_R4 VTS_R4;
+    LPDISPATCH pShape = nullptr;
+    shapes.InvokeHelper(kXlAddPicture, DISPATCH_METHOD, VT_DISPATCH, &pShape, parms,
+                        strPicture.GetString(), 0, 1, static_cast<float>(dLeft),
+                        static_cast<float>(dTop), static_cast<float>(dWidth),
+                        static_cast<float>(dHeight));
+    COleDispatchDriver shape(pShape);
+    shape.SetProperty(kXlLockAspectRatio, VT_I4, 0);
+}
+
+// The counter summary on Sheet2 from row 3: one coloured row per kind that has marks.
+void PutCounterSummary(COleDispatchDriver& workbook, std::vector<CounterKind*>& kinds)
+{
+    COleDispatchDriver sheet = Sheet(workbook, L"Sheet2");
+    int nRow = 3;
+    for (const CounterKind* pKind : kinds) {
+        if (pKind == nullptr || pKind->count < 1)
+            continue;
+        UINT nNameId = 0;
+        const wchar_t* pszSymbol = nullptr;
+        switch (pKind->type) {
+        case 15:
+            nNameId = 47024, pszSymbol = L"●";
+            break;
+        case 16:
+            nNameId = 47026, pszSymbol = L"◆";
+            break;
+        case 17:
+            nNameId = 47025, pszSymbol = L"■";
+            break;
+        default:
+            continue;
+        }
+        COleDispatchDriver range =
+            CallForObject(sheet, kXlRange, DISPATCH_PROPERTYGET,
+                          {Variant(Cell(L"A", nRow)), Variant(Cell(L"D", nRow))});
+        COleDispatchDriver font = GetObject(range, kXlFont);
+        CString strColor, strCount;
+        strColor.Format(L"%u", static_cast<unsigned>(pKind->color));
+        Call(font, kXlColor, DISPATCH_PROPERTYPUT, {Variant(strColor)});
+        strCount.Format(L"%d", pKind->count);
+        PutCell(range, 1, 1, appcore::LoadAppString(nNameId));
+        PutCell(range, 1, 2, pszSymbol);
+        PutCell(range, 1, 4, strCount);
+        ++nRow;
+    }
+}
+
+// Whether the first cell of the sheet holds nothing.
+bool FirstCellEmpty(COleDispatchDriver& sheet)
+{
+    COleDispatchDriver first =
+        CallForObject(sheet, kXlRange, DISPATCH_PROPERTYGET, {Variant(CString(L"A1"))});
+    VARIANT value;
+    VariantInit(&value);
+    first.GetProperty(kXlValue, VT_VARIANT, &value);
+    const bool bEmpty =
+        value.vt == VT_EMPTY || (value.vt == VT_BSTR && SysStringLen(value.bstrVal) == 0);
+    VariantClear(&value);
+    return bEmpty;
+}
+
+// Whether a window of another program shows the workbook (its title is the file name): the
+// new workbook would replace a file that program holds.
+bool OpenElsewhere(const CString& strTarget)
+{
+    const int nSlash = strTarget.ReverseFind(L'/');
+    return ::FindWindowW(nullptr, strTarget.Mid(nSlash + 1)) != nullptr;
+}
+
+} // namespace
 
 CString COfficeExporter::FormatValue(int nDecimals, float fValue)
 {
-    CString strFormat, strValue;
-    strFormat.Format(L"%%.%df", nDecimals);
-    strValue.Format(strFormat, static_cast<double>(fValue));
-    return strValue;
+    return analysis::FormatFixed(nDecimals, fValue);
 }
+
+// The walk stops at the list's empty name or at the end of what the call filled, whichever
+// comes first.
+CString COfficeExporter::FindExcelOdbcDriver()
+{
+    char szBuffer[kDriverBufferSize] = {};
+    WORD cbUsed = 0;
+    if (!SQLGetInstalledDrivers(szBuffer, kDriverBufferSize, &cbUsed))
+        return CString();
+    const size_t nEnd = std::min<size_t>(cbUsed, kDriverBufferSize);
+    for (size_t i = 0; i < nEnd && szBuffer[i] != '\0';) {
+        const size_t nLength = strnlen(szBuffer + i, nEnd - i);
+        const std::string name(szBuffer + i, nLength);
+        if (name.find("Excel") != std::string::npos)
+            return CString(platform::core::Utf8ToWide(name).c_str());
+        i += nLength + 1;
+    }
+    return CString();
+}
+
+void COfficeExporter::ExportToExcel(CString strTarget, CString strPicture)
+{
+    if (m_pObjectList == nullptr && m_pCounterKinds == nullptr)
+        return;
+    if (FindExcelOdbcDriver().IsEmpty()) {
+        analysis::ShowExportMessage(kIdsNoExcel);
+        return;
+    }
+    if (OpenElsewhere(strTarget)) {
+        analysis::ShowExportMessage(appcore::LoadAppString(kIdsOpenElsewhere) + L"\n" + strTarget);
+        return;
+    }
+    COleDispatchDriver excel;
+    if (!excel.CreateDispatch(L"Excel.Application")) {
+        analysis::ShowExportMessage(kIdsNoExcelServer);
+        return;
+    }
+    try {
+        WriteWorkbook(excel, strTarget, strPicture);
+    } catch (CException* e) {
+        analysis::ReportAutomationFailure(e);
+        return;
+    }
+    analysis::ListExportedFile(strTarget);
+    ::ShellExecuteW(nullptr, L"open", strTarget, nullptr, nullptr, SW_SHOW);
+}
+
+void COfficeExporter::WriteWorkbook(COleDispatchDriver& excel, const CString& strTarget,
+                                    const CString& strPicture)
+{
+    const int nLanguage = analysis::LanguageNumber();
+    const bool bExisting = FileExists(strTarget);
+    CString strSource = strTarget;
+    if (!bExisting)
+        strSource.Format(L"%sTemplate%d.xls", appcore::ProgramFolder().GetString(), nLanguage);
+    COleDispatchDriver workbooks = GetObject(excel, kXlWorkbooks);
+    COleDispatchDriver workbook =
+        CallForObject(workbooks, kXlAdd, DISPATCH_METHOD, {Variant(strSource)});
+    COleDispatchDriver sheet = Sheet(workbook, L"Sheet1");
+    COleDispatchDriver cells = GetObject(sheet, kXlCells);
+    COleDispatchDriver used = GetObject(sheet, kXlUsedRange);
+    COleDispatchDriver usedRows = GetObject(used, kXlRows);
+    LONG nUsed = 0;
+    usedRows.GetProperty(kXlCount, VT_I4, &nUsed);
+    // The blank makes the used range begin at row 1; a value already in A1 stays.
+    if (bExisting && nUsed == 1 && FirstCellEmpty(sheet))
+        PutCell(cells, 1, 1, L" ");
+    int nRow = nUsed + 1;
+    if (!strPicture.IsEmpty()) {
+        PutPicture(sheet, nRow++, strPicture);
+        PutRow(cells, nRow++, analysis::HeaderRow());
+    }
+    m_nInsertPosition = analysis::TemplatePosition(L"ExcelTemplate%d", nLanguage);
+    if (nRow == m_nInsertPosition + 1)
+        PutRow(cells, nRow++, analysis::HeaderRow());
+    for (const analysis::TableRow& row : analysis::MeasurementRows(m_pObjectList))
+        PutRow(cells, nRow++, row);
+    if (m_pCounterKinds != nullptr && !m_pCounterKinds->empty())
+        PutCounterSummary(workbook, *m_pCounterKinds);
+    workbook.SetProperty(kXlSaved, VT_BOOL, TRUE);
+    excel.SetProperty(kXlAlertBeforeOverwriting, VT_BOOL, FALSE);
+    excel.SetProperty(kXlDisplayAlerts, VT_BOOL, FALSE);
+    static const BYTE saveParms[] = VTS_BSTR;
+    sheet.InvokeHelper(kXlSaveAs, DISPATCH_METHOD, VT_EMPTY, nullptr, saveParms,
+                       strTarget.GetString());
+    workbooks.InvokeHelper(kXlClose, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    excel.InvokeHelper(kXlQuit, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+}
+
+void COfficeExporter::ExportToWord(CString strTarget, CString strPicture)
+{
+    COleDispatchDriver word;
+    if (!word.CreateDispatch(L"Word.Application")) {
+        analysis::ShowExportMessage(kIdsNoWordServer);
+        return;
+    }
+    try {
+        WriteDocument(word, strTarget, strPicture);
+    } catch (CException* e) {
+        analysis::ReportAutomationFailure(e);
+        return;
+    }
+    analysis::ListExportedFile(strTarget);
+}
+
+void COfficeExporter::WriteDocument(COleDispatchDriver& word, const CString& strTarget,
+                                    const CString& strPicture)
+{
+    word.SetProperty(kWdVisible, VT_BOOL, TRUE);
+    CString strTemplate;
+    if (m_bUseTemplate == 1)
+        strTemplate.Format(L"%sTemplate%d.dot", appcore::ProgramFolder().GetString(),
+                           m_nTemplateNumber);
+    COleDispatchDriver documents = GetObject(word, kWdDocuments);
+    COleDispatchDriver added = CallForObject(
+        documents, kWdAdd, DISPATCH_METHOD,
+        {Variant(strTemplate), Variant::Bool(false), Variant(LONG{0}), Variant()}, true);
+    COleDispatchDriver document = GetObject(word, kWdActiveDocument);
+    COleDispatchDriver selection = GetObject(word, kWdSelection);
+    COleDispatchDriver shapes = GetObject(selection, kWdInlineShapes);
+    if (m_bUseTemplate == 1) {
+        m_nInsertPosition = analysis::TemplatePosition(L"WordTemplate%d", m_nTemplateNumber);
+        Call(selection, kWdMoveDown, DISPATCH_METHOD,
+             {Variant(kUnitLine), Variant(LONG{m_nInsertPosition}), Variant::Missing()}, true);
+    }
+    if (!strPicture.IsEmpty())
+        InsertWordPicture(selection, shapes, strPicture);
+    Call(selection, kWdMoveRight, DISPATCH_METHOD,
+         {Variant(kUnitCharacter), Variant(LONG{1}), Variant::Missing()}, true);
+    static const BYTE textParms[] = VTS_BSTR;
+    selection.InvokeHelper(kWdTypeText, DISPATCH_METHOD, VT_EMPTY, nullptr, textParms, L"\n");
+    WriteWordTable(document, selection);
+    Call(document, kWdSaveAs, DISPATCH_METHOD,
+         {Variant(strTarget), Variant(LONG{0}), Variant::Bool(false), Variant(CString()),
+          Variant::Bool(true), Variant(CString()), Variant::Bool(false), Variant::Bool(false),
+          Variant::Bool(false), Variant::Bool(false), Variant::Bool(false)},
+         true);
+}
+
+void COfficeExporter::InsertWordPicture(COleDispatchDriver& selection, COleDispatchDriver& shapes,
+                                        const CString& strPicture)
+{
+    COleDispatchDriver range = GetObject(selection, kWdRange);
+    static const BYTE parms[] = VTS_BSTR VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT;
+    Variant link = Variant::Bool(false), save = Variant::Bool(true),
+            where = Variant::Object(range.m_lpDispatch);
+    LPDISPATCH pShape = nullptr;
+    shapes.InvokeHelper(kWdAddPicture, DISPATCH_METHOD, VT_DISPATCH, &pShape, parms,
+                        strPicture.GetString(), link.Get(), save.Get(), where.Get());
+    COleDispatchDriver shape(pShape);
+    shape.SetProperty(kWdLockAspectRatio, VT_I4, 0);
+    if (m_fPictureScale > 0) {
+        shape.SetProperty(kWdScaleHeight, VT_R4, m_fPictureScale);
+        shape.SetProperty(kWdScaleWidth, VT_R4, m_fPictureScale);
+    }
+}
+
+void COfficeExporter::WriteWordTable(COleDispatchDriver& document, COleDispatchDriver& selection)
+{
+    COleDispatchDriver tables = GetObject(document, kWdTables);
+    COleDispatchDriver range = GetObject(selection, kWdRange);
+    CallForObject(tables, kWdTablesAdd, DISPATCH_METHOD,
+                  {Variant::Object(range.m_lpDispatch), Variant(LONG{2}), Variant(LONG{9}),
+                   Variant(LONG{1}), Variant(LONG{0})},
+                  true);
+    COleDispatchDriver table = CallForObject(tables, kWdItem, DISPATCH_METHOD, {Variant(LONG{1})});
+    // The grid style is applied only when the table has another one.
+    CString strStyle;
+    table.GetProperty(kWdStyle, VT_BSTR, &strStyle);
+    if (strStyle != kGridStyle) {
+        Call(table, kWdStyle, DISPATCH_PROPERTYPUT, {Variant(CString(kGridStyle))});
+        for (DISPID id : {kWdApplyStyleHeadingRows, kWdApplyStyleLastRow, kWdApplyStyleFirstColumn,
+                          kWdApplyStyleLastColumn})
+            table.SetProperty(id, VT_BOOL, TRUE);
+    }
+    static const BYTE textParms[] = VTS_BSTR;
+    const auto typeCells = [&](const analysis::TableRow& row) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                Call(selection, kWdMoveRight, DISPATCH_METHOD,
+                     {Variant(kUnitCell), Variant(LONG{1}), Variant::Missing()}, true);
+            selection.InvokeHelper(kWdTypeText, DISPATCH_METHOD, VT_EMPTY, nullptr, textParms,
+                                   row[i].GetString());
+        }
+    };
+    Call(selection, kWdMoveEnd, DISPATCH_METHOD, {Variant::Missing(), Variant::Missing()}, true);
+    typeCells(analysis::HeaderRow());
+    for (const analysis::TableRow& row : analysis::MeasurementRows(m_pObjectList)) {
+        Call(selection, kWdInsertRowsBelow, DISPATCH_METHOD, {Variant(LONG{1})}, true);
+        Call(selection, kWdMoveLeft, DISPATCH_METHOD,
+             {Variant(kUnitCell), Variant(LONG{1}), Variant::Missing()}, true);
+        typeCells(row);
+    }
+}
+
+// The pictures-into-a-Word-template export is not built yet: nothing is written.
+void COfficeExporter::ExportPicturesToWordTemplate(CString /*strTarget*/) {}

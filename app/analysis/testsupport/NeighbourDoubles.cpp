@@ -7,6 +7,7 @@
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
 #include "CThumbnailGrid.h"
+#include "OfficeVersion.h"
 #include "testsupport/CallRecord.h"
 
 namespace testdoubles {
@@ -227,10 +228,50 @@ void CExportFileList::Rescan()
         DeleteAllItems();
 }
 
-void CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
+bool CExportFileList::AddFile(CString strPath, int nPosition, CString strCaption)
 {
     Record("CExportFileList::AddFile", strPath, nPosition, strCaption);
+    return true;
 }
+
+BEGIN_MESSAGE_MAP(CExportFileList, CListCtrl)
+END_MESSAGE_MAP()
+
+CExportFileList::CExportFileList() = default;
+
+CExportFileList::~CExportFileList() = default;
+
+void CExportFileList::OpenFile(int nIndex)
+{
+    Record("CExportFileList::OpenFile", nIndex);
+}
+
+int CExportFileList::FileKind(const CString& strName)
+{
+    Record("CExportFileList::FileKind", strName);
+    return 0;
+}
+
+CExportFileList* CExportFileList::ProgramList()
+{
+    return nullptr;
+}
+
+void CExportFileList::OnDblClk(NMHDR* /*pNMHDR*/, LRESULT* pResult)
+{
+    *pResult = 0;
+}
+
+namespace analysis {
+
+// The doubles have no spreadsheet program.
+bool ProbeExcelVersion(CString* /*pVersion*/)
+{
+    Record("analysis::ProbeExcelVersion");
+    return false;
+}
+
+} // namespace analysis
 
 CSize CThumbnailGrid::GetSize() const
 {

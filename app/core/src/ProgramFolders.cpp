@@ -5,6 +5,7 @@
 
 #include "win32/file.h"
 #include "win32/module.h"
+#include "win32/profile.h"
 
 #include <vector>
 
@@ -35,11 +36,11 @@ bool FolderHasEntries(const CString& strFolder)
     return true;
 }
 
-// One working folder: the value of key, or the fallback under the program folder.
-CString SettleFolder(CIniSettings& settings, LPCTSTR lpszKey, LPCTSTR lpszFallbackName)
+// One working folder: the value of key (strRead, "NULL" when missing), or the fallback under
+// the program folder.
+CString SettleFolder(CIniSettings& settings, LPCTSTR lpszKey, LPCTSTR lpszFallbackName,
+                     CString strFolder)
 {
-    CString strFolder;
-    settings.ReadString(&strFolder, kOption, lpszKey);
     // A folder typed without its trailing separator would otherwise be searched as a name
     // prefix and the paths built on it would run into the file names.
     if (!strFolder.IsEmpty() && strFolder != L"NULL" && strFolder.Right(1) != L"/")
@@ -91,17 +92,29 @@ CString ConfigPath()
 
 CString VideoFolder(CIniSettings& settings)
 {
-    return SettleFolder(settings, L"AviF", L"Video Capture");
+    CString strFolder;
+    settings.ReadString(&strFolder, kOption, L"AviF");
+    return SettleFolder(settings, L"AviF", L"Video Capture", strFolder);
 }
 
 CString PictureFolder(CIniSettings& settings)
 {
-    return SettleFolder(settings, L"PicF", L"Photos");
+    CString strFolder;
+    settings.ReadString(&strFolder, kOption, L"PicF");
+    return SettleFolder(settings, L"PicF", L"Photos", strFolder);
 }
 
+// The export folder is read whole, however long (a cut path would name another folder), and
+// created when it is missing, so that the exports have somewhere to save.
 CString ExportFolder(CIniSettings& settings)
 {
-    return SettleFolder(settings, L"XWF", L"Files");
+    std::vector<WCHAR> buffer(kMaxProgramPath);
+    GetPrivateProfileStringW(kOption, L"XWF", L"NULL", buffer.data(),
+                             static_cast<DWORD>(buffer.size()), settings.path);
+    const CString strFolder = SettleFolder(settings, L"XWF", L"Files", CString(buffer.data()));
+    if (!FolderHasEntries(strFolder))
+        CreateDirectoryW(strFolder, nullptr);
+    return strFolder;
 }
 
 } // namespace appcore

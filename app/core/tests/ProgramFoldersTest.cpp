@@ -94,4 +94,24 @@ TEST_F(ProgramFolders, EachWorkingFolderHasItsKeyAndFallback)
     EXPECT_EQ(exported, Folder() + L"Files/");
 }
 
+// The export folder is read whole and created when missing; an empty folder is kept.
+TEST_F(ProgramFolders, ExportFolderIsReadWholeAndCreatedWhenMissing)
+{
+    CIniSettings settings;
+    const CString empty = Folder() + L"empty/";
+    std::filesystem::create_directories(std::filesystem::path(empty.GetString()));
+    settings.WriteString(empty, L"Option", L"XWF");
+    EXPECT_EQ(appcore::ExportFolder(settings), empty);
+
+    const CString deep = Folder() + CString(std::wstring(120, L'd').c_str()) + L"/";
+    settings.WriteString(deep, L"Option", L"XWF");
+    EXPECT_EQ(appcore::ExportFolder(settings), Folder() + L"Files/")
+        << "a folder that is not there falls back";
+    EXPECT_TRUE(
+        std::filesystem::is_directory(std::filesystem::path((Folder() + L"Files/").GetString())));
+    std::filesystem::create_directories(std::filesystem::path(deep.GetString()));
+    settings.WriteString(deep, L"Option", L"XWF");
+    EXPECT_EQ(appcore::ExportFolder(settings), deep) << "longer than 99 characters, kept whole";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "CAboutDlg.h"
 #include "ProgramFolders.h"
 #include "ShellOpen.h"
+#include "win32/com.h"
 
 #include "mfc/FrameDefs.h"
 #include "win32/file.h"
@@ -123,6 +124,7 @@ int CLumivueApp::ExitInstance()
     }
     if (m_bExportOptionsRead)
         WriteExportOptions();
+    CoUninitialize(); // the start-up's first step
     return CWinApp::ExitInstance();
 }
 

@@ -7,9 +7,12 @@
 #include "CMainFrame.h"
 #include "CommandLineHandOver.h"
 #include "GigEStartup.h"
+#include "OfficeVersion.h"
+#include "canvas/CImageCanvas.h"
 
 #include "mfc/CCommandLineInfo.h"
 #include "mfc/CDocTemplate.h"
+#include "win32/com.h"
 #include "win32/error.h"
 #include "win32/module.h"
 #include "win32/resource.h"
@@ -23,10 +26,12 @@ constexpr UINT IDR_MAINFRAME = 128;
 
 } // namespace
 
-// COM is not initialised here: nothing of the program uses COM on this platform (the camera
-// and Office layers bring their own objects).
+// The component model is initialised first, for the Office exports' automation objects; the
+// canvas learns the installed Excel's version from the Office layer when it first asks.
 BOOL CLumivueApp::InitInstance()
 {
+    CoInitialize(nullptr);
+    canvas::SetExcelVersionProbe(&analysis::ProbeExcelVersion);
     StartGigE();
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

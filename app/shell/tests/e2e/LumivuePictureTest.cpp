@@ -1,15 +1,19 @@
 // Lumivue's own build with a picture open: redrawn over and over it keeps the process's memory
-// flat, and the picture commands change the picture with one history step each, which undo
-// takes back; a cancelled dialog leaves the picture and its history as they were.
+// flat, the picture commands change the picture with one history step each, which undo
+// takes back, a cancelled dialog leaves the picture and its history as they were, and the
+// Office exports write files the exported-files list shows.
 #include "LumivueE2eFixture.h"
 
 #include "CLumivueView.h"
 #include "CMainFrame.h"
 
 #include "canvas/CImageCanvas.h"
+#include "core/Paths.h"
 #include "cximage/CxImage.h"
 #include "user/DialogHook.h"
+#include "win32/shellapi.h"
 
+#include <filesystem>
 #include <malloc.h>
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps its own count (its header does not come with every compiler).
@@ -134,6 +138,45 @@ TEST_F(LumivuePicture, ACancelledPictureDialogLeavesPictureAndHistory)
     EXPECT_EQ(Pixels(*pCanvas), before);
     EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps);
     EXPECT_EQ(pCanvas->GetRedoSteps().size(), nRedo);
+}
+
+// The Office rows of an opened picture write a workbook and a document into the export folder
+// that the composite bar's list shows; the settings row opens its dialog.
+TEST_F(LumivuePicture, TheOfficeExportsWriteFilesTheListShows)
+{
+    const std::filesystem::path installed(platform::core::ProgramFolder());
+    for (const char* name : {"Template0.xls", "Template1.xls", "Template1.dot"})
+        std::filesystem::copy_file(installed / name, ProgramDir() / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::wstring> opened;
+    platform::user::SetShellOpenerForTesting([&](const std::wstring& path) {
+        opened.push_back(path);
+        return true;
+    });
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    Command(32818);
+    Command(32819);
+    shelltest::PumpPending();
+    platform::user::SetShellOpenerForTesting(nullptr);
+    const std::vector<CString>& listed = Frame()->GetCompositeBar()->GetExportFileList().m_paths;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(listed[0].Right(4) == L".doc") << listed[0].GetString();
+    EXPECT_TRUE(listed[1].Right(5) == L".xlsx") << listed[1].GetString();
+    EXPECT_EQ(opened.size(), 2u) << "the workbook and the shown document";
+    for (const CString& path : listed)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path.GetString())));
+
+    bool shown = false;
+    platform::user::AnswerDialog(
+        264,
+        [&](HWND) {
+            shown = true;
+            return IDCANCEL;
+        },
+        1);
+    Command(32858);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -1,17 +1,11 @@
-// The DXF overlay before an import and its unit factor; the export features of this build
-// refuse honestly: the export list lists nothing and no export writes a file.
+// The DXF overlay before an import, its unit codes and its unit factor.
 #include "CDxfOverlay.h"
-#include "CExportFileList.h"
-#include "COfficeExporter.h"
 
 #include "testsupport/RecordingDC.h"
-#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -70,34 +64,6 @@ TEST(DxfOverlay, UnitFactorConvertsTheCalibrationIntoDrawingUnits)
         overlay.UpdateUnitFactor();
         EXPECT_NEAR(overlay.m_dUnitFactor, c.factor, c.factor * 1e-6) << c.drawingUnit;
     }
-}
-
-TEST(ExportFileListRefusal, ListsNoFile)
-{
-    testsupport::TempDir dir;
-    const std::wstring exported = dir.WriteFile("result.xls", "bytes");
-    CExportFileList list;
-    list.m_paths.push_back(L"/stale/entry.doc");
-    list.Rescan();
-    EXPECT_TRUE(list.m_paths.empty());
-    list.AddFile(exported.c_str(), 0, L"");
-    EXPECT_TRUE(list.m_paths.empty());
-}
-
-TEST(OfficeExporterRefusal, WritesNoFileAndFindsNoDriver)
-{
-    testsupport::TempDir dir;
-    COfficeExporter exporter;
-    const std::wstring workbook = dir.WidePath("out.xls");
-    const std::wstring document = dir.WidePath("out.doc");
-    exporter.ExportToExcel(workbook.c_str(), L"");
-    exporter.ExportToWord(document.c_str(), L"");
-    exporter.ExportPicturesToWordTemplate(document.c_str());
-    EXPECT_FALSE(std::filesystem::exists(workbook));
-    EXPECT_FALSE(std::filesystem::exists(document));
-    EXPECT_TRUE(exporter.FindExcelOdbcDriver().IsEmpty());
-    EXPECT_EQ(exporter.FormatValue(2, 3.14159f), CString(L"3.14"));
-    EXPECT_EQ(exporter.FormatValue(0, 2.6f), CString(L"3"));
 }
 
 } // namespace
