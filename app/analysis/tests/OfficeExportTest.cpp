@@ -342,4 +342,24 @@ TEST_F(OfficeExport, WordFailuresShowOneMessage)
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Files" / "p.doc"));
 }
 
+TEST_F(OfficeExport, ExportedFilesConvertInLibreOffice)
+{
+    SKIP_WITHOUT_LIBREOFFICE();
+    WriteExcelTemplate(1, 1);
+    const std::wstring picture =
+        m_dir.WriteFile("shot.png", testsupport::SolidPng(64, 48, 9, 9, 9));
+    COfficeExporter exporter;
+    exporter.m_pObjectList = &m_list;
+    const std::wstring workbook = m_dir.WidePath("Files/book.xls");
+    const std::wstring document = m_dir.WidePath("Files/report.doc");
+    exporter.ExportToExcel(workbook.c_str(), picture.c_str());
+    exporter.ExportToWord(document.c_str(), picture.c_str());
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    const std::string out = m_dir.Path().string();
+    EXPECT_TRUE(
+        testsupport::ConvertWithLibreOffice(std::filesystem::path(workbook).string(), "pdf", out));
+    EXPECT_TRUE(
+        testsupport::ConvertWithLibreOffice(std::filesystem::path(document).string(), "odt", out));
+}
+
 } // namespace
