@@ -113,6 +113,24 @@ TEST_F(ExportFileList, OpeningTellsTheShellsFailures)
     EXPECT_TRUE(m_files->m_strCurrentPath.IsEmpty());
 }
 
+// Every double-click opens its item, the second of two in a row too.
+TEST_F(ExportFileList, EachDoubleClickOpensTheItemOnce)
+{
+    const CString a = Exported("a.doc");
+    m_files->AddFile(a, 0, L"");
+    NMITEMACTIVATE info{};
+    info.hdr.hwndFrom = m_files->GetSafeHwnd();
+    info.hdr.idFrom = 4097;
+    info.hdr.code = NM_DBLCLK;
+    for (int i = 0; i < 2; ++i) {
+        info.iItem = 0;
+        m_parent.SendMessage(WM_NOTIFY, 4097, reinterpret_cast<LPARAM>(&info));
+    }
+    info.iItem = -1;
+    m_parent.SendMessage(WM_NOTIFY, 4097, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(m_opened, (std::vector<std::wstring>{a.GetString(), a.GetString()}));
+}
+
 // What the dialog shows when it opens, what a user's clicks change, and what OK stores.
 TEST_F(ExportFileList, ExcelExportSettingsDialog)
 {
