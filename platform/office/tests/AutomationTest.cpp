@@ -1,5 +1,6 @@
 // Creation by program id, calls by DISPID with their kinds and argument types checked, and the
 // exceptions of the automation client.
+#include "OfficeDrivers.h"
 #include "office/COleDispatchDriver.h"
 #include "office/OfficeServers.h"
 #include "win32/odbcinst.h"
@@ -115,8 +116,8 @@ TEST(Automation, AMemberThatFailsThrowsADispatchExceptionWithItsDescription)
     VariantInit(&path);
     path.vt = VT_BSTR;
     path.bstrVal = SysAllocString(L"/nonexistent/Template0.xls");
-    EXPECT_THROW(books.InvokeHelper(kAdd, DISPATCH_METHOD, VT_DISPATCH, &p, pathParms, &path),
-                 COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer(
+        [&] { books.InvokeHelper(kAdd, DISPATCH_METHOD, VT_DISPATCH, &p, pathParms, &path); }));
     VariantClear(&path);
 }
 

@@ -165,15 +165,16 @@ TEST_F(ExcelServer, SavingOverAFileNeedsTheAlertsOffAndLeavesNoPartialFile)
     COleDispatchDriver book = Add(L"");
     COleDispatchDriver sheet = Sheet(book, L"Sheet1");
     static const BYTE parms[] = VTS_BSTR;
-    EXPECT_THROW(
-        sheet.InvokeHelper(kSaveAs, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, target.c_str()),
-        COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer([&] {
+        sheet.InvokeHelper(kSaveAs, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, target.c_str());
+    }));
     EXPECT_EQ(m_dir.ReadFile("old.xlsx"), "old contents");
     const std::wstring missingFolder = m_dir.WidePath("gone/new.xlsx");
     m_app.SetProperty(kDisplayAlerts, VT_BOOL, FALSE);
-    EXPECT_THROW(sheet.InvokeHelper(kSaveAs, DISPATCH_METHOD, VT_EMPTY, nullptr, parms,
-                                    missingFolder.c_str()),
-                 COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer([&] {
+        sheet.InvokeHelper(kSaveAs, DISPATCH_METHOD, VT_EMPTY, nullptr, parms,
+                           missingFolder.c_str());
+    }));
     Save(sheet, target);
     EXPECT_NE(m_dir.ReadFile("old.xlsx"), "old contents");
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
@@ -273,9 +274,9 @@ wb.save(sys.argv[1])
     const std::filesystem::path source = m_dir.Path() / "chart.xlsx";
     ASSERT_EQ(testsupport::RunPythonOn(kChart, source.string()).status, 0);
     const std::string before = m_dir.ReadFile("chart.xlsx");
-    EXPECT_THROW(Add(source.wstring()), COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer([&] { Add(source.wstring()); }));
     m_dir.WriteFile("broken.xlsx", before.substr(0, before.size() / 2));
-    EXPECT_THROW(Add(m_dir.WidePath("broken.xlsx")), COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer([&] { Add(m_dir.WidePath("broken.xlsx")); }));
     EXPECT_EQ(m_dir.ReadFile("chart.xlsx"), before);
 }
 

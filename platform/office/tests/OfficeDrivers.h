@@ -92,6 +92,19 @@ inline COleDispatchDriver GetWith(COleDispatchDriver& object, DISPID id, std::ve
     return COleDispatchDriver(p);
 }
 
+// Whether the call fails in the server (a COleDispatchException, which is freed here).
+template <typename Function>
+bool FailsInServer(Function&& call)
+{
+    try {
+        call();
+    } catch (COleDispatchException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 inline void Put(COleDispatchDriver& object, DISPID id, const Var& value)
 {
     object.SetProperty(id, VT_VARIANT, value.Get());

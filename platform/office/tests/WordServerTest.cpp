@@ -193,18 +193,19 @@ d.save(sys.argv[1])
 TEST_F(WordServer, MissingTemplatesAndUnreadablePicturesFailTheirMembers)
 {
     COleDispatchDriver documents = Get(m_app, kDocuments);
-    EXPECT_THROW(GetWith(documents, kAdd, {Var(L"/nonexistent/Template1.dot")}, DISPATCH_METHOD),
-                 COleDispatchException*);
-    EXPECT_THROW(Get(m_app, kActiveDocument), COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer(
+        [&] { GetWith(documents, kAdd, {Var(L"/nonexistent/Template1.dot")}, DISPATCH_METHOD); }));
+    EXPECT_TRUE(officetest::FailsInServer([&] { Get(m_app, kActiveDocument); }));
     NewDocument(L"");
     const std::wstring notPicture = m_dir.WriteFile("p.jpg", "not a picture");
     COleDispatchDriver shapes = Get(m_selection, kInlineShapes);
     static const BYTE parms[] = VTS_BSTR;
     LPDISPATCH p = nullptr;
-    EXPECT_THROW(shapes.InvokeHelper(kAddPicture, DISPATCH_METHOD, VT_DISPATCH, &p, parms,
-                                     notPicture.c_str()),
-                 COleDispatchException*);
-    EXPECT_THROW(Save(m_dir.WidePath("gone/out.doc")), COleDispatchException*);
+    EXPECT_TRUE(officetest::FailsInServer([&] {
+        shapes.InvokeHelper(kAddPicture, DISPATCH_METHOD, VT_DISPATCH, &p, parms,
+                            notPicture.c_str());
+    }));
+    EXPECT_TRUE(officetest::FailsInServer([&] { Save(m_dir.WidePath("gone/out.doc")); }));
 }
 
 TEST_F(WordServer, ItsDocumentsConvertInLibreOffice)
