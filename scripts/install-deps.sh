@@ -11,7 +11,8 @@ packages=(
   # fuzz targets: clang's libFuzzer and sanitizer runtimes, and the symbolizer of their reports
   clang libclang-rt-14-dev llvm
   # outside checks
-  tshark aravis-tools ffmpeg python3-pil python3-numpy python3-ezdxf poppler-utils libtiff-tools pngcheck strace
+  tshark aravis-tools ffmpeg python3-pil python3-numpy python3-ezdxf python3-opencv poppler-utils
+  libtiff-tools pngcheck strace
   # the real pointer on an X server of its own
   xvfb xdotool
   # windows and drawing

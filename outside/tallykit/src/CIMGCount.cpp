@@ -1,11 +1,16 @@
-// The counting engine: source and grey images, edge image, counting region and object list.
+// The counting engine: source and grey images, region, object list, measuring worker, filter.
 #include "tallykit/CIMGCount.h"
 
+#include "CountAlgorithms.h"
 #include "EdgeImageFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 size_t PaddedStride(int width, int channels)
 {
@@ -17,12 +22,39 @@ BYTE Luminance(BYTE blue, BYTE green, BYTE red)
     return static_cast<BYTE>((299u * red + 587u * green + 114u * blue + 500u) / 1000u);
 }
 
+uint32_t Saturated(uint64_t value)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
+}
+
+_tagOBJRESULT RecordOf(int id, const tallykit::GroupStats& s)
+{
+    _tagOBJRESULT r{};
+    r.id = id;
+    r.area = static_cast<double>(s.area);
+    r.width = s.right - s.left + 1;
+    r.height = s.top - s.bottom + 1;
+    r.circle.left = s.left;
+    r.circle.bottom = s.bottom;
+    r.circle.right = s.right;
+    r.circle.top = s.top;
+    r.centroidX = s.sumX / static_cast<double>(s.area);
+    r.centroidY = s.sumY / static_cast<double>(s.area);
+    r.greyMin = s.greyMin;
+    r.greyMax = s.greyMax;
+    r.greySum = Saturated(s.greySum);
+    r.greyMean =
+        Saturated((s.greySum + static_cast<uint64_t>(s.area) / 2) / static_cast<uint64_t>(s.area));
+    return r;
+}
+
 } // namespace
 
 CIMGCount::CIMGCount() = default;
 
 CIMGCount::~CIMGCount()
 {
+    m_cancel = true;
     JoinWorker();
 }
 
@@ -38,16 +70,20 @@ BOOL CIMGCount::TakeSource(const BYTE* bits, int width, int height, int bpp)
     m_src.clear();
     m_gray.clear();
     m_edge.clear();
+    m_labels.clear();
+    m_results.clear();
+    m_filter = _tagOBJFILTER{};
     m_width = m_height = m_channels = 0;
-    releaseSelRect();
-    {
-        std::lock_guard<std::mutex> lock(m_resultsLock);
-        m_results.clear();
-    }
+    m_hasRegion = false;
+    m_regionCorner = POINT{0, 0};
+    m_regionWidth = m_regionHeight = 0;
+    m_hasValve = false;
+    m_valve = SIZE{0, 0};
     m_station = kStationIdle;
     m_current = 0;
+    m_count = 0;
     if (bits == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        (bpp != 8 && bpp != 24))
+        int64_t{width} * height > kMaxPixels || (bpp != 8 && bpp != 24))
         return FALSE;
     const int channels = bpp / 8;
     const size_t stride = PaddedStride(width, channels);
@@ -60,6 +96,7 @@ BOOL CIMGCount::TakeSource(const BYTE* bits, int width, int height, int bpp)
     m_height = height;
     m_channels = channels;
     m_edge.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    m_labels.assign(m_edge.size(), 0);
     return TRUE;
 }
 
@@ -77,7 +114,8 @@ BOOL CIMGCount::resetSrcImg(const BYTE* bits, int width, int height, int bpp)
 
 BOOL CIMGCount::creatGrayImg(int channel)
 {
-    if (m_src.empty() || channel < 0 || channel > 3)
+    JoinWorker();
+    if (m_src.empty() || channel < kChannelRed || channel > kChannelGrey)
         return FALSE;
     m_grayChannel = channel;
     const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
@@ -88,13 +126,28 @@ BOOL CIMGCount::creatGrayImg(int channel)
             continue;
         }
         const BYTE* p = m_src.data() + 3 * i; // blue, green, red
-        m_gray[i] = channel == 3 ? Luminance(p[0], p[1], p[2]) : p[2 - channel];
+        m_gray[i] = channel == kChannelGrey ? Luminance(p[0], p[1], p[2]) : p[2 - channel];
     }
     return TRUE;
 }
 
+POINT CIMGCount::Clamp(POINT p) const
+{
+    return POINT{std::clamp<LONG>(p.x, 0, std::max(m_width - 1, 0)),
+                 std::clamp<LONG>(p.y, 0, std::max(m_height - 1, 0))};
+}
+
+CIMGCount::Area CIMGCount::RegionArea() const
+{
+    if (!m_hasRegion)
+        return Area{0, 0, m_width, m_height};
+    return Area{m_regionCorner.x, m_regionCorner.y, m_regionCorner.x + m_regionWidth,
+                m_regionCorner.y + m_regionHeight};
+}
+
 void CIMGCount::setSelRect(POINT corner, int width, int height)
 {
+    JoinWorker();
     const long long left = std::max<long long>(corner.x, 0);
     const long long bottom = std::max<long long>(corner.y, 0);
     const long long right = std::min<long long>(static_cast<long long>(corner.x) + width, m_width);
@@ -107,13 +160,16 @@ void CIMGCount::setSelRect(POINT corner, int width, int height)
     m_regionCorner = POINT{static_cast<LONG>(left), static_cast<LONG>(bottom)};
     m_regionWidth = static_cast<int>(right - left);
     m_regionHeight = static_cast<int>(top - bottom);
+    RefCountsResultList();
 }
 
 void CIMGCount::releaseSelRect()
 {
+    JoinWorker();
     m_hasRegion = false;
     m_regionCorner = POINT{0, 0};
     m_regionWidth = m_regionHeight = 0;
+    RefCountsResultList();
 }
 
 int CIMGCount::getSelRect(POINT& corner, int& width, int& height) const
@@ -126,86 +182,74 @@ int CIMGCount::getSelRect(POINT& corner, int& width, int& height) const
 
 BOOL CIMGCount::saveEdgeImg(const wchar_t* path, int /*nFlag*/)
 {
+    JoinWorker();
     return tallykit::SaveEdgeFile(path, m_edge, m_width, m_height) ? TRUE : FALSE;
 }
 
 BOOL CIMGCount::loadEdgeImg(const wchar_t* path)
 {
     JoinWorker();
-    return tallykit::LoadEdgeFile(path, m_width, m_height, m_edge) ? TRUE : FALSE;
-}
-
-CIMGCount::SearchInput CIMGCount::MakeSearchInput() const
-{
-    SearchInput in;
-    in.edge = m_edge;
-    in.width = m_width;
-    in.height = m_height;
-    in.hasRegion = m_hasRegion;
-    in.left = m_hasRegion ? m_regionCorner.x : 0;
-    in.bottom = m_hasRegion ? m_regionCorner.y : 0;
-    in.right = m_hasRegion ? m_regionCorner.x + m_regionWidth : m_width;
-    in.top = m_hasRegion ? m_regionCorner.y + m_regionHeight : m_height;
-    return in;
-}
-
-// The 8-connected groups of non-zero pixels inside the region, numbered 1.. in the order
-// their first pixel comes bottom row first, left to right. *pFound counts them as they are
-// found, each after the observer (when given) has seen it.
-std::vector<CIMGCount::ObjectResult>
-CIMGCount::FindObjects(const SearchInput& in, std::atomic<int>* pFound,
-                       const std::function<void(int)>* pObserver)
-{
-    std::vector<ObjectResult> results;
-    std::vector<BYTE> seen(in.edge.size(), 0);
-    std::vector<std::pair<int, int>> stack;
-    auto index = [&](int x, int y) { return static_cast<size_t>(y) * in.width + x; };
-    for (int y = in.bottom; y < in.top; ++y) {
-        for (int x = in.left; x < in.right; ++x) {
-            if (in.edge[index(x, y)] == 0 || seen[index(x, y)])
-                continue;
-            ObjectResult object;
-            object.id = static_cast<int>(results.size()) + 1;
-            object.left = object.right = x;
-            object.bottom = object.top = y;
-            seen[index(x, y)] = 1;
-            stack.assign(1, {x, y});
-            while (!stack.empty()) {
-                const auto [px, py] = stack.back();
-                stack.pop_back();
-                ++object.area;
-                object.left = std::min(object.left, px);
-                object.right = std::max(object.right, px);
-                object.bottom = std::min(object.bottom, py);
-                object.top = std::max(object.top, py);
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = px + dx;
-                        const int ny = py + dy;
-                        if (nx < in.left || nx >= in.right || ny < in.bottom || ny >= in.top ||
-                            in.edge[index(nx, ny)] == 0 || seen[index(nx, ny)])
-                            continue;
-                        seen[index(nx, ny)] = 1;
-                        stack.emplace_back(nx, ny);
-                    }
-                }
-            }
-            results.push_back(object);
-            if (pObserver != nullptr && *pObserver)
-                (*pObserver)(static_cast<int>(results.size()));
-            if (pFound != nullptr)
-                pFound->store(static_cast<int>(results.size()));
-        }
-    }
-    return results;
+    if (!tallykit::LoadEdgeFile(path, m_width, m_height, m_edge))
+        return FALSE;
+    RefCountsResultList();
+    return TRUE;
 }
 
 void CIMGCount::RefCountsResultList()
 {
     JoinWorker();
-    std::vector<ObjectResult> results = FindObjects(MakeSearchInput(), nullptr, nullptr);
-    std::lock_guard<std::mutex> lock(m_resultsLock);
-    m_results.swap(results);
+    m_results.clear();
+    m_count = 0;
+    m_current = 0;
+    m_station = kStationIdle;
+    if (m_src.empty()) {
+        m_labels.clear();
+        return;
+    }
+    if (m_gray.empty())
+        creatGrayImg(m_grayChannel);
+    const Area a = RegionArea();
+    std::vector<tallykit::GroupStats> stats;
+    const int groups = tallykit::LabelMask(m_edge.data(), m_gray.data(), m_width, m_height,
+                                           tallykit::PixelBounds{a.left, a.bottom, a.right, a.top},
+                                           m_labels, stats);
+    m_results.reserve(static_cast<size_t>(groups));
+    for (int k = 0; k < groups; ++k)
+        m_results.push_back(RecordOf(k + 1, stats[static_cast<size_t>(k)]));
+    m_count = groups;
+}
+
+// The worker's part: boundary length, enclosing circle and circularity of every object. The
+// members it reads and writes are left alone by every other member until it is joined.
+void CIMGCount::Measure()
+{
+    const int groups = static_cast<int>(m_results.size());
+    const std::vector<double> perimeters =
+        tallykit::GroupPerimeters(m_labels, m_width, m_height, groups);
+    const tallykit::GroupBoundaries boundaries =
+        tallykit::CollectBoundaries(m_labels, m_width, m_height, groups);
+    for (int k = 0; k < groups && !m_cancel; ++k) {
+        _tagOBJRESULT& r = m_results[static_cast<size_t>(k)];
+        r.perimeter = perimeters[static_cast<size_t>(k)];
+        const auto first =
+            boundaries.points.begin() +
+            static_cast<std::ptrdiff_t>(2 * boundaries.offsets[static_cast<size_t>(k)]);
+        const auto last =
+            boundaries.points.begin() +
+            static_cast<std::ptrdiff_t>(2 * boundaries.offsets[static_cast<size_t>(k) + 1]);
+        const tallykit::Circle c = tallykit::EnclosingCircle(std::vector<int32_t>(first, last));
+        r.circle.x = c.x;
+        r.circle.y = c.y;
+        r.circle.radius = c.radius;
+        // A digital contour can come out shorter than a circle's of the same area.
+        r.circularity = r.perimeter > 0.0
+                            ? std::min(1.0, 4.0 * kPi * r.area / (r.perimeter * r.perimeter))
+                            : 0.0;
+        if (m_observer)
+            m_observer(k + 1);
+        m_current = k + 1;
+    }
+    m_station = kStationDone;
 }
 
 void CIMGCount::creatAimImg()
@@ -213,26 +257,57 @@ void CIMGCount::creatAimImg()
     JoinWorker();
     m_current = 0;
     m_station = kStationBusy;
-    m_worker = std::thread([this, in = MakeSearchInput(), observer = m_observer] {
-        std::vector<ObjectResult> results = FindObjects(in, &m_current, &observer);
-        {
-            std::lock_guard<std::mutex> lock(m_resultsLock);
-            m_results.swap(results);
-        }
-        m_station = kStationDone;
-    });
+    m_worker = std::thread([this] { Measure(); });
 }
 
-int CIMGCount::getObjCounts() const
+std::vector<_tagOBJRESULT>* CIMGCount::getObjectVector()
 {
-    std::lock_guard<std::mutex> lock(m_resultsLock);
-    return static_cast<int>(m_results.size());
+    JoinWorker();
+    return &m_results;
 }
 
-std::vector<CIMGCount::ObjectResult> CIMGCount::GetResults() const
+int CIMGCount::FindPixBGR(int x, int row, int& id)
 {
-    std::lock_guard<std::mutex> lock(m_resultsLock);
-    return m_results;
+    JoinWorker();
+    id = 0;
+    if (m_labels.empty())
+        return 0;
+    const POINT p = Clamp(POINT{x, row});
+    const int32_t label = m_labels[static_cast<size_t>(p.y) * static_cast<size_t>(m_width) + p.x];
+    if (label == 0 || m_results[static_cast<size_t>(label - 1)].hidden != 0)
+        return 0;
+    id = label;
+    return 1;
+}
+
+namespace {
+
+bool Inside(const _tagOBJRESULT& r, const _tagOBJFILTER& f)
+{
+    const auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+    const _tagOBJRESULT& lo = f.lower;
+    const _tagOBJRESULT& hi = f.upper;
+    return in(r.area, lo.area, hi.area) && in(r.perimeter, lo.perimeter, hi.perimeter) &&
+           in(r.width, lo.width, hi.width) && in(r.height, lo.height, hi.height) &&
+           in(r.circle.radius, lo.circle.radius, hi.circle.radius) &&
+           in(r.centroidX, lo.centroidX, hi.centroidX) &&
+           in(r.centroidY, lo.centroidY, hi.centroidY) &&
+           in(r.circularity, lo.circularity, hi.circularity) &&
+           in(r.greyMin, lo.greyMin, hi.greyMin) && in(r.greyMax, lo.greyMax, hi.greyMax) &&
+           in(r.greyMean, lo.greyMean, hi.greyMean) && in(r.greySum, lo.greySum, hi.greySum);
+}
+
+} // namespace
+
+void CIMGCount::setObjFilter(_tagOBJFILTER filter)
+{
+    JoinWorker();
+    filter.passed = 0;
+    for (_tagOBJRESULT& r : m_results) {
+        r.hidden = filter.enabled != 0 && !Inside(r, filter) ? 1 : 0;
+        filter.passed += r.hidden == 0 ? 1 : 0;
+    }
+    m_filter = filter;
 }
 
 void CIMGCount::GetImgSize(int& width, int& height) const

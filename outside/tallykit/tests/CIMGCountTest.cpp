@@ -1,12 +1,15 @@
-// The counting engine stand-in: source and grey images, the edge image as a BMP file, the
-// counting region, and objects counted from the edge image (also on its measuring worker).
+// The counting engine: source and grey images, the edge image as a BMP file, the counting
+// region, objects counted from the edge image, and its measuring worker.
 #include "tallykit/CIMGCount.h"
 
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,6 +64,8 @@ TEST(CIMGCount, RefusesSourcesItCannotHold)
     EXPECT_FALSE(counter.Initialize(bits.data(), 0, 2));
     EXPECT_FALSE(counter.Initialize(bits.data(), 2, -1));
     EXPECT_FALSE(counter.Initialize(bits.data(), 2, 2, 32));
+    // Beyond the engine's limit of pixels, though each side is allowed.
+    EXPECT_FALSE(counter.Initialize(bits.data(), 65535, 65535));
     EXPECT_EQ(counter.getSrcImgBits(), nullptr);
     ASSERT_TRUE(counter.Initialize(bits.data(), 2, 2, 8)); // an 8-bit grey source
     ASSERT_TRUE(counter.creatGrayImg(3));
@@ -83,6 +88,7 @@ TEST(CIMGCount, EdgeImageSavesAsBmpAndLoadsBack)
     reader.Initialize(bits.data(), 5, 3);
     ASSERT_TRUE(reader.loadEdgeImg(path.c_str()));
     EXPECT_EQ(reader.GetEdgeImg(), counter.GetEdgeImg());
+    EXPECT_EQ(reader.getObjCounts(), 2); // the list follows the loaded segmentation
 
     // A file of another size, or none, changes nothing.
     const std::vector<BYTE> other = Picture(4, 3);
@@ -106,11 +112,12 @@ TEST(CIMGCount, CountsConnectedObjectsInsideTheRegion)
     Set(counter, 6, 4);
     counter.RefCountsResultList();
     ASSERT_EQ(counter.getObjCounts(), 2);
-    EXPECT_EQ(counter.GetResults()[0].area, 2);
-    EXPECT_EQ(counter.GetResults()[0].right, 2);
-    EXPECT_EQ(counter.GetResults()[1].id, 2);
+    const std::vector<_tagOBJRESULT>& objects = *counter.getObjectVector();
+    EXPECT_EQ(objects[0].area, 2);
+    EXPECT_EQ(objects[0].circle.right, 2);
+    EXPECT_EQ(objects[1].id, 2);
 
-    counter.setSelRect(POINT{4, 3}, 100, 100); // clipped to the picture
+    counter.setSelRect(POINT{4, 3}, 100, 100); // clipped to the picture, the list follows
     POINT corner{};
     int width = 0;
     int height = 0;
@@ -119,11 +126,11 @@ TEST(CIMGCount, CountsConnectedObjectsInsideTheRegion)
     EXPECT_EQ(corner.y, 3);
     EXPECT_EQ(width, 4);
     EXPECT_EQ(height, 3);
-    counter.RefCountsResultList();
     EXPECT_EQ(counter.getObjCounts(), 1);
 
     counter.setSelRect(POINT{20, 20}, 5, 5); // outside: no region
     EXPECT_EQ(counter.getSelRect(corner, width, height), 0);
+    EXPECT_EQ(counter.getObjCounts(), 2);
     counter.setSelRect(POINT{0, 0}, 3, 3);
     counter.releaseSelRect();
     EXPECT_EQ(counter.getSelRect(corner, width, height), 0);
@@ -139,6 +146,7 @@ TEST(CIMGCount, MeasuringRunsOnTheWorkerUntilDone)
     Set(counter, 0, 0);
     Set(counter, 5, 5);
     Set(counter, 7, 0);
+    counter.RefCountsResultList();
     counter.creatAimImg();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (counter.getResultStation() == CIMGCount::kStationBusy &&
@@ -149,6 +157,33 @@ TEST(CIMGCount, MeasuringRunsOnTheWorkerUntilDone)
     EXPECT_EQ(counter.getCurrentNum(), 3);
     counter.setMarkColor(RGB(1, 2, 3));
     EXPECT_EQ(counter.getMarkColor(), RGB(1, 2, 3));
+}
+
+// Deleting the engine while its worker measures stops the worker and joins it; the
+// ThreadSanitizer build runs this to show that nothing races.
+TEST(CIMGCount, DeletingTheEngineWhileItMeasuresIsClean)
+{
+    constexpr int kSide = 400;
+    std::vector<BYTE> bits(static_cast<size_t>(kSide) * kSide, 0);
+    for (int y = 1; y < kSide; y += 3) // a grid of small objects
+        for (int x = 1; x < kSide; x += 3)
+            bits[static_cast<size_t>(y) * kSide + x] = 255;
+    for (int round = 0; round < 3; ++round) {
+        auto counter = std::make_unique<CIMGCount>();
+        ASSERT_TRUE(counter->Initialize(bits.data(), kSide, kSide, 8));
+        ASSERT_TRUE(counter->creatEdgeImg(128, 255, 0));
+        std::promise<void> started;
+        std::atomic<bool> told{false};
+        counter->SetMeasureObserver([&](int) {
+            if (!told.exchange(true))
+                started.set_value();
+        });
+        counter->creatAimImg();
+        EXPECT_EQ(started.get_future().wait_for(std::chrono::seconds(10)),
+                  std::future_status::ready);
+        EXPECT_EQ(counter->getObjCounts(), 133 * 133);
+        counter.reset();
+    }
 }
 
 } // namespace
