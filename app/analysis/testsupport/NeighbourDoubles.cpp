@@ -7,7 +7,10 @@
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
 #include "CThumbnailGrid.h"
+#include "CountDialogs.h"
 #include "OfficeVersion.h"
+#include "cximage/CxImage.h"
+#include "tallykit/CIMGCount.h"
 #include "testsupport/CallRecord.h"
 
 namespace testdoubles {
@@ -276,4 +279,48 @@ bool ProbeExcelVersion(CString* /*pVersion*/)
 CSize CThumbnailGrid::GetSize() const
 {
     return Script().thumbnailGridSize;
+}
+
+namespace {
+
+void DuringCountDialog()
+{
+    if (Script().onCountDialog)
+        Script().onCountDialog();
+}
+
+} // namespace
+
+// As the real dialog: each window tried segments and paints the canvas picture; a cancel puts
+// the picture back from the copy.
+INT_PTR countdialogs::RunManualThreshold(CIMGCount* pCounter, CxImage* pPicture,
+                                         CxImage* pSavedCopy, const std::function<void()>& redraw)
+{
+    Record("countdialogs::RunManualThreshold");
+    if (Script().manualHigh >= 0 && pCounter && pPicture) {
+        pCounter->creatEdgeImg(Script().manualLow, Script().manualHigh, 0);
+        pCounter->DrawMarkInSrcIMGAfterEdge(pPicture->GetBits(0), false);
+        redraw();
+    }
+    DuringCountDialog();
+    if (Script().countDialogResult != 1 && pPicture && pSavedCopy)
+        pPicture->Copy(*pSavedCopy);
+    return Script().countDialogResult;
+}
+
+INT_PTR countdialogs::RunCountRegion(CIMGCount* /*pCounter*/, RegionChoice* pChoice)
+{
+    Record("countdialogs::RunCountRegion");
+    DuringCountDialog();
+    if (Script().countDialogResult == 1 && pChoice)
+        *pChoice = Script().countRegion;
+    return Script().countDialogResult;
+}
+
+void countdialogs::RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter, float fScale,
+                                   int nDecimals, const CString& strUnit)
+{
+    Record("countdialogs::RunCountResults", nWidth, nHeight,
+           pCounter ? pCounter->getObjCounts() : -1, fScale, nDecimals, strUnit);
+    DuringCountDialog();
 }

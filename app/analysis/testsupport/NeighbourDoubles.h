@@ -10,6 +10,7 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "CountDialogs.h"
 #include "mfc/CGeometry.h"
 #include "mfc/CString.h"
 
@@ -35,6 +36,14 @@ struct NeighbourScript {
     std::vector<CString> exportFiles;
     // What CThumbnailGrid::GetSize answers.
     CSize thumbnailGridSize{0, 0};
+    // What the counting dialogs answer (IDOK 1 or IDCANCEL 2), the region the region dialog
+    // confirms, and the window the manual threshold dialog segments with before it answers
+    // (a high below 0 leaves the counter alone); onCountDialog runs inside every dialog.
+    INT_PTR countDialogResult = 1;
+    countdialogs::RegionChoice countRegion;
+    int manualLow = 0;
+    int manualHigh = -1;
+    std::function<void()> onCountDialog;
 };
 
 NeighbourScript& Script();

@@ -49,9 +49,10 @@ void CImageCanvas::OnLButtonDown(UINT nFlags, int x, int y)
     }
     if (selecting && HitTestObjects(TRUE))
         return;
-    // The counting edit modes take the press themselves; the counting commands own them.
-    if (countMode != 0)
+    if (countMode != CEM_NONE) {
+        CountButtonDown();
         return;
+    }
     bandRect.SetRect(mouseX, mouseY, mouseX, mouseY);
     rubberBand = TRUE;
     DrawRubberBand();
@@ -62,6 +63,10 @@ void CImageCanvas::OnMouseMove(UINT /*nFlags*/, int x, int y)
     TrackMousePoint(x, y);
     if (!window)
         return;
+    if (countMode != CEM_NONE) {
+        CountMouseMove();
+        return;
+    }
     if (drawing)
         TrackTool(TRUE);
     if (rubberBand) {
@@ -89,6 +94,10 @@ void CImageCanvas::OnLButtonUp(UINT /*nFlags*/, int x, int y)
         return;
     if (!(step != 0 && drawing))
         ::ReleaseCapture();
+    if (countMode != CEM_NONE) {
+        CountButtonUp();
+        return;
+    }
     DropFloatingSelection(TRUE);
     if (rubberBand) {
         DrawRubberBand();

@@ -113,6 +113,16 @@ void ResetExcelVersionForTesting();
 
 } // namespace canvas
 
+// What a left-button stroke does on the canvas in counting.
+enum CountEditMode {
+    CEM_NONE = 0,
+    CEM_GROW = 3,   // grow one object from the pressed point
+    CEM_ERASE = 4,  // cell eraser
+    CEM_PEN = 5,    // cell pen
+    CEM_SPLIT = 6,  // split objects along a dragged line
+    CEM_DELETE = 7, // delete the object under the press
+};
+
 class CImageCanvas : public CCmdTarget {
 public:
     explicit CImageCanvas(HWND hWindow);
@@ -239,6 +249,30 @@ public:
     void Rotate();
     BOOL AdjustHueSaturation();
     BOOL AdjustRGB();
+
+    // Counting, through the engine of the picture; each does nothing without one. Points are in
+    // zoomed-picture coordinates; the engine gets column x / zoom and row height - 1 - y / zoom.
+    void AutoCount();
+    void ManualCount();
+    void ShowCountResults();
+    void SetCountRegion();
+    void SetCountColor(COLORREF crColor);
+    void ShowCountOutline(BOOL bOutline);
+    void FillCountHoles();
+    void CountFromPoint(int x, int y);
+    void PaintCountPixels(int x, int y);
+    void CommitCountEdit();
+    void DeleteCountObjectAt(int x, int y);
+    void SplitCountObjects(int x0, int y0, int x1, int y1);
+    void DrawSplitLine(int nWidth);
+    // Leaves the measurement tool, selection and paste states and sets a counting edit mode with
+    // the pen size and eraser flag it uses (pen and eraser only).
+    void SetCountMode(int nMode, int nPenSize = 3, BOOL bErase = TRUE);
+    int GetCountMode() const { return countMode; }
+    CIMGCount* GetCounter() const { return counter; }
+    COLORREF GetMarkColor() const { return markColor; }
+    BOOL GetCountOutline() const { return showOutline; }
+    POINT CountPoint(int x, int y) const;
 
     // History.
     void PushHistory(int nKind);
@@ -418,6 +452,12 @@ protected:
     // The zoom commands' common part: scroll sizes and position to 0, the new zoom (clamped),
     // then Redraw(TRUE).
     void ApplyZoom(float fZoom);
+    // The counting edit modes' share of the mouse messages, after the points are tracked.
+    void CountButtonDown();
+    void CountMouseMove();
+    void CountButtonUp();
+    // Paints the engine's marks into the picture with the outline flag.
+    void PaintCountMarks();
     // Runs a picture operation of the processor and records the step on success.
     BOOL RunPictureOperation(bool (CPictureProcessor::*pOperation)(CxImage*), int nKind);
 
