@@ -340,6 +340,13 @@ protected:
     afx_msg void OnUpdatePictureFileCommand(CCmdUI* pCmdUI);
     // 37015: the file information of the current canvas's picture.
     afx_msg void OnFileInfo();
+    // 37016 to 37033: the counting commands on the current canvas (LumivueViewCounting.cpp).
+    afx_msg void OnCountCommand(UINT nID);
+    afx_msg void OnUpdateCountCommand(CCmdUI* pCmdUI);
+    // 37019: measures the counted objects under the busy popup, then shows the results.
+    void MeasureCount();
+    // 37033 on a picture: the canvas loads and draws the grid plate, or stops drawing it.
+    void ToggleGridPlate();
     // The picture list's context item: 32847 saves its file under another name, 32848 closes
     // its canvases and deletes its file (the list removed it already), 32849 renames it.
     afx_msg void OnPictureItemSaveAs();

@@ -172,6 +172,22 @@ CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera)
     return Enabled(bCanvasHasWindow && !facts.Active());
 }
 
+CommandState CountCommandState(UINT nID, const CountFacts& facts)
+{
+    CommandState state;
+    bool enabled = facts.canvasWindow && !facts.live && !facts.rec;
+    if (nID == kCountResultsCommand)
+        enabled = enabled && facts.objects > 0;
+    if (nID == kGridPlateCommand) {
+        enabled = enabled || (facts.live && facts.liveMeasure && !facts.rec);
+        state.checked = facts.gridPlate ? 1 : 0;
+    }
+    if (nID == kCountOutlineCommand)
+        state.checked = facts.outline ? 1 : 0;
+    state.enabled = enabled;
+    return state;
+}
+
 void ApplyCommandState(CCmdUI* pCmdUI, const CommandState& state)
 {
     if (state.enabled)

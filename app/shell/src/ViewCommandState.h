@@ -59,6 +59,24 @@ struct EditFacts {
     int tool = 0;
 };
 
+// The counting commands 37016 to 37033 (37020 is none).
+inline constexpr UINT kFirstCountCommand = 37016;
+inline constexpr UINT kLastCountCommand = 37033;
+inline constexpr UINT kCountResultsCommand = 37019;
+inline constexpr UINT kCountOutlineCommand = 37022;
+inline constexpr UINT kGridPlateCommand = 37033;
+
+// What the counting rules read.
+struct CountFacts {
+    bool live = false;
+    bool rec = false;
+    bool liveMeasure = false;
+    bool canvasWindow = false; // the current picture canvas has its window
+    int objects = 0;           // objects the canvas's engine has counted
+    bool outline = false;
+    bool gridPlate = false;
+};
+
 // Commands 34001 to 35026 and the parameter-file combo 32856.
 CommandState VideoCommandState(UINT nID, CCameraDevice* pCamera, BOOL bLiveMeasure);
 // Commands 32821 to 32825: checked while their bar is visible.
@@ -70,6 +88,11 @@ CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera);
 // Commands 32773 to 33000 other than the bar commands: undo and redo by the history lists,
 // tools, selection and labels while editable, zoom and clipboard only on a picture.
 CommandState EditCommandState(UINT nID, const EditFacts& facts);
+// The counting commands: enabled while the canvas has its window and neither live video nor
+// recording runs; the results (37019) also need a counted object; the grid plate (37033) is
+// also enabled during live video with live measurement on, and checked while it is shown; the
+// outline display (37022) is checked while the marks are outlines.
+CommandState CountCommandState(UINT nID, const CountFacts& facts);
 // The drawing tool a tool command arms; 0 for any other command.
 int ToolOfCommand(UINT nID);
 

@@ -7,6 +7,7 @@
 #include "CLineWidthDlg.h"
 #include "CPrecisionDlg.h"
 
+#include "CBusyDlg.h"
 #include "CCLArrow.h"
 #include "canvas/CImageCanvas.h"
 #include "canvas/CanvasDialogs.h"
@@ -24,6 +25,12 @@ namespace {
 // custom-counter and scale-bar dialogs.
 class ProgramDialogs : public IViewDialogs {
 public:
+    void RunCountBusy(CIMGCount* pCounter) override
+    {
+        CBusyDlg busy;
+        busy.SetCounter(pCounter);
+        busy.DoModal();
+    }
     bool AskColor(COLORREF crInitial, COLORREF* pColor) override
     {
         CHOOSECOLORW cc{};

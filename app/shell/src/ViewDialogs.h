@@ -11,6 +11,7 @@
 #include "win32/gdi_text.h"
 #include "win32/gdi_types.h"
 
+class CIMGCount;
 class CImageCanvas;
 
 namespace shell {
@@ -42,6 +43,9 @@ public:
     virtual void RunCounterDialog(CImageCanvas* pCanvas) = 0;
     // The scale-bar dialog opened with crColor as its colour; true on OK, with its settings.
     virtual bool AskScaleBar(COLORREF crColor, ScaleBarChoice* pChoice) = 0;
+    // The busy popup in its counting mode while the counter measures; it returns once the
+    // measuring has ended.
+    virtual void RunCountBusy(CIMGCount* pCounter) = 0;
 };
 
 // Installs the provider (nullptr restores the program's own) and returns the previous one.

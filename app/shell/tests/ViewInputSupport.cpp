@@ -1,6 +1,8 @@
 // The view input tests' fixture and dialog doubles.
 #include "ViewInputSupport.h"
 
+#include "tallykit/CIMGCount.h"
+
 #include "store/MeasurementFile.h"
 
 #include "cximage/CxImage.h"
@@ -68,6 +70,12 @@ void FakeViewDialogs::RunCounterDialog(CImageCanvas* pCanvas)
     opened.push_back("counter");
     if (ok)
         pCanvas->SetCounterKind(RGB(0, 0, 255), 7, 21, CL_COUNT_RECT);
+}
+
+void FakeViewDialogs::RunCountBusy(CIMGCount* pCounter)
+{
+    opened.push_back("busy(" + std::to_string(pCounter->getObjCounts()) + ")");
+    pCounter->getObjectVector(); // waits for the measuring worker
 }
 
 bool FakeViewDialogs::AskScaleBar(COLORREF crColor, shell::ScaleBarChoice* pChoice)

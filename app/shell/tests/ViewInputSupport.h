@@ -59,6 +59,8 @@ public:
     bool AskPrecision(int* pDecimals) override;
     void RunCounterDialog(CImageCanvas* pCanvas) override;
     bool AskScaleBar(COLORREF crColor, shell::ScaleBarChoice* pChoice) override;
+    // Records "busy(objects)" and waits for the measuring to end, as the popup does.
+    void RunCountBusy(CIMGCount* pCounter) override;
 
     bool ok = true;
     std::vector<std::string> opened; // "color(offered)", "font(face)", "width(1)" ...

@@ -1,0 +1,154 @@
+// The view's counting commands through its menu on an opened picture, with the dialogs
+// answered by doubles, and their update rule over the camera's states.
+#include "ViewCommandState.h"
+#include "ViewInputSupport.h"
+
+#include "NeighbourDoubles.h"
+#include "canvas/CImageCanvas.h"
+#include "tallykit/CIMGCount.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace shelltest {
+namespace {
+
+class ViewCountingTest : public ViewInputTest {
+protected:
+    void SetUp() override
+    {
+        ViewInputTest::SetUp();
+        testdoubles::ResetNeighbours();
+    }
+    // Two bright 5 x 5 blocks on a dark 60 x 40 picture.
+    CImageCanvas* OpenCells()
+    {
+        CxImage image(60, 40, 24, CXIMAGE_FORMAT_BMP);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool cell = (x >= 5 && x < 10 && y >= 5 && y < 10) ||
+                                  (x >= 30 && x < 35 && y >= 20 && y < 25);
+                image.SetPixelColor(x, y, cell ? RGB(240, 240, 240) : RGB(10, 10, 10));
+            }
+        const std::wstring path = m_dir.WidePath("cells.bmp");
+        EXPECT_TRUE(image.Save(path.c_str(), CXIMAGE_FORMAT_BMP));
+        return OpenCanvasInView(m_pView, path, 912);
+    }
+    void Run(UINT nID) { m_pView->SendMessage(WM_COMMAND, nID); }
+    bool Called(const std::string& prefix) const
+    {
+        const std::vector<std::string>& calls = testdoubles::NeighbourCalls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    }
+};
+
+TEST_F(ViewCountingTest, ModeCommandsSetTheCanvasModeAndPen)
+{
+    CImageCanvas* pCanvas = OpenCells();
+    struct Case {
+        UINT nID;
+        int mode;
+        int penSize; // -1: not set by the command
+        BOOL erase;
+    };
+    const Case cases[] = {
+        {37018, CEM_GROW, -1, TRUE}, {37024, CEM_ERASE, 0, TRUE},   {37025, CEM_ERASE, 3, TRUE},
+        {37026, CEM_ERASE, 5, TRUE}, {37027, CEM_DELETE, -1, TRUE}, {37028, CEM_PEN, 0, FALSE},
+        {37029, CEM_PEN, 3, FALSE},  {37030, CEM_PEN, 5, FALSE},    {37031, CEM_SPLIT, -1, FALSE},
+    };
+    for (const Case& c : cases) {
+        pCanvas->tool = 5; // a measurement tool in use is left
+        Run(c.nID);
+        EXPECT_EQ(pCanvas->GetCountMode(), c.mode) << c.nID;
+        EXPECT_EQ(pCanvas->tool, 0) << c.nID;
+        if (c.penSize >= 0) {
+            EXPECT_EQ(pCanvas->penSize, c.penSize) << c.nID;
+            EXPECT_EQ(pCanvas->eraser, c.erase) << c.nID;
+        }
+    }
+}
+
+TEST_F(ViewCountingTest, CountingCommandsReachTheCanvasAndItsDialogs)
+{
+    CImageCanvas* pCanvas = OpenCells();
+    Run(37016);
+    ASSERT_EQ(pCanvas->GetCounter()->getObjCounts(), 2);
+    EXPECT_EQ(pCanvas->GetHistorySteps().back()->kind, HSK_AUTOCOUNT);
+
+    Run(37021);
+    EXPECT_EQ(m_viewDialogs.opened.back().rfind("color", 0), 0u);
+    EXPECT_EQ(pCanvas->GetMarkColor(), m_viewDialogs.color);
+    Run(37022);
+    EXPECT_TRUE(pCanvas->GetCountOutline());
+    Run(37023);
+    EXPECT_EQ(pCanvas->GetHistorySteps().back()->kind, HSK_FILLHOLES);
+
+    testdoubles::Script().countDialogResult = IDCANCEL;
+    Run(37017);
+    EXPECT_TRUE(Called("countdialogs::RunManualThreshold"));
+    Run(37032);
+    EXPECT_TRUE(Called("countdialogs::RunCountRegion"));
+
+    Run(37019);
+    EXPECT_EQ(m_viewDialogs.opened.back(), "busy(2)");
+    EXPECT_TRUE(Called("countdialogs::RunCountResults(60,40,2,"));
+    EXPECT_GT((*pCanvas->GetCounter()->getObjectVector())[0].perimeter, 0.0);
+
+    Run(37033);
+    EXPECT_TRUE(pCanvas->showGrid);
+    Run(37033);
+    EXPECT_FALSE(pCanvas->showGrid);
+}
+
+TEST_F(ViewCountingTest, CommandsDoNothingDuringLiveVideo)
+{
+    CImageCanvas* pCanvas = OpenCells();
+    Camera()->previewing = 1;
+    Run(37016);
+    Run(37018);
+    EXPECT_EQ(pCanvas->GetCounter()->getObjCounts(), 0);
+    EXPECT_EQ(pCanvas->GetCountMode(), CEM_NONE);
+}
+
+TEST(CountCommandRule, EnablingAndChecksOverTheCameraStates)
+{
+    struct Case {
+        const char* name;
+        bool live, rec, liveMeasure;
+        UINT nID;
+        int objects;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"idle", false, false, false, 37016, 0, true},
+        {"idle, results without objects", false, false, false, 37019, 0, false},
+        {"idle, results with objects", false, false, false, 37019, 3, true},
+        {"live", true, false, false, 37016, 3, false},
+        {"live, grid plate", true, false, false, 37033, 0, false},
+        {"live with live measurement", true, false, true, 37016, 3, false},
+        {"live with live measurement, grid plate", true, false, true, 37033, 0, true},
+        {"recording", false, true, true, 37031, 3, false},
+        {"recording, grid plate", true, true, true, 37033, 0, false},
+    };
+    for (const Case& c : cases) {
+        shell::CountFacts facts;
+        facts.live = c.live;
+        facts.rec = c.rec;
+        facts.liveMeasure = c.liveMeasure;
+        facts.canvasWindow = true;
+        facts.objects = c.objects;
+        EXPECT_EQ(shell::CountCommandState(c.nID, facts).enabled, c.enabled) << c.name;
+    }
+    shell::CountFacts facts;
+    EXPECT_EQ(shell::CountCommandState(37016, facts).enabled, false); // no canvas window
+    facts.outline = true;
+    facts.gridPlate = true;
+    EXPECT_EQ(shell::CountCommandState(37022, facts).checked, 1);
+    EXPECT_EQ(shell::CountCommandState(37033, facts).checked, 1);
+    EXPECT_EQ(shell::CountCommandState(37016, facts).checked, std::nullopt);
+}
+
+} // namespace
+} // namespace shelltest
