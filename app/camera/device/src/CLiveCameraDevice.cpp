@@ -1,4 +1,4 @@
-// The live view, crossline and recording rules the CCD and UVC camera objects share.
+// The live view, crossline and recording rules the CCD, UVC and GigE camera objects share.
 #include "device/CLiveCameraDevice.h"
 
 #include "mfc/AfxWin.h"
@@ -6,7 +6,7 @@
 
 void CLiveCameraDevice::StartPreview(CWnd* pWnd)
 {
-    if (m_handle == nullptr || m_previewing)
+    if (!IsCameraOpen() || m_previewing)
         return;
     m_videoWnd = pWnd;
     if (auto* pView = DYNAMIC_DOWNCAST(CScrollView, pWnd))
@@ -17,8 +17,11 @@ void CLiveCameraDevice::StartPreview(CWnd* pWnd)
 
 void CLiveCameraDevice::StopPreview()
 {
-    if (m_handle == nullptr || !m_previewing)
+    if (!IsCameraOpen() || !m_previewing)
         return;
+    // The movie is closed before its frames stop, so that it stays readable.
+    if (m_recording)
+        CaptureToAvi(0, nullptr);
     m_recording = 0;
     StartView(0);
     SetFullScreen(0);
@@ -31,7 +34,7 @@ void CLiveCameraDevice::SetStretch(int bStretch)
 
 void CLiveCameraDevice::StartRecording(CScrollView* pView)
 {
-    if (m_handle == nullptr)
+    if (!IsCameraOpen() || m_recording)
         return;
     const CString strPath = BuildMoviePath();
     m_view = pView;
@@ -48,7 +51,7 @@ void CLiveCameraDevice::StartRecording(CScrollView* pView)
 
 void CLiveCameraDevice::StopRecording(CScrollView* /*pView*/)
 {
-    if (m_handle == nullptr)
+    if (!IsCameraOpen())
         return;
     CaptureToAvi(0, nullptr);
     if (!m_previewing)
@@ -101,7 +104,11 @@ void CLiveCameraDevice::OnFrame(BYTE* pFrame)
 {
     int nWidth = 0, nHeight = 0;
     m_frameCross.NextFrameSize(&nWidth, &nHeight);
-    const int nBits = m_frameCross.BitsPerPixel();
+    BurnOverlays(pFrame, nWidth, nHeight, m_frameCross.BitsPerPixel());
+}
+
+void CLiveCameraDevice::BurnOverlays(BYTE* pFrame, int nWidth, int nHeight, int nBits)
+{
     DrawCrossLines(pFrame, nWidth, nHeight, nBits);
     m_frameCross.Burn(pFrame, nWidth, nHeight, nBits);
 }

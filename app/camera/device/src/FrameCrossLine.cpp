@@ -79,8 +79,9 @@ void CFrameCrossLine::SetLineWidth(int nColumns, int nRows)
     m_rows = nRows;
 }
 
-// One row and one column (as many as the line is wide), red in 24-bit frames and 255 in 8-bit
-// ones. The published row counts from the top; the frame's rows from the bottom.
+// One row and one column (as many as the line is wide), red in 24-bit frames, 255 in 8-bit
+// ones and both bytes 255 in 16-bit ones. The published row counts from the top; the frame's rows
+// from the bottom.
 void CFrameCrossLine::Burn(BYTE* pFrame, int w, int h, int nBits) const
 {
     if (!m_on || pFrame == nullptr || w <= 0 || h <= 0)
@@ -95,12 +96,15 @@ void CFrameCrossLine::Burn(BYTE* pFrame, int w, int h, int nBits) const
     const int nRows = std::clamp(m_rows.load(), 1, h);
     nColumn = std::clamp(nColumn - (nColumns - 1) / 2, 0, w - nColumns);
     nRow = std::clamp(nRow - (nRows - 1) / 2, 0, h - nRows);
-    const size_t nPixel = nBits == 8 ? 1 : 3;
+    const size_t nPixel = nBits == 8 ? 1 : (nBits == 16 ? 2 : 3);
     const size_t nStride = nPixel * static_cast<size_t>(w);
     auto paint = [&](int x, int y) {
         BYTE* p = pFrame + nStride * static_cast<size_t>(y) + nPixel * static_cast<size_t>(x);
         if (nPixel == 1) {
             p[0] = 255;
+        } else if (nPixel == 2) {
+            p[0] = 255;
+            p[1] = 255;
         } else {
             p[0] = 0;
             p[1] = 0;

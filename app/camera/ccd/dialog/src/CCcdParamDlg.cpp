@@ -32,34 +32,15 @@ void CCcdParamDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CCcdParamDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CString strTab;
-    strTab.LoadString(IDS_TAB_IMAGE);
-    m_tabs.InsertItem(0, strTab);
-    strTab.LoadString(IDS_TAB_ADVANCED);
-    m_tabs.InsertItem(1, strTab);
-    m_page1.Create(CCcdParamPage1::IDD, &m_tabs);
-    m_page2.Create(CCcdParamPage2::IDD, &m_tabs);
-
-    CRect rcPage;
-    m_tabs.GetClientRect(&rcPage);
-    CRect rcItem;
-    m_tabs.GetItemRect(0, &rcItem);
-    rcPage.top = rcItem.bottom + 2;
-    for (CDialog* pPage : {static_cast<CDialog*>(&m_page1), static_cast<CDialog*>(&m_page2)}) {
-        if (pPage->GetSafeHwnd() != nullptr)
-            pPage->MoveWindow(&rcPage);
-    }
-    m_tabs.SetCurSel(0);
+    CreateTabPages(m_tabs, IDS_TAB_IMAGE, IDS_TAB_ADVANCED, m_page1, CCcdParamPage1::IDD, m_page2,
+                   CCcdParamPage2::IDD);
     ShowPage(0);
     return TRUE;
 }
 
 void CCcdParamDlg::ShowPage(int nSelection)
 {
-    if (m_page1.GetSafeHwnd() != nullptr)
-        m_page1.ShowWindow(nSelection == 0 ? SW_SHOW : SW_HIDE);
-    if (m_page2.GetSafeHwnd() != nullptr)
-        m_page2.ShowWindow(nSelection == 1 ? SW_SHOW : SW_HIDE);
+    ShowTabPage(m_page1, m_page2, nSelection);
 }
 
 void CCcdParamDlg::OnTabChange(NMHDR* /*pNotify*/, LRESULT* pResult)

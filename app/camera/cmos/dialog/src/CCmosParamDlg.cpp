@@ -39,34 +39,15 @@ void CCmosParamDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CCmosParamDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CString strTab;
-    strTab.LoadString(IDS_TAB_IMAGE);
-    m_tabs.InsertItem(0, strTab);
-    strTab.LoadString(IDS_TAB_ADVANCED);
-    m_tabs.InsertItem(1, strTab);
-    m_page1.Create(CCmosParamPage1::IDD, &m_tabs);
-    m_page2.Create(CCmosParamPage2::IDD, &m_tabs);
-
-    CRect rcPage;
-    m_tabs.GetClientRect(&rcPage);
-    CRect rcItem;
-    m_tabs.GetItemRect(0, &rcItem);
-    rcPage.top = rcItem.bottom + 2;
-    for (CDialog* pPage : {static_cast<CDialog*>(&m_page1), static_cast<CDialog*>(&m_page2)}) {
-        if (pPage->GetSafeHwnd() != nullptr)
-            pPage->MoveWindow(&rcPage);
-    }
-    m_tabs.SetCurSel(0);
+    CreateTabPages(m_tabs, IDS_TAB_IMAGE, IDS_TAB_ADVANCED, m_page1, CCmosParamPage1::IDD, m_page2,
+                   CCmosParamPage2::IDD);
     ShowPage(0);
     return TRUE;
 }
 
 void CCmosParamDlg::ShowPage(int nSelection)
 {
-    if (m_page1.GetSafeHwnd() != nullptr)
-        m_page1.ShowWindow(nSelection == 0 ? SW_SHOW : SW_HIDE);
-    if (m_page2.GetSafeHwnd() != nullptr)
-        m_page2.ShowWindow(nSelection == 1 ? SW_SHOW : SW_HIDE);
+    ShowTabPage(m_page1, m_page2, nSelection);
     ApplyGlobalGainRule();
 }
 

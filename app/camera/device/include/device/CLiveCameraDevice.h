@@ -1,8 +1,9 @@
-// CLiveCameraDevice: what the CCD and UVC camera objects share, whose backend draws the live
+// CLiveCameraDevice: what the CCD, UVC and GigE camera objects share, whose backend draws the live
 // video into the view and hands every frame to a frame callback first: the open camera's
 // handle, live view on and off, the stretch switch, the single burnt-in crossline with its
-// frame callback, and AVI recording (live video runs for the recording when it is off). The
-// kind gives the backend calls: StartView, LayoutVideo and CaptureToAvi.
+// frame callback, and AVI recording (live video runs for the recording when it is off; ending
+// live video ends a recording first). The kind gives the backend calls: StartView, LayoutVideo
+// and CaptureToAvi, and says whether a camera is open (IsCameraOpen: a handle by default).
 // Thread context: the operations are bound to the user-interface thread; FrameCallback runs on
 // the backend's stream thread and reads only m_frameCross and the user's crossline snapshot.
 #pragma once
@@ -35,6 +36,7 @@ public:
     HANDLE GetHandle() const { return m_handle; }
 
 protected:
+    virtual bool IsCameraOpen() const { return m_handle != nullptr; }
     virtual void StartView(int bOn) = 0;
     virtual void LayoutVideo(int bToggle) = 0;
     // (1, path) starts a movie, (0, null) ends it; the backend's result, 0 for success.
@@ -46,6 +48,8 @@ protected:
     CRect VideoClientRect() const;
     // The frame callback to register with the backend; the context is the object.
     static int CALLBACK FrameCallback(BYTE* pFrame, int nZero, void* pContext);
+    // The user's crosslines and the single line burnt into a frame of that size and depth.
+    void BurnOverlays(BYTE* pFrame, int nWidth, int nHeight, int nBits);
 
     HANDLE m_handle = nullptr;
     int m_stretch = 1;

@@ -45,7 +45,8 @@ public:
     // The size of the frame the backend delivers now; called once for every frame, before
     // anything is drawn into it.
     void NextFrameSize(int* pWidth, int* pHeight);
-    // Burns the line into a frame of that size; nothing when it is off.
+    // Burns the line into a frame of that size and depth (8, 16 or 24 bits; 16-bit pixels are
+    // two bytes); nothing when it is off.
     void Burn(BYTE* pFrame, int nWidth, int nHeight, int nBits) const;
 
 private:

@@ -1,12 +1,14 @@
-// What the parameter pages of the USB and CCD camera dialogs share: showing, hiding, enabling
-// and checking a control by its id (a control the template lacks is skipped), the items of
-// their flip, colour-mode and exposure-level combos, and the exposure time a parameter file
-// is shown with.
+// What the parameter pages of the USB, CCD and GigE camera dialogs share: showing, hiding,
+// enabling and checking a control by its id (a control the template lacks is skipped), the items
+// of their flip, colour-mode and exposure-level combos, the two pages on the host's tab
+// control, and the exposure time a parameter file is shown with.
 #pragma once
 
 #include "pixlynx/CapInfo.h"
 
+#include "mfc/CCommonControls.h"
 #include "mfc/CControls.h"
+#include "mfc/CDialog.h"
 #include "mfc/CString.h"
 #include "mfc/CWnd.h"
 #include "win32/controls.h"
@@ -56,6 +58,15 @@ void FillCombo(CComboBox& combo, const wchar_t* const (&items)[N])
     for (const wchar_t* pszItem : items)
         combo.AddString(pszItem);
 }
+
+// The host's two tabs (captions from the string table) with their pages created on the tab
+// control, each taking its client area below the first tab's item plus 2 pixels; the first
+// tab is selected. The host then shows the first page (ShowTabPage).
+void CreateTabPages(CTabCtrl& tabs, UINT nFirstCaption, UINT nSecondCaption, CDialog& first,
+                    UINT nFirstTemplate, CDialog& second, UINT nSecondTemplate);
+// Shows the page of the selection (0 the first, 1 the second) and hides the other; a page that
+// was not created is skipped.
+void ShowTabPage(CDialog& first, CDialog& second, int nSelection);
 
 // The exposure time of a record for the parameter-file dialog: lines x line length x 25 ns, the
 // line 3106 pixel clocks long with bit 0 of the control flags and 2984 without; shown in
