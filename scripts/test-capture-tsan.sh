@@ -12,7 +12,9 @@
 # adapter only through its window), then the GigE library's
 # live path and trigger workers (label netlynx_live), then the media layer's streaming tests
 # (label dshow_stream: graphs run, stopped and torn down while frames stream), then Lumivue's
-# start-up loading thread (StartupLoadingTest of label app_shell); any race report fails the
+# start-up loading thread (StartupLoadingTest of label app_shell), then Lumivue's GigE camera
+# burning its lines into Netlynx's frames while the user-interface thread changes them
+# (GigEFrameRace of label app_camera); any race report fails the
 # run, but for races with a frame inside Qt's own libraries in the adapter's and the loading
 # tests (scripts/tsan.supp). The adapter's preview test and the GigE window tests stay out:
 # reading a window back renders through Qt's thread pool, which ThreadSanitizer cannot see
@@ -33,7 +35,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
     --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
              pixlynx_focus_tests pixlynx_model_export_tests tallykit_tests \
-             pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests lumivue_shell_tests
+             pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests lumivue_shell_tests \
+             lumivue_camera_gige_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_capture$' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
@@ -60,3 +63,5 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
     ctest --test-dir "$build" -L '^app_shell$' -R '^StartupLoadingTest\.' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" \
+    ctest --test-dir "$build" -L '^app_camera$' -R '^GigEFrameRace\.' --output-on-failure

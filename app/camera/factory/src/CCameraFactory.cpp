@@ -1,11 +1,11 @@
 // The camera factory of the program: one camera class per kind, built as CCameraFactory.h's
-// table says. The DirectShow, USB CMOS, CCD and UVC kinds are built; the GigE kind has no camera
-// class in this program yet and gives no object, so the view treats it as absent.
+// table says.
 #include "CCameraFactory.h"
 
 #include "ccd/CCcdCameraDevice.h"
 #include "cmos/CCmosCameraDevice.h"
 #include "dshow/CDShowCameraDevice.h"
+#include "gige/CGigECameraDevice.h"
 #include "uvc/CUvcCameraDevice.h"
 
 namespace {
@@ -25,6 +25,8 @@ CCameraDevice* CCameraFactory::CreateEnumerationCamera(CameraKind nKind, CScroll
         return new CCmosCameraDevice(pView, kEnumerationDevice);
     case CAMERA_KIND_CCD:
         return new CCcdCameraDevice(pView, kEnumerationDevice);
+    case CAMERA_KIND_GIGE:
+        return new CGigECameraDevice();
     case CAMERA_KIND_UVC:
         return new CUvcCameraDevice();
     default:
@@ -42,6 +44,8 @@ CCameraDevice* CCameraFactory::CreateCameraDevice(CameraKind nKind, CScrollView*
         return new CCmosCameraDevice(pView, nDevice);
     case CAMERA_KIND_CCD:
         return new CCcdCameraDevice(pView, nDevice);
+    case CAMERA_KIND_GIGE:
+        return new CGigECameraDevice(nDevice, pView);
     case CAMERA_KIND_UVC:
         return new CUvcCameraDevice(pView, nDevice);
     default:
