@@ -116,6 +116,7 @@ TEST_F(LumivueCcd, TheCamerasAreListedOneIsOpenedAndShowsItsCrosslineLive)
         video = VideoImage();
         return !video.isNull() && ShowsRedColumn(video);
     })) << "the crossline is drawn into the live picture";
+    EXPECT_TRUE(ShowsCameraPicture(video)) << "the camera's picture, not a flat one";
     EXPECT_TRUE(ViewImage().save("lumivue-ccd-live.png"));
 
     ASSERT_TRUE(ChooseResolution(L"640 * 480"));
@@ -172,6 +173,7 @@ TEST_F(LumivueCcd, TheParameterDialogChangesTheCameraLiveAndCancelGivesItBack)
     ASSERT_EQ(ChargelynxApi.QM_GetContrastValue(h, &nContrastAtOpen), 0);
     int nContrastInside = 0;
     QImage shot;
+    bool bShowsControls = false, bShowsPage = false;
     platform::user::AnswerDialog(
         CCcdParamDlg::IDD,
         [&](HWND hDlg) {
@@ -184,6 +186,11 @@ TEST_F(LumivueCcd, TheParameterDialogChangesTheCameraLiveAndCancelGivesItBack)
             ChargelynxApi.QM_GetContrastValue(h, &nContrastInside);
             CPoint origin;
             shot = testsupport::CaptureFrameImage(CWnd::FromHandle(hDlg), &origin);
+            bShowsControls = ShotShowsControls(shot, origin, hDlg, hDlg,
+                                               {IDOK, IDCANCEL, CCcdParamDlg::IDC_TABS});
+            bShowsPage = ShotShowsControls(
+                shot, origin, hDlg, hPage,
+                {CCcdParamPage1::IDC_EXPOSURE_SLIDER, CCcdParamPage1::IDC_CONTRAST});
             return IDCANCEL;
         },
         1);
@@ -193,6 +200,8 @@ TEST_F(LumivueCcd, TheParameterDialogChangesTheCameraLiveAndCancelGivesItBack)
     ASSERT_EQ(ChargelynxApi.QM_GetContrastValue(h, &nContrastAfter), 0);
     EXPECT_EQ(nContrastAfter, nContrastAtOpen) << "Cancel gave the camera back";
     ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(bShowsControls) << "the buttons and the tabs are drawn where they lie";
+    EXPECT_TRUE(bShowsPage) << "the page's slider and edit are drawn";
     EXPECT_TRUE(shot.save("lumivue-ccd-params.png"));
 }
 

@@ -11,6 +11,7 @@
 #include "core/StringConv.h"
 #include "cximage/CxImage.h"
 #include "mfc/CMenuBar.h"
+#include "testsupport/FrameCapture.h"
 #include "testsupport/TempDir.h"
 #include "usb/SimBus.h"
 #include "usbsim/CameraModel.h"
@@ -18,9 +19,11 @@
 #include "user/WindowImage.h"
 #include "wdm/KernelHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <set>
 
 namespace e2etest {
 namespace {
@@ -238,6 +241,38 @@ bool ShowsFramePattern(const std::function<QRgb(int, int)>& at, int w, int h)
     // its darkest and brightest parts show as flat black and white.
     return nChecked > 0 && nSame * 10 >= nChecked * 9 && nRising > 4 * nFalling &&
            nRising * 2 >= nChecked;
+}
+
+bool ShotShowsControls(const QImage& shot, CPoint clientOrigin, HWND hDlg, HWND hHolder,
+                       std::initializer_list<int> nIds)
+{
+    CWnd* pDlg = CWnd::FromHandle(hDlg);
+    for (const int nId : nIds) {
+        HWND hControl = hHolder != nullptr ? ::GetDlgItem(hHolder, nId) : nullptr;
+        CWnd* pControl = hControl != nullptr ? CWnd::FromHandle(hControl) : nullptr;
+        if (pControl == nullptr || shot.isNull())
+            return false;
+        CRect rc = testsupport::RectInFrame(pDlg, pControl);
+        rc.OffsetRect(clientOrigin);
+        std::set<QRgb> colours;
+        for (int y = std::max(rc.top, 0); y < std::min<int>(rc.bottom, shot.height()); ++y)
+            for (int x = std::max(rc.left, 0); x < std::min<int>(rc.right, shot.width()); ++x)
+                colours.insert(shot.pixel(x, y));
+        if (colours.size() < 2)
+            return false;
+    }
+    return true;
+}
+
+bool ShowsCameraPicture(const QImage& picture, int nColours)
+{
+    if (picture.isNull())
+        return false;
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += std::max(1, picture.height() / 40))
+        for (int x = 0; x < picture.width(); x += std::max(1, picture.width() / 40))
+            colours.insert(picture.pixel(x, y));
+    return static_cast<int>(colours.size()) >= nColours;
 }
 
 } // namespace e2etest

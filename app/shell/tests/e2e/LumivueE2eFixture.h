@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,5 +79,15 @@ COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y);
 // repeats along those diagonals away from the pattern's wrap-around and the frame's edges, and
 // it brightens along x + y. at(x, y) gives a pixel of a w x h picture (rows from the top).
 bool ShowsFramePattern(const std::function<QRgb(int, int)>& at, int w, int h);
+
+// True when the shot of a dialog (captured with its client origin) shows each control of
+// hHolder (the dialog, or a page on it) with an id in nIds where its window lies: the part of
+// the shot it covers holds two colours or more (its frame, text, thumb or items on its face).
+// A control hHolder lacks fails.
+bool ShotShowsControls(const QImage& shot, CPoint clientOrigin, HWND hDlg, HWND hHolder,
+                       std::initializer_list<int> nIds);
+// True when a picture shows a camera's frame rather than a flat or missing one: at least
+// nColours colours over a grid of its pixels.
+bool ShowsCameraPicture(const QImage& picture, int nColours = 16);
 
 } // namespace e2etest

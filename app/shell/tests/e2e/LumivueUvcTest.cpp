@@ -91,6 +91,7 @@ TEST_F(LumivueUvc, TheCameraIsListedOpenedAndShowsItsCrosslineLive)
         const BYTE* p = &frame[400 * 3];
         return p[0] == 0 && p[1] == 0 && p[2] == 255;
     }));
+    EXPECT_TRUE(ShowsCameraPicture(VideoImage())) << "the camera's picture, not a flat one";
     EXPECT_TRUE(ViewImage().save("lumivue-uvc-live.png"));
     if (testsupport::HavePil()) {
         Uvc()->SetImageType(2);
@@ -111,6 +112,7 @@ TEST_F(LumivueUvc, TheParameterDialogChangesTheFormatLiveAndCancelGivesItBack)
     const HANDLE h = Uvc()->GetHandle();
     int nFormatInside = -1;
     QImage shot;
+    bool bShowsControls = false;
     platform::user::AnswerDialog(
         CUvcParamDlg::IDD,
         [&](HWND hDlg) {
@@ -121,6 +123,8 @@ TEST_F(LumivueUvc, TheParameterDialogChangesTheFormatLiveAndCancelGivesItBack)
             ClasslynxApi.QM_GetParam(h, CLASSLYNX_PARAM_VIDEO_FORMAT, &nFormatInside);
             CPoint origin;
             shot = testsupport::CaptureFrameImage(CWnd::FromHandle(hDlg), &origin);
+            bShowsControls = ShotShowsControls(shot, origin, hDlg, hDlg,
+                                               {IDOK, IDCANCEL, CUvcParamDlg::IDC_FORMAT});
             return IDCANCEL;
         },
         1);
@@ -131,6 +135,7 @@ TEST_F(LumivueUvc, TheParameterDialogChangesTheFormatLiveAndCancelGivesItBack)
     ClasslynxApi.QM_GetParam(h, CLASSLYNX_PARAM_VIDEO_FORMAT, &nFormatAfter);
     EXPECT_EQ(nFormatAfter, nFormat) << "Cancel gave it back";
     ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(bShowsControls) << "the buttons and the format combo are drawn where they lie";
     EXPECT_TRUE(shot.save("lumivue-uvc-params.png"));
 }
 
