@@ -13,6 +13,9 @@
 #include "IniSettings.h"
 #include "LumivueApp.h"
 
+#include "mfc/AfxMessageBox.h"
+#include "params/ParamFiles.h"
+
 #include <memory>
 
 namespace {
@@ -20,6 +23,8 @@ namespace {
 // "Do you want to change the device?", asked before a camera chosen in the tree is opened.
 constexpr UINT kIdsChangeDevice = 47067;
 constexpr WCHAR kMessageCaption[] = L"Scopyra";
+// "The parameter file %1 is damaged: the default values are used."
+constexpr UINT kIdsParamFileDamaged = 47192;
 
 bool SameEntry(const CameraDeviceEntry& a, const CameraDeviceEntry& b)
 {
@@ -125,6 +130,18 @@ void CLumivueView::LoadParamFile(CString strName)
         return;
     CIniSettings settings;
     settings.path = strPath;
+    // A set that cannot be read as one gives the camera the defaults and is not adopted.
+    const int nKind = shell::ParamFileKindOf(m_pCamera->GetKind());
+    const bool bFamily = nKind >= shell::kParamFilesCmos && nKind <= shell::kParamFilesGigE;
+    if (bFamily && params::IsDamagedParamFile(
+                       strPath, params::ParamSection(static_cast<WCHAR>(L'0' + nKind)))) {
+        CString strText;
+        AfxFormatString1(strText, kIdsParamFileDamaged, strName);
+        CMessageDlg(strText, kMessageCaption, FALSE).DoModal();
+        settings.path = CString();
+        m_pCamera->LoadParamFile(settings);
+        return;
+    }
     m_pCamera->LoadParamFile(settings);
     m_pCamera->AdoptParamFile(strName);
 }

@@ -10,6 +10,7 @@
 #include "LumivueMessages.h"
 
 #include "mfc/CView.h"
+#include "user/DialogHook.h"
 #include "win32/profile.h"
 
 #include <filesystem>
@@ -289,6 +290,37 @@ TEST_F(ToolBarComboTest, ParamFileLoadingReadsPlainNamesFromTheCamerasFolder)
     for (const wchar_t* pszName : {L"../Stage 1", L"a/b", L"a\\b", L""})
         pView->LoadParamFile(pszName);
     EXPECT_TRUE(pCamera->calls.empty());
+}
+
+// A set that cannot be read as one gives the camera the defaults, with a message, and is not
+// adopted into "Config.ini".
+TEST_F(ToolBarComboTest, ADamagedParamFileGivesTheDefaultsAndAMessage)
+{
+    CLumivueView* pView = View();
+    ASSERT_NE(pView, nullptr);
+    auto* pCamera = static_cast<testdoubles::FakeCameraDevice*>(pView->m_pCamera);
+    ASSERT_NE(pCamera, nullptr);
+    for (const CameraKind nKind : {CAMERA_KIND_CMOS, CAMERA_KIND_CCD, CAMERA_KIND_GIGE}) {
+        pCamera->kind = nKind;
+        const char* pszFolder = nKind == CAMERA_KIND_CMOS  ? "CMOSE"
+                                : nKind == CAMERA_KIND_CCD ? "CCD"
+                                                           : "GIGE";
+        const std::filesystem::path folder = ProgramDir() / "Params" / pszFolder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Broken.ini", std::ios::binary) << "\x01\x02garbage\xff";
+        int nShown = 0;
+        platform::user::AnswerDialog(
+            CMessageDlg::IDD,
+            [&](HWND) {
+                ++nShown;
+                return IDOK;
+            },
+            1);
+        pCamera->calls.clear();
+        pView->LoadParamFile(L"Broken");
+        EXPECT_EQ(nShown, 1) << nKind;
+        EXPECT_EQ(pCamera->calls, (std::vector<std::string>{"LoadParamFile()"})) << nKind;
+    }
 }
 
 TEST_F(ToolBarComboTest, ResolutionComboReportsOnlyAChangedChoice)

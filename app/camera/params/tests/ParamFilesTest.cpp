@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -104,6 +105,32 @@ TEST_F(ParamFilesTest, NamesThatLeaveTheFamilysFolderAreRefused)
         EXPECT_FALSE(params::IsValidParamName(pszName)) << Utf8(pszName);
         EXPECT_TRUE(params::ParamFilePath(L'0', pszName).IsEmpty()) << Utf8(pszName);
     }
+}
+
+// A set that exists but holds no section of its family, or a value that is not a whole number,
+// cannot be read as a set; a missing file can (its keys read as their defaults).
+TEST_F(ParamFilesTest, DamagedSetsAreTold)
+{
+    const fs::path folder = MakeFolder("GIGE");
+    const struct {
+        const char* content;
+        bool damaged;
+    } cases[] = {{"[GIGE]\nExposure=200\nGain_R=-3\n", false},
+                 {"[CCD]\nExposure=200\n", true},
+                 {"[GIGE]\n", true},
+                 {"[GIGE]\nExposure=2x0\n", true},
+                 {"[GIGE]\nExposure=\n", true},
+                 {"\x7f\x45\x4c\x46\x01\x02\x00\xff", true}};
+    for (const auto& c : cases) {
+        const fs::path path = folder / "set.ini";
+        std::ofstream(path, std::ios::binary) << c.content;
+        EXPECT_EQ(params::IsDamagedParamFile(CString(path.wstring().c_str()), L"GIGE"), c.damaged)
+            << c.content;
+    }
+    EXPECT_FALSE(
+        params::IsDamagedParamFile(CString((folder / "none.ini").wstring().c_str()), L"GIGE"));
+    EXPECT_FALSE(params::IsDamagedParamFile(CString(folder.wstring().c_str()), L"GIGE"))
+        << "a folder";
 }
 
 TEST_F(ParamFilesTest, ListsSetFilesOnly)

@@ -32,5 +32,9 @@ bool IsValidParamName(const CString& strName);
 std::vector<CString> ScanParamFiles(const CString& strFolder);
 // The path of the set strName of the family; empty when the letter or the name is refused.
 CString ParamFilePath(WCHAR chKind, const CString& strName);
+// Whether the set at strPath exists but cannot be read as one: its section strSection is
+// missing or empty, or a value there is not a whole number. A file that does not exist is not
+// damaged (every key then reads as its default).
+bool IsDamagedParamFile(const CString& strPath, const CString& strSection);
 
 } // namespace params
