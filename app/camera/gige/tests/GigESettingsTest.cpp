@@ -3,6 +3,7 @@
 
 #include "NetlynxApi.h"
 
+#include "core/StringConv.h"
 #include "win32/profile.h"
 
 #include <filesystem>
@@ -42,6 +43,41 @@ TEST_F(GigESettings, StoredValuesAreKeptInTheDialogsRangesAndComeBack)
     pCamera = Open();
     EXPECT_EQ(pCamera->GetImageType(), 3);
     EXPECT_EQ(pCamera->GetValidBitsOff(), 1) << "the saved value comes back";
+}
+
+// An adopted set becomes the stored settings, within the dialog's ranges, and a set loaded and
+// adopted is what the next open takes.
+TEST_F(GigESettings, AnAdoptedSetIsStoredAndTakenAtTheNextOpen)
+{
+    std::filesystem::create_directories(
+        platform::core::WideToUtf8((m_app.Folder() + L"Params/GIGE").GetString()));
+    const CString strSet = m_app.Folder() + L"Params/GIGE/Bench.ini";
+    for (const auto& [key, value] : {std::pair{L"Exposure", L"3000"},
+                                     {L"Contrast", L"80"},
+                                     {L"Gain_AD", L"20"},
+                                     {L"FilpKinds", L"2"},
+                                     {L"ColorKinds", L"1"},
+                                     {L"Gamma", L"20"}})
+        ::WritePrivateProfileStringW(L"GIGE", key, value, strSet);
+    CGigECameraDevice* pCamera = Open();
+    pCamera->AdoptParamFile(L"Bench");
+    EXPECT_EQ(ReadConfig(L"GIGE", L"Exp"), 3000);
+    EXPECT_EQ(ReadConfig(L"GIGE", L"Contrast"), 63);
+    EXPECT_EQ(ReadConfig(L"NVC_CMOS_COLOR", L"GainAll"), 20);
+    EXPECT_EQ(ReadConfig(L"NVC_CMOS_COLOR", L"ColorMode"), 1);
+    pCamera->AdoptParamFile(L"../Config");
+    EXPECT_EQ(ReadConfig(L"GIGE", L"Exp"), 3000) << "a name outside the folder is refused";
+    // As the view loads a set: the camera takes it, then it is adopted; closing keeps it.
+    CIniSettings file;
+    file.path = strSet;
+    pCamera->LoadParamFile(file);
+    pCamera->AdoptParamFile(L"Bench");
+    Destroy(pCamera);
+    pCamera = Open();
+    EXPECT_EQ(pCamera->GetContrast(), 63);
+    EXPECT_EQ(pCamera->GetFlipMode(), 2);
+    EXPECT_EQ(pCamera->GetColorMode(), 1);
+    EXPECT_EQ(pCamera->GetGlobalGain(), 20);
 }
 
 TEST_F(GigESettings, BlackAndWhiteTwiceKeepsTheModeToComeBackTo)
