@@ -4,6 +4,7 @@
 #include "NetlynxApi.h"
 
 #include "core/StringConv.h"
+#include "testsupport/OutsideTools.h"
 #include "win32/profile.h"
 
 #include <filesystem>
@@ -164,6 +165,31 @@ TEST_F(GigETwoCameras, ParameterSetsAndTheResetProgramTheGlobalGainOfEveryCamera
     gains = Calls("QMGE_SetGain_A");
     ASSERT_EQ(gains.size(), 1u);
     EXPECT_EQ(gains[0].args, (std::vector<int>{1, 16}));
+}
+
+TEST_F(GigESettings, TheSettingsAreWrittenInTheirOrder)
+{
+    if (!testsupport::HaveProgram("/usr/bin/python3"))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    CGigECameraDevice* pCamera = Open();
+    pCamera->SaveSettings();
+    const std::string script =
+        "import configparser,sys\n"
+        "c=configparser.ConfigParser(strict=False)\n"
+        "c.optionxform=str\n"
+        "c.read(sys.argv[1])\n"
+        "print(' '.join(k for k in c['GIGE'] if k not in ('ShoutWidth','ShoutHeight')))\n"
+        "print(' '.join(c['NVC_CMOS_COLOR']))\n";
+    const std::string command =
+        std::string(testsupport::kPython) + " -c " + testsupport::Quoted(script) + " " +
+        testsupport::Quoted(platform::core::WideToUtf8(ConfigPath().GetString()));
+    const testsupport::ToolResult result = testsupport::RunTool(command);
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              "Exp GainR GainG GainB GIGE_CPS NameType CROSSLINE CROSSCENTER CROSS_OFFX "
+              "CROSS_OFFY OffCenter FlipMode ImgType HDR ACing ValidBitsOff Contrast AELiving "
+              "AELevel Sharpness Saturation Gamma PackageSize\n"
+              "GainAll ColorMode SpeedMode ZoomMode\n");
 }
 
 } // namespace
