@@ -430,6 +430,12 @@ private:
     // The save-as dialog and the target its choice gives; FALSE on Cancel, and when the target
     // is a file the view extended the name to, exists, and the user keeps it.
     BOOL ChooseSaveAsTarget(shell::SaveAsTarget* pTarget);
+    // Renames the file without ever replacing one; FALSE, after a message dialog says why, when
+    // the new name exists or the rename fails (nothing changes then).
+    BOOL RenamePictureFile(const CString& strPath, const CString& strNewPath);
+    // The folder browser opened on strCurrent; on a choice the folder (ending in one '/') goes
+    // to *pFolder and to [Option] pszKey of "Config.ini". FALSE when cancelled.
+    BOOL ChooseWorkingFolder(const CString& strCurrent, CString* pFolder, LPCWSTR pszKey);
     // A new empty canvas without a window becomes current; the old one is deleted when it has
     // no window either.
     void UseEmptyCanvas();

@@ -2,6 +2,7 @@
 #include "CRenameDlg.h"
 
 #include "AppStrings.h"
+#include "CMessageDlg.h"
 
 #include "mfc/CDataExchange.h"
 
@@ -32,4 +33,17 @@ BOOL CRenameDlg::OnInitDialog()
         m_wndExtension.SetWindowText(m_strExtension);
     }
     return TRUE;
+}
+
+void CRenameDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    if (m_strName.FindOneOf(L"/\\") < 0) {
+        EndDialog(IDOK);
+        return;
+    }
+    CMessageDlg refused(appcore::LoadAppString(kIdsNameWithSeparator), L"Scopyra", FALSE, this);
+    refused.DoModal();
+    m_wndName.SetFocus();
 }

@@ -4,7 +4,7 @@
 //
 // Files are never overwritten behind the user's back: a save takes a free stamped name, a
 // save as asks before replacing the measurement file its name was extended to, and a rename
-// refuses a name that exists or holds a folder separator.
+// refuses a name that exists (the name dialog itself refuses a folder separator).
 #include "CLumivueView.h"
 
 #include "AppStrings.h"
@@ -29,10 +29,9 @@
 
 namespace {
 
-constexpr UINT kIdsConfirmDelete = 47034;     // 确定要删除当前的图片文件吗？
-constexpr UINT kIdsReplaceFile = 47201;       // %s already exists. Replace it?
-constexpr UINT kIdsNameWithSeparator = 47202; // a picture name cannot hold a separator
-constexpr UINT kIdsNameTaken = 47203;         // %s already exists: the name stays
+constexpr UINT kIdsConfirmDelete = 47034; // 确定要删除当前的图片文件吗？
+constexpr UINT kIdsReplaceFile = 47201;   // %s already exists. Replace it?
+constexpr UINT kIdsNameTaken = 47203;     // %s already exists: the name stays
 constexpr WCHAR kCaption[] = L"Scopyra";
 // "BMP File(*.bmp)|*.bmp|JPEG File(*.jpg)|*.jpg|TIFF File(*.tiff)|*.tiff|qmmk File(*.qmmk)|*qmmk|"
 constexpr WCHAR kPictureFilter[] = L"BMP File(*.bmp)\0*.bmp\0JPEG File(*.jpg)\0*.jpg\0"
@@ -65,15 +64,6 @@ void ReportException(CException* pError)
     pError->GetErrorMessage(szMessage, 512);
     AfxMessageBox(szMessage, MB_ICONEXCLAMATION);
     pError->Delete();
-}
-
-// The last occurrence of strPart in strText at or after nFrom; -1 without one.
-int LastIndexOf(const CString& strText, const CString& strPart, int nFrom)
-{
-    int nFound = -1;
-    for (int n = strText.Find(strPart, nFrom); n >= 0; n = strText.Find(strPart, n + 1))
-        nFound = n;
-    return nFound;
 }
 
 } // namespace
@@ -217,10 +207,10 @@ void CLumivueView::OnPictureItemSaveAs()
     if (!ChooseSaveAsTarget(&target))
         return;
     CWaitCursor wait;
+    // The temporary canvas selects no history folder: it records no step, and the open
+    // canvases' folders stay as they are.
     CImageCanvas file(strPath, m_hWnd);
     file.imageType = target.nImageType;
-    file.documentNumber = pOpen->documentNumber;
-    file.history.SetDocument(pOpen->documentNumber);
     file.ReloadPicture();
     try {
         if (target.bMeasurementFile)
@@ -230,7 +220,7 @@ void CLumivueView::OnPictureItemSaveAs()
     } catch (CException* e) {
         ReportException(e);
     }
-    // Without a window the canvas leaves the history folder of the open picture alone.
+    // Without a window the canvas deletes no history folder when it goes.
     file.AttachWindow(nullptr);
 }
 
@@ -259,38 +249,43 @@ void CLumivueView::OnPictureItemRename()
         return;
     const CString strPath = pictures.GetPaths()[static_cast<size_t>(nItem)];
     const CString strShown = pictures.GetItemText(nItem, 0);
-    const int nFolderEnd = LastIndexOf(strPath, strShown, 1);
-    const int nDot = LastIndexOf(strShown, L".", 1);
+    const int nFolderEnd = shell::LastIndexOf(strPath, strShown, 1);
+    const int nDot = shell::LastIndexOf(strShown, L".", 1);
     if (nFolderEnd <= 0 || nDot <= 0)
         return;
     CRenameDlg dlg(strShown.Left(nDot), this);
     if (dlg.DoModal() != IDOK)
         return;
-    if (dlg.m_strName.FindOneOf(L"/\\") >= 0) {
-        CMessageDlg refused(appcore::LoadAppString(kIdsNameWithSeparator), kCaption, FALSE, this);
-        refused.DoModal();
-        return;
-    }
     const CString strExtension = strShown.Mid(nDot);
     const CString strNewPath = strPath.Left(nFolderEnd) + dlg.m_strName + strExtension;
-    if (strNewPath == strPath)
+    if (strNewPath == strPath || !RenamePictureFile(strPath, strNewPath))
         return;
-    if (FileExists(strNewPath)) {
-        CMessageDlg refused(FormatString(kIdsNameTaken, strNewPath), kCaption, FALSE, this);
-        refused.DoModal();
-        return;
-    }
-    try {
-        CFile::Rename(strPath, strNewPath);
-    } catch (CException* e) {
-        ReportException(e);
-        return;
-    }
     for (CImageCanvas* pCanvas : m_canvases)
         if (pCanvas->picturePath == strPath)
             pCanvas->picturePath = strNewPath;
     pictures.SetItemText(nItem, 0, dlg.m_strName + strExtension);
     pictures.RenameItem(nItem, strNewPath);
+}
+
+BOOL CLumivueView::RenamePictureFile(const CString& strPath, const CString& strNewPath)
+{
+    CString strFailure;
+    if (FileExists(strNewPath)) {
+        strFailure = FormatString(kIdsNameTaken, strNewPath);
+    } else {
+        try {
+            CFile::Rename(strPath, strNewPath);
+            return TRUE;
+        } catch (CException* e) {
+            WCHAR szMessage[512] = {};
+            e->GetErrorMessage(szMessage, 512);
+            e->Delete();
+            strFailure = szMessage;
+        }
+    }
+    CMessageDlg refused(strFailure, kCaption, FALSE, this);
+    refused.DoModal();
+    return FALSE;
 }
 
 void CLumivueView::OnFileInfo()

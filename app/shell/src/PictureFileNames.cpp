@@ -94,4 +94,28 @@ SaveAsTarget SaveAsTargetOf(const CString& strChosenPath)
     return target;
 }
 
+int LastIndexOf(const CString& strText, const CString& strPart, int nFrom)
+{
+    int nFound = -1;
+    for (int n = strText.Find(strPart, nFrom); n >= 0; n = strText.Find(strPart, n + 1))
+        nFound = n;
+    return nFound;
+}
+
+CString SnapshotFolderOf(const CString& strPath)
+{
+    const int nFound = LastIndexOf(strPath, kTemporarySnapshotName, 1);
+    if (nFound >= 0)
+        return strPath.Left(nFound);
+    // Without the temporary name the snapshot's own folder is kept.
+    return strPath.Left(strPath.ReverseFind(L'/') + 1);
+}
+
+CString ChosenFolder(CString strPath)
+{
+    while (strPath.GetLength() > 0 && strPath[strPath.GetLength() - 1] == L'/')
+        strPath.Delete(strPath.GetLength() - 1);
+    return strPath + L"/";
+}
+
 } // namespace shell

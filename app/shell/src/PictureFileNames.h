@@ -1,5 +1,6 @@
 // The names the picture file commands write to: the stamped name of a saved picture, the
-// target of a save-as and the free name beside an existing file.
+// target of a save-as, the free name beside an existing file, the folder of a named snapshot
+// and a chosen working folder.
 //
 // A path's extension is what follows the last '.' of its last part (its file name): a dot in a
 // folder's name is no extension. Thread context: none (pure functions).
@@ -35,5 +36,16 @@ struct SaveAsTarget {
     bool bMeasurementFile = false;
 };
 SaveAsTarget SaveAsTargetOf(const CString& strChosenPath);
+
+// The last occurrence of strPart in strText at or after nFrom; -1 without one.
+int LastIndexOf(const CString& strText, const CString& strPart, int nFrom);
+
+// The name a snapshot takes until the user names it, when the camera asks for user names.
+inline constexpr wchar_t kTemporarySnapshotName[] = L"ShotPictemp_0";
+// The folder a named snapshot goes to: the path before the last kTemporarySnapshotName found
+// after its first character, or, without one, the snapshot's own folder (with its '/').
+CString SnapshotFolderOf(const CString& strPath);
+// A folder the user chose, ending in exactly one '/'; the root stays "/".
+CString ChosenFolder(CString strPath);
 
 } // namespace shell

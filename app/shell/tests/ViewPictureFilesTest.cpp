@@ -16,6 +16,7 @@
 #include "testsupport/OutsideTools.h"
 #include "user/DialogHook.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -368,12 +369,14 @@ struct RenameCase {
     const wchar_t* pszTyped;
     const wchar_t* pszResult; // the file's name afterwards
     bool bRefused;            // a message says why
+    bool bKeptOpen = false;   // the name dialog itself refuses the name and stays open
 };
 
 class RenameTest : public ViewPictureFilesTest, public ::testing::WithParamInterface<RenameCase> {};
 
-// The context item is renamed on disk, in its canvas and in the list; a name that exists or
-// holds a folder separator is refused with a message and nothing changes.
+// The context item is renamed on disk, in its canvas and in the list; a name that exists is
+// refused with a message and nothing changes; a name with a folder separator is refused by the
+// name dialog, which stays open for another name; an empty name is taken.
 TEST_P(RenameTest, TheContextItemTakesTheTypedName)
 {
     const RenameCase& c = GetParam();
@@ -384,7 +387,10 @@ TEST_P(RenameTest, TheContextItemTakesTheTypedName)
     // The user right-clicks the thumbnail; the menu's rename is chosen.
     platform::user::AnswerPopupMenu(platform::user::ChooseCommand(CPictureListCtrl::kRenameCommand),
                                     1);
+    if (c.bRefused)
+        AnswerDialog(CMessageDlg::IDD, platform::user::PressButton(IDOK), 1);
     std::wstring offered;
+    bool bStayedOpen = false;
     AnswerDialog(
         CRenameDlg::IDD,
         [&](HWND hDlg) {
@@ -392,11 +398,13 @@ TEST_P(RenameTest, TheContextItemTakesTheTypedName)
             ::GetDlgItemTextW(hDlg, CRenameDlg::IDC_NAME, text, 260);
             offered = text;
             ::SetDlgItemTextW(hDlg, CRenameDlg::IDC_NAME, c.pszTyped);
-            return IDOK;
+            if (!c.bKeptOpen)
+                return IDOK;
+            ::SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            bStayedOpen = ::IsWindowVisible(hDlg) != FALSE;
+            return IDCANCEL;
         },
         1);
-    if (c.bRefused)
-        AnswerDialog(CMessageDlg::IDD, platform::user::PressButton(IDOK), 1);
     CRect rectItem;
     ASSERT_TRUE(pictures.GetItemRect(0, &rectItem, LVIR_BOUNDS));
     pictures.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
@@ -417,14 +425,86 @@ TEST_P(RenameTest, TheContextItemTakesTheTypedName)
     for (const ShownDialog& shown : ShownDialogs())
         nRefusals += shown.kind == ShownKind::Dialog && shown.templateId == CMessageDlg::IDD;
     EXPECT_EQ(nRefusals, c.bRefused ? 1u : 0u);
+    EXPECT_EQ(bStayedOpen, c.bKeptOpen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RenameTest,
-                         ::testing::Values(RenameCase{"NewName", L"new", L"new.bmp", false},
-                                           RenameCase{"ExistingName", L"taken", L"old.bmp", true},
-                                           RenameCase{"WithSeparator", L"../escaped", L"old.bmp",
-                                                      true}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, RenameTest,
+    ::testing::Values(RenameCase{"NewName", L"new", L"new.bmp", false},
+                      RenameCase{"EmptyName", L"", L".bmp", false},
+                      RenameCase{"ExistingName", L"taken", L"old.bmp", true},
+                      RenameCase{"WithSeparator", L"../escaped", L"old.bmp", true, true},
+                      RenameCase{"WithBackslash", L"a\\b", L"old.bmp", true, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.pszName); });
+
+// Every file and folder under the folder with its size and change time.
+std::vector<std::pair<std::wstring, std::filesystem::file_time_type>>
+FolderState(const std::filesystem::path& folder)
+{
+    std::vector<std::pair<std::wstring, std::filesystem::file_time_type>> state;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        state.emplace_back(entry.path().wstring(), entry.last_write_time());
+    std::sort(state.begin(), state.end());
+    return state;
+}
+
+struct ItemSaveAsCase {
+    const char* pszName;
+    const wchar_t* pszChosen;
+    const wchar_t* pszWritten;
+    const char* pszPilFormat; // null: a measurement file
+};
+
+class ItemSaveAsTest : public ViewPictureFilesTest,
+                       public ::testing::WithParamInterface<ItemSaveAsCase> {};
+
+// The right-clicked item's file is written under the chosen name: a picture of the chosen type,
+// or a measurement file; the open canvases' history folders are not touched.
+TEST_P(ItemSaveAsTest, TheItemsPictureIsWrittenUnderTheChosenName)
+{
+    const ItemSaveAsCase& c = GetParam();
+    const std::wstring path = WriteIn("item/first.bmp", CXIMAGE_FORMAT_BMP, 20, 10);
+    OpenAndShow(path);
+    OpenAndShow(WriteIn("item/second.bmp", CXIMAGE_FORMAT_BMP));
+    const std::filesystem::path historyBase(
+        std::wstring(m_pView->m_canvases[0]->history.GetFolder()));
+    const auto before = FolderState(historyBase);
+    const std::filesystem::path target = m_dir.Path() / "out" / c.pszChosen;
+    const std::filesystem::path written = m_dir.Path() / "out" / c.pszWritten;
+    std::filesystem::create_directories(target.parent_path());
+    platform::user::AnswerPopupMenu(platform::user::ChooseCommand(CPictureListCtrl::kSaveAsCommand),
+                                    1);
+    AnswerFiles(ShownKind::SaveFile, {target.wstring()});
+    CRect rectItem;
+    ASSERT_TRUE(Pictures().GetItemRect(1, &rectItem, LVIR_BOUNDS));
+    Pictures().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
+                           MAKELPARAM(rectItem.CenterPoint().x, rectItem.CenterPoint().y));
+    ASSERT_TRUE(testsupport::PumpMessagesUntil([&] { return std::filesystem::exists(written); },
+                                               std::chrono::seconds(5)));
+    testsupport::PumpPendingMessages();
+    EXPECT_EQ(FolderState(historyBase), before);
+    EXPECT_EQ(m_pView->m_canvases.size(), 2u) << "nothing new opens";
+    if (!c.pszPilFormat) {
+        EXPECT_GT(std::filesystem::file_size(written), 0u);
+        return;
+    }
+    if (!testsupport::HavePil())
+        GTEST_SKIP() << "python3-pil not installed: the written picture is not read back";
+    const testsupport::PilPicture saved = testsupport::ReadWithPil(written.string());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.format, c.pszPilFormat);
+    EXPECT_EQ(saved.width, 20);
+    EXPECT_EQ(saved.height, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ItemSaveAsTest,
+    ::testing::Values(ItemSaveAsCase{"Jpeg", L"copy.jpg", L"copy.jpg", "JPEG"},
+                      ItemSaveAsCase{"Tiff", L"copy.tiff", L"copy.tiff", "TIFF"},
+                      ItemSaveAsCase{"MeasurementFile", L"copy", L"copy.qmmk", nullptr},
+                      ItemSaveAsCase{"UpperCaseMeasurementFile", L"copy.QMMK", L"copy.QMMK",
+                                     nullptr}),
+    [](const auto& testInfo) { return std::string(testInfo.param.pszName); });
 
 } // namespace
 } // namespace shelltest
