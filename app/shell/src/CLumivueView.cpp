@@ -143,6 +143,15 @@ ON_UPDATE_COMMAND_UI_RANGE(37009, 37012, &CLumivueView::OnUpdatePictureFileComma
 ON_COMMAND(CPictureListCtrl::kSaveAsCommand, &CLumivueView::OnPictureItemSaveAs)
 ON_COMMAND(CPictureListCtrl::kDeleteCommand, &CLumivueView::OnPictureItemDelete)
 ON_COMMAND(CPictureListCtrl::kRenameCommand, &CLumivueView::OnPictureItemRename)
+// Settings commands and private messages.
+ON_COMMAND(35018, &CLumivueView::OnSnapshotSettings)
+ON_COMMAND_RANGE(35024, 35025, &CLumivueView::OnExposureUnit)
+ON_COMMAND_RANGE(32850, 32851, &CLumivueView::OnCursorKind)
+ON_COMMAND(37013, &CLumivueView::OnPictureFolder)
+ON_COMMAND(37014, &CLumivueView::OnVideoFolder)
+ON_COMMAND(32852, &CLumivueView::OnExportFolder)
+ON_MESSAGE(WM_OPENIMAGEFILE, &CLumivueView::OnOpenImageFile)
+ON_MESSAGE(WM_PARAMFILECHOSEN, &CLumivueView::OnParamFileChosen)
 // The bar commands 32821 to 32825 keep the main frame's state.
 ON_UPDATE_COMMAND_UI_RANGE(shell::kFirstEditCommand, shell::kFirstBarCommand - 1,
                            &CLumivueView::OnUpdateEditCommand)

@@ -118,6 +118,13 @@ public:
     // empty or does not begin with a usable positive number.
     BOOL GetTimedInterval(float* pSeconds);
 
+    // --- Naming a snapshot (LumivueViewSettings.cpp) ---
+    // The path a new snapshot ends with: unchanged unless the camera asks for user names and no
+    // timed series runs; then the user names it in the name dialog and the file is renamed
+    // beside the temporary name. Empty when the user cancels (the file keeps its temporary
+    // name); the unchanged path when the rename is refused.
+    CString NameSnapshot(CString strPath);
+
     // --- Start-up loading (LumivueViewLoading.cpp) ---
     // With pictures or files found in the folders, the loading dialog runs on its thread and
     // the chosen kinds are loaded, last found first, until the user stops; the loading thread
@@ -352,6 +359,23 @@ protected:
     afx_msg void OnPictureItemSaveAs();
     afx_msg void OnPictureItemDelete();
     afx_msg void OnPictureItemRename();
+
+    // --- Settings commands and private messages (LumivueViewSettings.cpp) ---
+    // 35018: the snapshot settings dialog; OK hands the chosen type, naming and fixed
+    // resolution to the camera.
+    afx_msg void OnSnapshotSettings();
+    // 35024 exposure in lines, 35025 exposure as time, while live video runs.
+    afx_msg void OnExposureUnit(UINT nID);
+    // 32850 arrow, 32851 cross as the drawing cursor.
+    afx_msg void OnCursorKind(UINT nID);
+    // 37013, 37014, 32852: the folder browser chooses the picture, movie or export folder.
+    afx_msg void OnPictureFolder();
+    afx_msg void OnVideoFolder();
+    afx_msg void OnExportFolder();
+    // WM_OPENIMAGEFILE: lParam a null-terminated path, opened in a new canvas and shown.
+    afx_msg LRESULT OnOpenImageFile(WPARAM wParam, LPARAM lParam);
+    // WM_PARAMFILECHOSEN: lParam the parameter file's position in the tool bar's combo box.
+    afx_msg LRESULT OnParamFileChosen(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -192,8 +192,13 @@ LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)
     CLumivueView* pView = GetLumivueView();
     if (!pszPath || !pView)
         return 0;
+    // With user naming the user names the file; an empty name means the user cancelled.
+    const CString strPath = pView->NameSnapshot(pszPath);
     if (pView->m_pCamera)
         pView->m_pCamera->EndFixedSnapshot();
+    if (strPath.IsEmpty())
+        return 0;
+    pszPath = strPath;
     // A pending export of the live picture takes the file; the view exports it.
     if (m_bWordExportPending || m_bExcelExportPending) {
         const LPARAM nTarget = m_bWordExportPending ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "CMainFrame.h"
 #include "CMessageDlg.h"
 #include "LumivueApp.h"
+#include "PictureFileNames.h"
 
 #include "canvas/CImageCanvas.h"
 #include "crossline/CCrossLineDlg.h"
@@ -31,10 +32,6 @@ constexpr UINT kIdsIllegalInterval = 47053; // 非法的定时间隔!
 constexpr UINT kIdsEnterInterval = 47054;   // 请输入定时间隔!
 constexpr UINT kIdsRecordingFailed = 47191; // 录像已停止：无法继续写入%1
 constexpr WCHAR kMessageCaption[] = L"Scopyra";
-
-// The name the next snapshot takes when the user names each one; the main frame renames the
-// file once the user has typed the name.
-constexpr WCHAR kTemporarySnapshotName[] = L"ShotPictemp_0";
 
 // The longest interval the window timers can run: their period is a 32-bit count of
 // milliseconds, so a longer one would wrap to a short period.
@@ -272,13 +269,17 @@ void CLumivueView::OnSnapshot()
 {
     WhileLive([](CCameraDevice& camera) {
         if (camera.GetNameType() == 1 && !camera.IsTimedSnapshotOn())
-            camera.SetSnapshotFileName(kTemporarySnapshotName);
+            camera.SetSnapshotFileName(shell::kTemporarySnapshotName);
         camera.TakeSnapshot();
     });
 }
 
+// The pending flag is set only when a snapshot is taken, so that a later plain snapshot never
+// has the objects drawn into it.
 void CLumivueView::OnObjectSnapshot()
 {
+    if (!m_pCamera || !m_pCamera->IsPreviewing())
+        return;
     if (CMainFrame* pFrame = MainFrame())
         pFrame->m_bObjectSnapshotPending = 1;
     OnSnapshot();
@@ -289,7 +290,7 @@ void CLumivueView::OnFixedSnapshot()
     if (!m_pCamera || !m_pCamera->IsPreviewing() || m_pCamera->IsRecording())
         return;
     if (m_pCamera->GetNameType() == 1)
-        m_pCamera->SetSnapshotFileName(kTemporarySnapshotName);
+        m_pCamera->SetSnapshotFileName(shell::kTemporarySnapshotName);
     m_pCamera->BeginFixedSnapshot();
 }
 
