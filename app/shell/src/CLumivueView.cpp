@@ -6,6 +6,7 @@
 #include "CCameraFactory.h"
 #include "CCrosshairPainter.h"
 #include "CDxfOverlay.h"
+#include "CFullScreenDlg.h"
 #include "CMainFrame.h"
 #include "CameraBackendLoaders.h"
 #include "GigEStartup.h"
@@ -106,6 +107,7 @@ ON_COMMAND(35004, &CLumivueView::OnSnapshot)
 ON_COMMAND(35005, &CLumivueView::OnAutoExposure)
 ON_COMMAND(35006, &CLumivueView::OnAutoWhiteBalance)
 ON_COMMAND(35007, &CLumivueView::OnTimedSnapshot)
+ON_COMMAND(35008, &CLumivueView::OnFullScreen)
 ON_COMMAND(35009, &CLumivueView::OnCrossLine)
 ON_COMMAND(35010, &CLumivueView::OnStretch)
 ON_COMMAND(35011, &CLumivueView::OnBlackWhite)
@@ -199,6 +201,9 @@ CLumivueView::CLumivueView()
 
 CLumivueView::~CLumivueView()
 {
+    if (m_pFullScreenDlg && m_pFullScreenDlg->m_hWnd)
+        m_pFullScreenDlg->DestroyWindow();
+    m_pFullScreenDlg.reset();
     DestroyMeasuringRuler();
     delete m_pCamera;
     m_pCamera = nullptr;
@@ -252,6 +257,8 @@ int CLumivueView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CScrollView::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_pFullScreenDlg = std::make_unique<CFullScreenDlg>(this);
+    m_pFullScreenDlg->Create(CFullScreenDlg::IDD, this);
     m_pCamera = CCameraFactory::CreateCameraDevice(CAMERA_KIND_DSHOW, this, 0);
     CreateOverlayWindows();
     shell::InstallProgramCanvasDialogs();

@@ -34,10 +34,12 @@
 #include "mfc/CScrollView.h"
 #include "mfc/CString.h"
 
+#include <memory>
 #include <vector>
 
 class CCameraDevice;
 class CCrosshairPainter;
+class CFullScreenDlg;
 class CDeviceTree;
 class CDxfOverlay;
 class CImageCanvas;
@@ -98,7 +100,23 @@ public:
     void SetLiveOverlay(BOOL bOn);
     void PlaceObjectOverlay();
     void PlaceGridOverlay();
+    // Over live video in full screen the ruler overlay covers the screen, topmost with the
+    // focus in the full-screen window, or not topmost (bTopmostOff) with the focus in the view.
     void PlaceRulerOverlay(BOOL bTopmostOff);
+
+    // --- Overlay windows and the moved main window (LumivueViewOverlays.cpp) ---
+    // The grid overlay over live video with live measurement, or the grid plate of the picture
+    // while the camera is idle; hiding takes both away. The view repaints.
+    void ShowGridOverlay(BOOL bShow);
+    // The measuring ruler's overlay over the live video, repainted from the current
+    // calibration; or hidden.
+    void ShowRulerOverlay(BOOL bShow);
+    // While live video runs the region overlay covers the shown frame, clipped to the view's
+    // client area; nothing for a frame without size.
+    void LayoutRegionOverlay();
+    // The main window moved: the picture is shown again from its top-left corner, or the live
+    // video and its overlay windows are laid out again.
+    void OnFrameMoved();
 
     // The background picture's path: program folder + "img/AD.jpg".
     CString BackgroundPicturePath() const;
@@ -158,6 +176,10 @@ public:
     std::vector<CImageCanvas*> m_canvases; // owned, in opening order
     CCameraDevice* m_pCamera = nullptr;    // owned
     int m_bFullScreen = 0;
+    // The full-screen window, created hidden with the view's window.
+    std::unique_ptr<CFullScreenDlg> m_pFullScreenDlg;
+    // The scroll position LayoutRegionOverlay laid the region overlay out for.
+    CPoint m_ptVideoScroll{0, 0};
     COverlayPopupDlg m_wndObjectOverlay;
     COverlayPopupDlg m_wndGridOverlay;
     COverlayPopupDlg m_wndRulerOverlay;
@@ -290,6 +312,8 @@ protected:
     afx_msg void OnCameraParams();
     afx_msg void OnFormatDialog();
     afx_msg void OnCompressor();
+    // 35008: live video moves into the full-screen window.
+    afx_msg void OnFullScreen();
     // Timer 2 takes a timed snapshot, timer 3 refreshes the frame rate and resolution.
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnResolutionChosen(WPARAM wParam, LPARAM lParam);

@@ -184,6 +184,8 @@ BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct)
 void CMainFrame::OnMove(int x, int y)
 {
     CGuiFrameWnd::OnMove(x, y);
+    if (CLumivueView* pView = GetLumivueView())
+        pView->OnFrameMoved();
 }
 
 LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)

@@ -5,6 +5,7 @@
 
 #include "CCalibrationCombo.h"
 #include "CCameraDevice.h"
+#include "CFullScreenDlg.h"
 #include "CMainFrame.h"
 
 #include "canvas/CImageCanvas.h"
@@ -53,6 +54,8 @@ void CLumivueView::CreateMeasuringRuler()
     if (!m_pRuler)
         m_pRuler = new CMeasuringRuler;
     m_pRuler->SetPaintWindow(m_wndRulerOverlay.m_hWnd);
+    if (m_pFullScreenDlg)
+        m_pFullScreenDlg->m_pRuler = m_pRuler;
     if (m_pCanvas)
         m_pCanvas->SetMeasuringRuler(m_pRuler);
     for (CImageCanvas* pCanvas : m_canvases)
@@ -67,6 +70,8 @@ void CLumivueView::DestroyMeasuringRuler()
         pCanvas->SetMeasuringRuler(nullptr);
     if (m_pCanvas)
         m_pCanvas->SetMeasuringRuler(nullptr);
+    if (m_pFullScreenDlg)
+        m_pFullScreenDlg->m_pRuler = nullptr;
     delete m_pRuler;
     m_pRuler = nullptr;
 }

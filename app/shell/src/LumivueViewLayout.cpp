@@ -3,6 +3,7 @@
 #include "CLumivueView.h"
 
 #include "CCameraDevice.h"
+#include "CFullScreenDlg.h"
 #include "CMainFrame.h"
 #include "ViewLayout.h"
 
@@ -96,8 +97,10 @@ void CLumivueView::PlaceRulerOverlay(BOOL bTopmostOff)
                        rect.left, rect.top, rect.Width(), rect.Height(),
                        SWP_SHOWWINDOW | SWP_NOACTIVATE);
         m_wndRulerOverlay.SetWindowRgn(::CreateRectRgnIndirect(&rect), TRUE);
-        // The full-screen window takes the focus back once it exists; until then the view.
-        SetFocus();
+        if (!bTopmostOff && m_pFullScreenDlg && m_pFullScreenDlg->m_hWnd)
+            m_pFullScreenDlg->SetFocus();
+        else
+            SetFocus();
         return;
     }
     if (bLive || bRecording) {
@@ -181,6 +184,8 @@ void CLumivueView::LayoutVideo()
         PlaceObjectOverlay();
         if (m_bGridPlate)
             PlaceGridOverlay();
+    } else {
+        LayoutRegionOverlay();
     }
     if (m_pCamera->IsPreviewing())
         PlaceRulerOverlay(FALSE);

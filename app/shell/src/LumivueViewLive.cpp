@@ -193,10 +193,10 @@ void CLumivueView::OnVideoOpen()
         }
         SetLiveOverlay(FALSE);
     }
-    if (m_bGridPlate && m_bLiveMeasure) {
-        m_wndGridOverlay.ShowWindow(SW_SHOWNOACTIVATE);
-        PlaceGridOverlay();
-    }
+    if (m_bGridPlate && m_bLiveMeasure)
+        ShowGridOverlay(TRUE);
+    if (m_pRuler)
+        ShowRulerOverlay(TRUE);
     m_bFitNextPicture = 1;
     SetFocus();
 }
@@ -404,6 +404,8 @@ void CLumivueView::OnStretch()
         pMain->Invalidate();
     if (m_bLiveMeasure)
         SetLiveOverlay(TRUE);
+    if (m_pRuler)
+        ShowRulerOverlay(TRUE);
     if (m_bGridPlate)
         PlaceGridOverlay();
 }
@@ -447,12 +449,8 @@ LRESULT CLumivueView::OnResolutionChosen(WPARAM, LPARAM)
         }
     }
     const CSize size = m_pCamera->GetResolution();
-    if (!m_bLiveMeasure) {
-        if (size.cx > 0)
-            m_fRegionZoom =
-                static_cast<float>(m_pCamera->GetVideoSize().cx) / static_cast<float>(size.cx);
-        PlaceOverlay(m_wndRegionOverlay, HWND_TOPMOST, FALSE);
-    }
+    if (!m_bLiveMeasure)
+        LayoutRegionOverlay();
     m_pCamera->EnableCrossLine(m_pCamera->IsCrossLineOn(), size.cx / 2, size.cy / 2);
     ForgetParamFile();
     m_pCamera->SetLightAverage(0);
