@@ -7,8 +7,11 @@ picture, a calibration line drawn with the mouse and confirmed with Space, the s
 dialog answered from the keyboard, the calibration list and the result bar showing the new
 calibration; then Choose Calibration, Print at Fixed Magnification followed by a print into a
 PDF file, Measuring Ruler Settings, Counter Settings, Scale Bar, the arrow's style popup and the
-file information of the canvas's context menu each open their window. Every dialog is judged
-from a screenshot (kept in the output folder): shown, not blank, with its controls drawn.
+file information of the canvas's context menu each open their window. Over live video of the
+simulated camera: Full Screen Video covers the screen, Enter there takes a snapshot and H shows
+the key help, Escape brings the video back; Snapshot Settings switches to user naming and the
+next snapshot asks for its name and takes it. Every dialog is judged from a screenshot (kept in
+the output folder): shown, not blank, with its controls drawn.
 
 usage: lumivue_dialogs_scenario.py <folder of the built program> <output folder>
 Exits 77 (a skip) when Xvfb, the window manager, xdotool or pdftoppm is missing.
@@ -38,6 +41,16 @@ LENGTH_WORD = (115, 64)
 SHOW_RULER = (27, 20)
 # The first row of a dialog's calibration list, in the dialog's client coordinates.
 FIRST_LIST_ROW = (60, 42)
+# Live video: Measure > Live Measurement, Video > Full Screen Video, Settings > Snapshot
+# Settings.
+ITEM_OPEN_VIDEO, ITEM_CLOSE_VIDEO = (107, 33), (107, 54)
+ITEM_LIVE_MEASURE = (136, 635)
+ITEM_FULL_SCREEN = (107, 325)
+ITEM_SNAPSHOT_SETTINGS = (417, 167)
+# The snapshot settings dialog's "User-named" button as fractions of its client area.
+USER_NAMED = (127 / 220, 63 / 124)
+# The name the user gives the snapshot.
+SNAPSHOT_NAME = "scenario-shot"
 # The calibration line, as fractions of the picture shown, and its length in micrometres.
 CALIBRATION_LINE = (0.2, 0.3, 0.7, 0.3)
 CALIBRATION_LENGTH = 100
@@ -215,6 +228,94 @@ class DialogScenario(base.Scenario):
         self.screen.key("Return")
         self.wait_active(base.TITLE)
 
+    # --- live video: full screen, its key help, snapshot settings, a named snapshot -----
+    def view_middle(self, image):
+        left, top, _, _ = self.frame_box()
+        return image.crop((left + 300, top + 250, left + 700, top + 550))
+
+    def background_share(self, image):
+        """The share of the view's middle that shows the empty view's grey background."""
+        middle = self.view_middle(image)
+        grey = sum(count for count, colour in middle.getcolors(400 * 300)
+                   if base.close_to(colour, (192, 192, 192), 6))
+        return grey / (400 * 300)
+
+    def live_shown(self, image):
+        """The simulated camera's stripes over the view's middle."""
+        low, high = self.view_middle(image).convert("L").getextrema()
+        return low < 40 and high > 215 and self.background_share(image) < 0.2
+
+    def photo_names(self):
+        return set(os.listdir(self.photos))
+
+    def full_screen(self):
+        """Live video without live measurement moved into the full-screen window; Enter takes
+        a snapshot and the window stays, H shows the key help, Escape brings the video back
+        into the view."""
+        self.menu(base.MENU_VIDEO)
+        self.choose(ITEM_OPEN_VIDEO)
+        self.wait_screen(self.live_shown, "live video", "live")
+        self.measure_menu_item(ITEM_LIVE_MEASURE)
+        self.menu(base.MENU_VIDEO)
+        self.choose(ITEM_FULL_SCREEN)
+        menu_bar = self.frame_box((0, 0, 400, 20))
+        before = self.screen.grab().crop(menu_bar)
+
+        def covered(image):
+            # The stripes over the whole screen, the main window's menu bar hidden.
+            low, high = image.crop((0, 0, 1280, 1024)).convert("L").getextrema()
+            return image.crop(menu_bar) != before and low < 40 and high > 215
+        self.wait_screen(covered, "the full-screen video", "full-screen")
+        shots = self.photo_names()
+        self.screen.key("Return")
+        base.wait_for(lambda: self.photo_names() - shots, "the full-screen snapshot")
+        # The window stays: the video still covers the main window. (Its red "saved" text is
+        # drawn into the window's image, which the next video frame paints over.)
+        self.wait_screen(covered, "the full-screen video after the snapshot",
+                         "full-screen-snapshot")
+        self.screen.key("h")
+        self.dialog("Full-Screen Keys", "full-screen-keys")
+        self.screen.key("Return")
+        base.wait_for(lambda: not self.screen.windows("Full-Screen Keys"), "the key help to close")
+        self.screen.key("Escape")
+        self.wait_screen(self.live_shown, "live video back in the view", "live-again")
+        # The hidden full-screen window leaves no X window active; the user clicks the main
+        # window.
+        self.screen.xdo("windowactivate", "--sync", self.frame)
+        self.wait_active(base.TITLE)
+        self.measure_menu_item(ITEM_LIVE_MEASURE)
+
+    def measure_menu_item(self, item):
+        self.menu(MENU_MEASURE)
+        self.choose(item)
+
+    def named_snapshot(self):
+        """Snapshot settings switched to user naming; the next snapshot asks for its name and
+        the file takes it."""
+        self.menu(MENU_SETTINGS)
+        self.choose(ITEM_SNAPSHOT_SETTINGS)
+        window = self.dialog("Snapshot Settings", "snapshot-settings")
+        x, y = self.screen.origin(window)
+        w, h = self.size(window)
+        self.screen.click(x + int(USER_NAMED[0] * w), y + int(USER_NAMED[1] * h))
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+        self.menu(base.MENU_VIDEO)
+        self.choose(base.ITEM_SNAPSHOT)
+        self.dialog("Name Picture", "name-snapshot")
+        self.screen.type(SNAPSHOT_NAME)
+        self.screen.key("Return")
+        self.wait_active(base.TITLE)
+        named = base.wait_for(lambda: [n for n in self.photo_names()
+                                       if os.path.splitext(n)[0] == SNAPSHOT_NAME],
+                              "the named snapshot")[0]
+        if [n for n in self.photo_names() if n.startswith("ShotPictemp_0")]:
+            raise base.Failure("the temporary snapshot %s stayed beside it" % named)
+        self.menu(base.MENU_VIDEO)
+        self.choose(ITEM_CLOSE_VIDEO)
+        self.wait_screen(lambda image: self.background_share(image) > 0.6, "the video closed",
+                         "closed-video")
+
     def run(self):
         self.install()
         try:
@@ -233,6 +334,8 @@ class DialogScenario(base.Scenario):
             # Escape hides the popup; the main window is active again.
             self.screen.key("Escape")
             self.wait_active(base.TITLE)
+            self.full_screen()
+            self.named_snapshot()
             self.exit_program()
         finally:
             if self.process and self.process.poll() is None:
