@@ -130,6 +130,40 @@ CString CImageCanvas::ExportPicturePath(int* pFormat) const
     return FreeTemporaryName(strStem, strExtension);
 }
 
+CString CImageCanvas::ExcelWorkbookPath()
+{
+    const CString strExtension = IsOldExcel(GetExcelVersion()) ? L".xls" : L".xlsx";
+    if (exportOptions.m_bExportExcelOne) {
+        if (!exportOptions.m_bExportExcelOneDefault &&
+            !exportOptions.m_strExportExcelOneFile.IsEmpty())
+            return exportOptions.m_strExportExcelOneFile;
+        return exportOptions.exportFolder + L"ExcelDefault" + strExtension;
+    }
+    return exportOptions.exportFolder + ExportTimeStamp() + strExtension;
+}
+
+void CImageCanvas::ExportObjectsToExcel(const CString& strTarget, const CString& strPicture)
+{
+    CList<CCLObject*, CCLObject*> list;
+    FillObjectList(objects, &list);
+    exporter.m_pObjectList = &list;
+    exporter.m_pCounterKinds = &counterKinds;
+    exporter.ExportToExcel(strTarget, strPicture);
+    exporter.m_pObjectList = nullptr;
+    exporter.m_pCounterKinds = nullptr;
+}
+
+void CImageCanvas::ExportObjectsToWord(const CString& strTarget, const CString& strPicture,
+                                       float fPictureScale)
+{
+    exporter.m_fPictureScale = fPictureScale;
+    CList<CCLObject*, CCLObject*> list;
+    FillObjectList(objects, &list);
+    exporter.m_pObjectList = &list;
+    exporter.ExportToWord(strTarget, strPicture);
+    exporter.m_pObjectList = nullptr;
+}
+
 void CImageCanvas::ExportToExcel()
 {
     if (!window)
@@ -141,24 +175,7 @@ void CImageCanvas::ExportToExcel()
         if (RenderToFile(strCandidate, nFormat, 0, zoom))
             strPicture = strCandidate;
     }
-    const CString strExtension = IsOldExcel(GetExcelVersion()) ? L".xls" : L".xlsx";
-    CString strTarget;
-    if (exportOptions.m_bExportExcelOne) {
-        if (!exportOptions.m_bExportExcelOneDefault &&
-            !exportOptions.m_strExportExcelOneFile.IsEmpty())
-            strTarget = exportOptions.m_strExportExcelOneFile;
-        else
-            strTarget = exportOptions.exportFolder + L"ExcelDefault" + strExtension;
-    } else {
-        strTarget = exportOptions.exportFolder + ExportTimeStamp() + strExtension;
-    }
-    CList<CCLObject*, CCLObject*> list;
-    FillObjectList(objects, &list);
-    exporter.m_pObjectList = &list;
-    exporter.m_pCounterKinds = &counterKinds;
-    exporter.ExportToExcel(strTarget, strPicture);
-    exporter.m_pObjectList = nullptr;
-    exporter.m_pCounterKinds = nullptr;
+    ExportObjectsToExcel(ExcelWorkbookPath(), strPicture);
     if (!strPicture.IsEmpty())
         ::DeleteFileW(strPicture);
 }
@@ -174,12 +191,7 @@ void CImageCanvas::ExportToWord()
     CString strPicture;
     if (RenderToFile(strCandidate, nFormat, 0, bAutoSize ? zoom : 1.0f))
         strPicture = strCandidate;
-    exporter.m_fPictureScale = bAutoSize ? -100.0f : 100.0f;
-    CList<CCLObject*, CCLObject*> list;
-    FillObjectList(objects, &list);
-    exporter.m_pObjectList = &list;
-    exporter.ExportToWord(strTarget, strPicture);
-    exporter.m_pObjectList = nullptr;
+    ExportObjectsToWord(strTarget, strPicture, bAutoSize ? -100.0f : 100.0f);
     if (!strPicture.IsEmpty())
         ::DeleteFileW(strPicture);
 }

@@ -1,9 +1,13 @@
 // Helpers shared by the canvas's source files.
 #pragma once
 
+#include "mfc/CDC.h"
+#include "mfc/CGdiObject.h"
 #include "mfc/CString.h"
+#include "win32/window.h"
 
 class CCLObject;
+class CxImage;
 
 namespace canvas {
 
@@ -32,6 +36,26 @@ CCLObject* CopyCLObjectByType(const CCLObject& src);
 // Counter markers (types 15 to 17) and arrows are selected and deleted but never dragged.
 bool IsCounterMarker(int nType);
 bool IsDragFixed(int nType);
+
+// A memory DC with a w x h bitmap compatible with the window, filled white; the bitmap stays
+// selected until ToPicture.
+class RenderTarget {
+public:
+    RenderTarget(HWND hWindow, int w, int h);
+    CDC* DC() { return &m_dc; }
+    // Deselects the bitmap and hands its contents to a new 24-bit picture.
+    bool ToPicture(CxImage* pOut);
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_pOld = nullptr;
+};
+
+// A grid cell size in picture pixels: below 1 (or not a number) becomes 1; "scale.ini" may
+// give any value, so a size beyond every picture is bounded before it is turned into an
+// integer.
+float GridCell(float fSize);
 
 // round(v) as the rendering uses it: v + 0.5 truncated.
 inline int RoundHalfUp(float v)

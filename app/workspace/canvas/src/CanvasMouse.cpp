@@ -24,6 +24,7 @@ constexpr MenuEntry kDeselect = {47064, 32787};      // 取消
 constexpr MenuEntry kDelete = {47065, 32790};        // 删除
 constexpr MenuEntry kPastePicture = {45007, 32826};  // 图片粘贴
 constexpr MenuEntry kFileInfo = {47062, 37015};      // 文件信息
+constexpr MenuEntry kLiveMeasure = {47096, 32841};   // 动态测量
 
 void AppendEntry(HMENU hMenu, const MenuEntry& entry)
 {
@@ -141,6 +142,11 @@ void CImageCanvas::DrawRubberBand()
 
 void CImageCanvas::ShowContextMenu(UINT /*nFlags*/, int /*x*/, int /*y*/)
 {
+    RunContextMenu(FALSE);
+}
+
+void CImageCanvas::RunContextMenu(BOOL bLiveTail)
+{
     if (!window)
         return;
     ::ReleaseCapture();
@@ -164,7 +170,9 @@ void CImageCanvas::ShowContextMenu(UINT /*nFlags*/, int /*x*/, int /*y*/)
     }
     if (regionMode)
         AppendEntry(hMenu, kPastePicture);
-    if (!fromMeasurementFile) {
+    if (bLiveTail) {
+        AppendEntry(hMenu, kLiveMeasure);
+    } else if (!fromMeasurementFile) {
         ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
         AppendEntry(hMenu, kFileInfo);
     }

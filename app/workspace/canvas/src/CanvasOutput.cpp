@@ -6,6 +6,8 @@
 #include "LengthUnit.h"
 #include "ProgramFolders.h"
 
+#include "store/MeasurementFile.h"
+
 #include "cximage/CxImage.h"
 #include "mfc/CWindowDCs.h"
 #include "win32/arith.h"
@@ -15,32 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// A memory DC with a w x h bitmap compatible with the window, filled white; the bitmap stays
-// selected until Release.
-class RenderTarget {
-public:
-    RenderTarget(HWND hWindow, int w, int h)
-    {
-        CClientDC windowDC(hWindow);
-        m_dc.CreateCompatibleDC(nullptr);
-        m_bitmap.CreateCompatibleBitmap(&windowDC, std::max(w, 1), std::max(h, 1));
-        m_pOld = m_dc.SelectObject(&m_bitmap);
-        m_dc.FillSolidRect(0, 0, std::max(w, 1), std::max(h, 1), RGB(255, 255, 255));
-    }
-    CDC* DC() { return &m_dc; }
-    // Deselects the bitmap and hands its contents to a new 24-bit picture.
-    bool ToPicture(CxImage* pOut)
-    {
-        m_dc.SelectObject(m_pOld);
-        return pOut->CreateFromHBITMAP(static_cast<HBITMAP>(m_bitmap.GetSafeHandle()));
-    }
-
-private:
-    CDC m_dc;
-    CBitmap m_bitmap;
-    CBitmap* m_pOld = nullptr;
-};
 
 // "GridW", "GridH", "Value" of a section: an integer or decimal text, the default when missing.
 float ReadScaleValue(const CString& strPath, const CString& strSection, LPCWSTR lpszKey,
@@ -53,8 +29,25 @@ float ReadScaleValue(const CString& strPath, const CString& strSection, LPCWSTR 
     return static_cast<float>(wcstod(buffer, nullptr));
 }
 
-// A cell size below 1 becomes 1; "scale.ini" may give any value, so a size beyond every
-// picture is bounded before it is turned into an integer.
+} // namespace
+
+namespace canvas {
+
+RenderTarget::RenderTarget(HWND hWindow, int w, int h)
+{
+    CClientDC windowDC(hWindow);
+    m_dc.CreateCompatibleDC(nullptr);
+    m_bitmap.CreateCompatibleBitmap(&windowDC, std::max(w, 1), std::max(h, 1));
+    m_pOld = m_dc.SelectObject(&m_bitmap);
+    m_dc.FillSolidRect(0, 0, std::max(w, 1), std::max(h, 1), RGB(255, 255, 255));
+}
+
+bool RenderTarget::ToPicture(CxImage* pOut)
+{
+    m_dc.SelectObject(m_pOld);
+    return pOut->CreateFromHBITMAP(static_cast<HBITMAP>(m_bitmap.GetSafeHandle()));
+}
+
 float GridCell(float fSize)
 {
     if (!(fSize >= 1.0f))
@@ -62,7 +55,7 @@ float GridCell(float fSize)
     return std::min(fSize, 1.0e6f);
 }
 
-} // namespace
+} // namespace canvas
 
 void CImageCanvas::LoadGridPlate()
 {
@@ -89,8 +82,8 @@ void CImageCanvas::DrawGridPlate(int /*nUnused*/)
 {
     if (!picture || !picture->IsValid() || !backDC.GetSafeHdc())
         return;
-    const float fCellW = GridCell(gridWidth);
-    const float fCellH = GridCell(gridHeight);
+    const float fCellW = canvas::GridCell(gridWidth);
+    const float fCellH = canvas::GridCell(gridHeight);
     const int nColumns = static_cast<int>(picture->GetWidth()) / static_cast<int>(fCellW);
     const int nRows = static_cast<int>(picture->GetHeight()) / static_cast<int>(fCellH);
     float sx = fCellW * zoom;
@@ -135,7 +128,7 @@ BOOL CImageCanvas::RenderToFile(CString strPath, int nImageType, int /*nUnused*/
     const int h = static_cast<int>(static_cast<float>(picture->GetHeight()) * fScale);
     if (w <= 0 || h <= 0)
         return FALSE;
-    RenderTarget target(window, w, h);
+    canvas::RenderTarget target(window, w, h);
     picture->Draw(target.DC()->GetSafeHdc(), 0, 0, w, h);
     for (POSITION pos = objects.GetHeadPosition(); pos;) {
         auto* pObject = static_cast<CCLObject*>(objects.GetNext(pos));
@@ -151,19 +144,33 @@ BOOL CImageCanvas::RenderToFile(CString strPath, int nImageType, int /*nUnused*/
 
 void CImageCanvas::SaveWithObjects(CString strPath, int nImageType)
 {
+    RenderObjectsIntoFile(strPath, nImageType, 1.0f, FALSE);
+}
+
+// The file is replaced only by a complete new one: a failed save keeps the picture it held.
+void CImageCanvas::RenderObjectsIntoFile(const CString& strPath, int nImageType, float fZoom,
+                                         BOOL bDxf)
+{
     if (!window || strPath.IsEmpty())
         return;
     CxImage file;
     if (!file.Load(strPath, static_cast<DWORD>(nImageType)) || file.GetSize() == 0)
         return;
-    const int w = static_cast<int>(file.GetWidth());
-    const int h = static_cast<int>(file.GetHeight());
-    RenderTarget target(window, w, h);
+    const int w = static_cast<int>(static_cast<float>(file.GetWidth()) * fZoom);
+    const int h = static_cast<int>(static_cast<float>(file.GetHeight()) * fZoom);
+    if (w <= 0 || h <= 0)
+        return;
+    canvas::RenderTarget target(window, w, h);
     file.Draw(target.DC()->GetSafeHdc(), 0, 0, w, h);
-    DrawObjects(target.DC(), 1.0f, 0, 0);
+    DrawObjects(target.DC(), fZoom, 0, 0);
+    if (bDxf)
+        DrawDxf(target.DC(), fZoom, 0, 0);
     CxImage rendered;
-    if (target.ToPicture(&rendered))
-        rendered.Save(strPath, static_cast<DWORD>(nImageType));
+    if (!target.ToPicture(&rendered))
+        return;
+    SaveFileThroughTemporary(strPath, [&](const CString& strTemporary) {
+        return rendered.Save(strTemporary, static_cast<DWORD>(nImageType));
+    });
 }
 
 namespace {

@@ -106,11 +106,16 @@ void CImageCanvas::DrawOverlays()
         ruler->DrawHorizontal(&backDC, zoom, scrollX - centerX, scrollY - centerY);
         ruler->DrawVertical(&backDC, zoom, scrollX - centerX, scrollY - centerY);
     }
-    if (dxf) {
-        dxf->m_fCalibrationValue = scale;
-        dxf->m_strCalibrationUnit = unit;
-        dxf->Draw(&backDC, zoom, scrollX - centerX, scrollY - centerY, drawColor);
-    }
+    DrawDxf(&backDC, zoom, scrollX - centerX, scrollY - centerY);
+}
+
+void CImageCanvas::DrawDxf(CDC* pDC, float fZoom, int nOffsetX, int nOffsetY)
+{
+    if (!dxf)
+        return;
+    dxf->m_fCalibrationValue = scale;
+    dxf->m_strCalibrationUnit = unit;
+    dxf->Draw(pDC, fZoom, nOffsetX, nOffsetY, drawColor);
 }
 
 void CImageCanvas::Redraw(BOOL bRenderPicture)

@@ -197,6 +197,26 @@ void CImageCanvas::RepaintObjects()
     BlitToWindow();
 }
 
+CPoint CImageCanvas::ToolPoint()
+{
+    CPoint pt(mouseX, mouseY);
+    if (tool == CL_LINE || tool == CL_DISTANCE) {
+        if (step == 0) {
+            anchorX = pt.x;
+            anchorY = pt.y;
+        } else if (step == 1 && snapToAxis) {
+            pt = SnapToAxis(pt.x, pt.y);
+        }
+    } else if (tool == CL_BIAOCHI) {
+        scaleBarTool.m_fLength = barLength;
+        scaleBarTool.m_nThickness = barThickness;
+        scaleBarTool.m_strBarUnit = barUnit;
+        scaleBarTool.m_bBackground = barBackground;
+        scaleBarTool.SetColor(barColor);
+    }
+    return pt;
+}
+
 BOOL CImageCanvas::TrackTool(BOOL bMove)
 {
     if (!window)
@@ -211,34 +231,22 @@ BOOL CImageCanvas::TrackTool(BOOL bMove)
     RenderImage();
     if (tool == CL_TEXT)
         return bMove ? FALSE : TrackTextTool();
-    int x = mouseX;
-    int y = mouseY;
-    if (tool == CL_LINE || tool == CL_DISTANCE) {
-        if (step == 0) {
-            anchorX = x;
-            anchorY = y;
-        } else if (step == 1 && snapToAxis) {
-            const CPoint snapped = SnapToAxis(x, y);
-            x = snapped.x;
-            y = snapped.y;
-        }
-    } else if (tool == CL_BIAOCHI) {
-        scaleBarTool.m_fLength = barLength;
-        scaleBarTool.m_nThickness = barThickness;
-        scaleBarTool.m_strBarUnit = barUnit;
-        scaleBarTool.m_bBackground = barBackground;
-        scaleBarTool.SetColor(barColor);
-    }
-    const int nDone = pPrototype->CreateByMouse(&backDC, x, y, &step, bMove, zoom,
+    const CPoint pt = ToolPoint();
+    const int nDone = pPrototype->CreateByMouse(&backDC, pt.x, pt.y, &step, bMove, zoom,
                                                 scrollX - centerX, scrollY - centerY);
-    if (nDone && tool == CL_SCALE) {
+    return FinishToolEvent(pPrototype, nDone);
+}
+
+BOOL CImageCanvas::FinishToolEvent(CCLObject* pPrototype, BOOL bDone)
+{
+    if (bDone && tool == CL_SCALE) {
         CompleteCalibrationLine();
-        return nDone;
+        return bDone;
     }
-    if (nDone)
+    if (bDone)
         CompleteObject(pPrototype);
     RepaintObjects();
-    return nDone;
+    return bDone;
 }
 
 // Only presses count: the text is asked for at the click, then placed there at once.

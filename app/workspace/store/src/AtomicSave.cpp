@@ -221,3 +221,21 @@ void SaveMeasurementFileAtomically(const CString& path,
     }
     SyncFolder(FolderOf(target));
 }
+
+BOOL SaveFileThroughTemporary(const CString& path,
+                              const std::function<bool(const CString& temporary)>& write)
+{
+    const std::string target = WideToUtf8(path.GetString());
+    RemoveStaleTemporaries(target);
+    try {
+        HeldTemporary temp(target);
+        if (!write(CString(Utf8ToWide(temp.Name()).c_str())))
+            return FALSE;
+        temp.RenameOver(target);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    SyncFolder(FolderOf(target));
+    return TRUE;
+}

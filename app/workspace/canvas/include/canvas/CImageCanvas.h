@@ -174,7 +174,8 @@ public:
     void FreePicture();
     void InitCounting();
     void AttachWindow(HWND hWindow);
-    std::pair<int, int> GetImageSize() const;
+    // The picture's size in picture pixels; {0, 0} without a window or picture.
+    virtual std::pair<int, int> GetImageSize() const;
     std::pair<int, int> GetDisplaySize() const;
     CObList* GetObjectList() { return &objects; }
     std::vector<CounterKind*>* GetCounterKinds() { return &counterKinds; }
@@ -447,6 +448,17 @@ protected:
     void DrawObjects(CDC* pDC, float fZoom, int nOffsetX, int nOffsetY);
     // The overlays that follow the objects: grid plate, measuring ruler, DXF overlay.
     void DrawOverlays();
+    // The DXF overlay, when attached, in the canvas's calibration and drawing colour.
+    void DrawDxf(CDC* pDC, float fZoom, int nOffsetX, int nOffsetY);
+    // The tracked point the current tool takes: a line's anchor at its first press and its
+    // axis snap at the second; the scale bar takes the bar settings.
+    CPoint ToolPoint();
+    // After the prototype took an event: a completed calibration line stays pending, another
+    // completed shape is appended; the objects are repainted. Returns bDone.
+    BOOL FinishToolEvent(CCLObject* pPrototype, BOOL bDone);
+    // The picture file with the visible objects (and the DXF overlay with bDxf) drawn in at
+    // fZoom, written back in nImageType through a temporary beside it.
+    void RenderObjectsIntoFile(const CString& strPath, int nImageType, float fZoom, BOOL bDxf);
     // Sets the view's scroll sizes when the window is a scroll view.
     void SetViewScrollSizes(int cx, int cy);
     // The zoom commands' common part: scroll sizes and position to 0, the new zoom (clamped),
@@ -461,25 +473,38 @@ protected:
     // Runs a picture operation of the processor and records the step on success.
     BOOL RunPictureOperation(bool (CPictureProcessor::*pOperation)(CxImage*), int nKind);
 
+    // Helpers the live-video overlay shares.
+    void DeleteObjects();
+    void DeleteCounterKinds();
+    CCLObject* ToolPrototype(int nTool);
+    void ApplyDefaultsToPrototypes();
+    BOOL TrackTextTool();
+    void CompleteObject(CCLObject* pPrototype);
+    void CompleteCalibrationLine();
+    // The objects and what follows them drawn again into the back buffer, then the blit.
+    virtual void RepaintObjects();
+    // The right-button menu: capture released, band erased, a shape in progress abandoned
+    // without a menu; else the entries up to the paste entry, then the live-measurement entry
+    // (bLiveTail) or the separator and file information.
+    void RunContextMenu(BOOL bLiveTail);
+    // The export entries' common parts: the workbook the Excel options name (or a new one in
+    // the export folder), and the exporter run over the objects with that picture.
+    CString ExcelWorkbookPath();
+    void ExportObjectsToExcel(const CString& strTarget, const CString& strPicture);
+    void ExportObjectsToWord(const CString& strTarget, const CString& strPicture,
+                             float fPictureScale);
+
 private:
     void Construct();
     void CreateDefaultCounterKinds();
     void ConvertTo24Bits();
     void BuildDCs();
     void DeleteDCs();
-    void DeleteObjects();
-    void DeleteCounterKinds();
     void LoadFontSettings();
     void SaveFontSettings();
     void ReadUnitSetting(CString* pValue, LPCTSTR lpszSection, LPCTSTR lpszKey);
     // Drawing tools.
-    CCLObject* ToolPrototype(int nTool);
     void ApplyDefaults(CCLObject* pObject);
-    void ApplyDefaultsToPrototypes();
-    BOOL TrackTextTool();
-    void CompleteObject(CCLObject* pPrototype);
-    void CompleteCalibrationLine();
-    void RepaintObjects();
     // Selection.
     BOOL HitSelectedObject(int nHitBefore, CCLObject* pObject);
     BOOL HitListedObject(int nHitBefore, CCLObject* pObject, BOOL bSelect);

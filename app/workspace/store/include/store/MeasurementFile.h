@@ -119,3 +119,10 @@ constexpr int kMeasurementArchiveBuffer = 64 * 1024;
 // (each save holds a lock on its temporary while it writes).
 void SaveMeasurementFileAtomically(const CString& path,
                                    const std::function<void(CArchive&)>& writer);
+
+// The same scheme for a writer that saves by path: write gets the temporary's path and returns
+// whether it wrote the file completely; only then is the temporary renamed over path. FALSE,
+// with the old file as it was and no temporary left, when the temporary cannot be made, write
+// fails or the rename fails.
+BOOL SaveFileThroughTemporary(const CString& path,
+                              const std::function<bool(const CString& temporary)>& write);
