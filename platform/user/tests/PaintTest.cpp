@@ -160,7 +160,7 @@ TEST_F(PaintTest, RegionMasksTheWindowAndItsPeer)
     EXPECT_EQ(WindowFromPoint({15, 15}), hwnd);
 }
 
-TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThrough)
+TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThroughAndPassesThePointer)
 {
     const COLORREF key = RGB(255, 157, 0);
     HWND video = Make(kLogClass, WS_POPUP | WS_VISIBLE, 500, 400, 80, 60);
@@ -179,6 +179,9 @@ TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThrough)
     ASSERT_NE(peer, nullptr);
     EXPECT_FALSE(peer->mask().contains(QPoint(5, 5)));
     EXPECT_TRUE(peer->mask().contains(QPoint(25, 25)));
+    // The pointer passes through the key colour to the window below, not through the mark.
+    EXPECT_EQ(WindowFromPoint({505, 405}), video);
+    EXPECT_EQ(WindowFromPoint({525, 425}), overlay);
 
     SetLayeredWindowAttributes(overlay, 0, 128, LWA_ALPHA);
     screen = platform::user::CaptureScreenImage(RECT{500, 400, 580, 460});

@@ -3,6 +3,8 @@
 #include "peer/PeerBridge.h"
 #include "window/WindowInternal.h"
 
+#include "gdi/Surface.h"
+
 #include "win32/error.h"
 #include "win32/thread.h"
 
@@ -38,14 +40,35 @@ HWND SiblingLocked(const WindowObject& window, UINT cmd)
     }
 }
 
+// A colour-keyed layered window is transparent to the pointer where its client area shows the
+// key colour, as it is to the eye.
+bool KeyedAtLocked(const WindowObject& window, QPoint inWindow)
+{
+    if (!(window.exStyle & WS_EX_LAYERED) || !(window.layeredFlags & LWA_COLORKEY) ||
+        !window.surface)
+        return false;
+    const RECT client = ClientRectInWindowLocked(window);
+    const int x = inWindow.x() - client.left;
+    const int y = inWindow.y() - client.top;
+    if (x < 0 || y < 0 || x >= window.surface->Width() || y >= window.surface->Height())
+        return false;
+    const QImage pixel = window.surface->Snapshot(RECT{x, y, x + 1, y + 1});
+    if (pixel.isNull())
+        return false;
+    const COLORREF key = window.layeredKey;
+    return (pixel.pixel(0, 0) & 0x00FFFFFF) ==
+           (qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0x00FFFFFF);
+}
+
 bool ContainsPointLocked(const WindowObject& window, POINT screen)
 {
     RECT rect = ScreenRectLocked(window);
     if (!PtInRect(&rect, screen))
         return false;
-    if (window.hasRegion)
-        return window.region.contains(QPoint(screen.x - rect.left, screen.y - rect.top));
-    return true;
+    const QPoint inWindow(screen.x - rect.left, screen.y - rect.top);
+    if (window.hasRegion && !window.region.contains(inWindow))
+        return false;
+    return !KeyedAtLocked(window, inWindow);
 }
 
 bool HitTestable(const WindowObject& window)
