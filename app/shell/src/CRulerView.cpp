@@ -143,7 +143,11 @@ void CRulerView::DrawTicks(CDC* pDC, const CRect& rectBand, int nStep, int nOffs
     if (!(fPitch > 0.0f))
         return; // a zero or negative zoom has no ticks to draw
     const int nExtent = IsHorizontal() ? rectBand.right : rectBand.bottom;
-    const int nCount = static_cast<int>(static_cast<float>(nExtent) / fPitch + 0.5f);
+    // More ticks than pixels (a zoom near 0) would only draw one black band, slowly.
+    const float fCount = static_cast<float>(nExtent) / fPitch + 0.5f;
+    if (!(fCount < static_cast<float>(nExtent) + 2.0f))
+        return;
+    const int nCount = static_cast<int>(fCount);
     CString strLabel;
     for (int i = 0; i <= nCount; ++i) {
         const int nPos = static_cast<int>(static_cast<float>(i) * fPitch);

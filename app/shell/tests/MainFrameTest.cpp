@@ -11,6 +11,7 @@
 #include "testsupport/FrameCapture.h"
 #include "user/DialogHook.h"
 #include "user/TestInput.h"
+#include "user/WindowImage.h"
 #include "win32/menu.h"
 
 #include <QImage>
@@ -412,6 +413,55 @@ TEST_F(MainFrameFixture, RulersFollowTheCommandAndHideWhileThePictureIsReduced)
     EXPECT_EQ(pSplitter->GetRuler(CRulerView::RULER_VERTICAL)->GetOrientation(),
               CRulerView::RULER_VERTICAL);
 }
+
+struct RulerCase {
+    const char* pszName;
+    int nWidth;
+    int nScrollX;
+    float fZoom;
+    // The tick columns of the bottom row: every step-th pixel, then shifted by the scroll.
+    float fPitch; // 0: no ticks at all
+};
+
+class RulerTickTest : public MainFrameFixture, public testing::WithParamInterface<RulerCase> {};
+
+// The bottom rows of the horizontal ruler hold only ticks (the labels stay above them), so
+// each pixel column there is black exactly where a tick of the finest shown set stands.
+TEST_P(RulerTickTest, TicksStandAtTheirPixelColumns)
+{
+    const RulerCase c = GetParam();
+    CMainFrame* pFrame = StartFrame();
+    ASSERT_NE(pFrame, nullptr);
+    Command(pFrame, 32832);
+    pFrame->UpdateRulers(PictureAt(1.0f));
+    CRulerView* pTop = pFrame->GetRulerSplitter()->GetRuler(CRulerView::RULER_HORIZONTAL);
+    ASSERT_NE(pTop, nullptr);
+    pTop->UpdateRuler(CRulerView::UPDATE_HORIZONTAL, 0, 0, c.nScrollX, 0, 0, 0, c.nWidth, 100,
+                      c.fZoom, c.fZoom);
+    const QImage ruler = platform::user::CaptureWindowImage(pTop->m_hWnd);
+    ASSERT_GE(ruler.height(), 16);
+    const int nBand = static_cast<int>(static_cast<float>(c.nWidth) * c.fZoom);
+    const int nExtent = std::min(ruler.width(), nBand);
+    // Ticks 0 .. N with N = trunc(band / pitch + 0.5), whatever the scroll position.
+    std::set<int> ticks;
+    if (c.fPitch > 0.0f) {
+        const int nCount = static_cast<int>(static_cast<float>(nBand) / c.fPitch + 0.5f);
+        for (int i = 0; i <= nCount; ++i)
+            ticks.insert(static_cast<int>(static_cast<float>(i) * c.fPitch) - c.nScrollX);
+    }
+    for (int x = 0; x < nExtent; ++x)
+        EXPECT_EQ(ruler.pixel(x, 14) & 0xFFFFFF, ticks.count(x) ? 0u : 0xFFFFFFu)
+            << c.pszName << " column " << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RulerTickTest,
+    testing::Values(RulerCase{"FivePixelTicksAtZoom1", 1280, 0, 1.0f, 5.0f},
+                    RulerCase{"HalfZoomStepsOf50", 1280, 0, 0.49f, 24.5f},
+                    RulerCase{"ScrolledBy50", 1280, 50, 0.49f, 24.5f},
+                    // A zoom near 0 over a huge width: far more ticks than pixels, none drawn.
+                    RulerCase{"ZoomNearZero", 2000000000, 0, 1.0e-8f, 0.0f}),
+    [](const testing::TestParamInfo<RulerCase>& caseInfo) { return caseInfo.param.pszName; });
 
 } // namespace
 } // namespace shelltest
