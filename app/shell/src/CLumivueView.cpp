@@ -17,6 +17,7 @@
 #include "ViewLayout.h"
 
 #include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "cximage/CxImage.h"
 #include "dialogs/CMeasuringRuler.h"
 
@@ -195,8 +196,9 @@ void UninitializeGigE()
 } // namespace
 
 CLumivueView::CLumivueView()
-    : m_pCanvas(new CImageCanvas(static_cast<HWND>(nullptr))), m_wndObjectOverlay(this),
-      m_wndGridOverlay(this), m_wndRulerOverlay(this), m_wndRegionOverlay(this)
+    : m_pCanvas(new CImageCanvas(static_cast<HWND>(nullptr))), m_pOverlay(new COverlayCanvas),
+      m_wndObjectOverlay(this), m_wndGridOverlay(this), m_wndRulerOverlay(this),
+      m_wndRegionOverlay(this)
 {}
 
 CLumivueView::~CLumivueView()
@@ -215,6 +217,8 @@ CLumivueView::~CLumivueView()
     for (CImageCanvas* pCanvas : m_canvases)
         delete pCanvas;
     m_canvases.clear();
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
     delete m_pAdImage;
     delete m_pDxf;
     delete m_pCrosshair;
@@ -237,7 +241,9 @@ BOOL CLumivueView::IsCameraActive() const
 
 CImageCanvas* CLumivueView::GetActiveCanvas()
 {
-    return IsCameraActive() ? nullptr : m_pCanvas;
+    if (!IsCameraActive())
+        return m_pCanvas;
+    return m_pCamera->IsPreviewing() && m_bLiveMeasure ? m_pOverlay : nullptr;
 }
 
 int CALLBACK CLumivueView::BrowseCallback(HWND hWnd, UINT uMsg, LPARAM /*lParam*/, LPARAM lpData)
@@ -277,6 +283,7 @@ void CLumivueView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, CSize(100, 100));
+    m_pOverlay->AttachWindow(m_hWnd);
     ReadStartupFolders();
     RunStartupLoading();
     ConnectHistoryLists();
@@ -291,6 +298,8 @@ void CLumivueView::OnInitialUpdate()
     if (!m_pCrosshair)
         m_pCrosshair = new CCrosshairPainter;
     m_pCrosshair->SetCamera(m_pCamera);
+    m_pOverlay->SetDxfOverlay(m_pDxf);
+    m_pOverlay->SetCrosshairPainter(m_pCrosshair);
     CreateMeasuringRuler();
 }
 
@@ -355,9 +364,13 @@ void CLumivueView::OnDraw(CDC* pDC)
             RelabelPreviewBar();
         else if (m_pCanvas)
             m_pCanvas->Redraw(FALSE);
-    } else if (m_pRuler) {
-        m_pRuler->PaintWindow();
+    } else if (m_pCamera->IsPreviewing() && m_bLiveMeasure) {
+        m_pOverlay->Redraw(FALSE);
+        if (m_bGridPlate)
+            m_pOverlay->DrawGridPlate(FALSE);
     }
+    if (m_pRuler && m_pCamera && m_pCamera->IsPreviewing())
+        m_pRuler->PaintWindow();
 }
 
 void CLumivueView::RelabelPreviewBar()

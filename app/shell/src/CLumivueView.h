@@ -29,8 +29,10 @@
 
 #include "dialogs/ActiveFrame.h"
 #include "store/CHistoryListBox.h"
+#include "store/CounterKind.h"
 
 #include "mfc/CGeometry.h"
+#include "mfc/CList.h"
 #include "mfc/CScrollView.h"
 #include "mfc/CString.h"
 
@@ -43,6 +45,7 @@ class CFullScreenDlg;
 class CDeviceTree;
 class CDxfOverlay;
 class CImageCanvas;
+class COverlayCanvas;
 class CMainFrame;
 class CMeasuringRuler;
 class CxImage;
@@ -98,6 +101,9 @@ public:
     // The ruler geometry RefreshRulers hands on.
     RulerParams BuildRulerParams(int nMode, int nScrollX, int nScrollY, int nMarkerX, int nMarkerY);
     void SetLiveOverlay(BOOL bOn);
+    // The overlay canvas takes the zoom display width / frame width and the frame size and
+    // redraws its surface at that size.
+    void FitOverlayToVideo();
     void PlaceObjectOverlay();
     void PlaceGridOverlay();
     // Over live video in full screen the ruler overlay covers the screen, topmost with the
@@ -156,6 +162,10 @@ public:
     // first in the picture list; the current canvas stays. Null, after the failure is
     // reported, when the file cannot be opened.
     CImageCanvas* OpenFileInNewCanvas(CString strPath);
+    // As OpenFileInNewCanvas for a picture, with typed copies of the given objects and a copy
+    // of the counter kinds (the overlay canvas's) in the new canvas.
+    CImageCanvas* OpenSnapshotWithObjects(CString strPath, CObList* pObjects,
+                                          std::vector<CounterKind*>* pKinds);
     // Makes the first canvas of that picture path current (exact comparison) and shows it.
     void ActivatePicture(CString strPath);
     // Drops every canvas of that picture path, deleting its files first when asked.
@@ -175,6 +185,7 @@ public:
     CImageCanvas* m_pCanvas = nullptr;     // owned when it has no window; else one of m_canvases
     std::vector<CImageCanvas*> m_canvases; // owned, in opening order
     CCameraDevice* m_pCamera = nullptr;    // owned
+    COverlayCanvas* m_pOverlay = nullptr;  // owned: the canvas over the live video
     int m_bFullScreen = 0;
     // The full-screen window, created hidden with the view's window.
     std::unique_ptr<CFullScreenDlg> m_pFullScreenDlg;
@@ -466,6 +477,10 @@ private:
     // Opening helpers.
     // The canvas takes the next canvas number and its history folder.
     void NumberCanvas(CImageCanvas* pCanvas);
+    // A new picture canvas for the path, numbered; null when the picture cannot be opened.
+    CImageCanvas* NewPictureCanvas(const CString& strPath);
+    // Appends the canvas to m_canvases and lists its picture first; passes null on.
+    CImageCanvas* ListPictureCanvas(CImageCanvas* pCanvas);
     // A new canvas on the view loaded from the measurement file and listed at position 0
     // under the file's name; null after a reported failure.
     CImageCanvas* OpenMeasurementCanvas(const CString& strPath);

@@ -152,6 +152,9 @@ private:
     void ReadBarSettings();
     void WriteBarSettings();
     CLumivueView* GetLumivueView() const;
+    // The saved snapshot opens in a new canvas; with live measurement on it first takes the
+    // overlay's objects: drawn into the file for a pending object snapshot, else as copies.
+    void OpenSavedSnapshot(CLumivueView* pView, const CString& strPath);
 
     CCompositeBar m_wndCompositeBar;
     CMeasureResultBar m_wndResultBar;

@@ -10,7 +10,7 @@
 #include "ViewCommandState.h"
 
 #include "CCameraDevice.h"
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 
 #include "mfc/CCmdUI.h"
 
@@ -211,9 +211,28 @@ LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)
         pView->SendMessage(WM_EXPORTSNAPSHOT, reinterpret_cast<WPARAM>(pszPath), nTarget);
         return 0;
     }
-    // The snapshot is listed first in the picture list; the view keeps showing what it showed.
-    pView->OpenFileInNewCanvas(pszPath);
+    OpenSavedSnapshot(pView, pszPath);
     return 0;
+}
+
+// The snapshot is listed first in the picture list; the view keeps showing what it showed.
+// The objects are the overlay canvas's even when live video has stopped before the file
+// was reported: the picture canvas's objects were never drawn over this snapshot.
+void CMainFrame::OpenSavedSnapshot(CLumivueView* pView, const CString& strPath)
+{
+    COverlayCanvas* pOverlay = pView->m_pOverlay;
+    if (!pView->m_bLiveMeasure || !pOverlay) {
+        pView->OpenFileInNewCanvas(strPath);
+        return;
+    }
+    if (m_bObjectSnapshotPending) {
+        m_bObjectSnapshotPending = 0;
+        if (pView->m_pCamera)
+            pOverlay->SaveWithObjects(strPath, pView->m_pCamera->GetImageType());
+        pView->OpenFileInNewCanvas(strPath);
+        return;
+    }
+    pView->OpenSnapshotWithObjects(strPath, pOverlay->GetObjectList(), pOverlay->GetCounterKinds());
 }
 
 LRESULT CMainFrame::OnResolutionChanged(WPARAM wParam, LPARAM lParam)

@@ -13,6 +13,7 @@
 #include "IniSettings.h"
 #include "LumivueApp.h"
 
+#include "canvas/COverlayCanvas.h"
 #include "mfc/AfxMessageBox.h"
 #include "params/ParamFiles.h"
 
@@ -114,6 +115,14 @@ LRESULT CLumivueView::OnDeviceChosen(WPARAM /*wParam*/, LPARAM /*lParam*/)
         m_pCamera->SelectDevice(choice.nDevice);
     else
         ReplaceCamera(choice);
+    // The objects belong to the old camera's frames.
+    if (m_bLiveMeasure && m_pCamera && m_pCamera->IsPreviewing()) {
+        m_pOverlay->ClearAll();
+        SetLiveOverlay(FALSE);
+        m_wndGridOverlay.ShowWindow(SW_HIDE);
+    }
+    if (m_pCamera && m_pCamera->IsPreviewing())
+        m_wndRulerOverlay.ShowWindow(SW_HIDE);
     if (m_pCrosshair)
         m_pCrosshair->SetCamera(m_pCamera);
     return 0;

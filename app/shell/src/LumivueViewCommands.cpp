@@ -8,7 +8,7 @@
 #include "ViewCommandState.h"
 #include "ViewDialogs.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "cximage/CxImage.h"
 #include "dialogs/CMeasuringRuler.h"
 
@@ -341,9 +341,8 @@ void CLumivueView::OnUpdateEditCommand(CCmdUI* pCmdUI)
     facts.live = m_pCamera && m_pCamera->IsPreviewing();
     facts.rec = m_pCamera && m_pCamera->IsRecording();
     facts.liveMeasure = m_bLiveMeasure != 0;
-    // While live video runs with live measurement on, the rules look at the live-video canvas,
-    // which the view does not have: no canvas then.
-    CImageCanvas* pCanvas = facts.live && facts.liveMeasure ? nullptr : m_pCanvas;
+    // While live video runs with live measurement on, the rules look at the live-video canvas.
+    CImageCanvas* pCanvas = facts.live && facts.liveMeasure ? m_pOverlay : m_pCanvas;
     if (pCanvas) {
         facts.hasCanvas = true;
         facts.canvasWindow = pCanvas->window != nullptr;

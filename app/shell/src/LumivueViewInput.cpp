@@ -7,7 +7,7 @@
 #include "CCameraDevice.h"
 #include "CMainFrame.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 
 #include "mfc/CDC.h"
 #include "mfc/CMenu.h"
@@ -30,6 +30,7 @@ BOOL CLumivueView::PreTranslateMessage(MSG* pMsg)
     if (!IsCameraActive() && m_pCanvas) {
         m_pCanvas->PreTranslateKey(pMsg);
     } else if (bLive) {
+        m_pOverlay->PreTranslateKey(pMsg);
         const CameraKind kind = m_pCamera->GetKind();
         const bool bVideoWindow = kind == CAMERA_KIND_DSHOW || kind == CAMERA_KIND_UVC;
         if (bVideoWindow && pMsg->hwnd != m_hWnd && pMsg->message >= WM_MOUSEMOVE &&
@@ -111,6 +112,11 @@ void CLumivueView::OnRButtonUp(UINT nFlags, CPoint point)
 // rulers' marker at the mouse position clamped to the picture.
 void CLumivueView::ShowMouseReadouts(CImageCanvas* pCanvas, CPoint point)
 {
+    const CPoint ptScroll = GetScrollPosition();
+    if (pCanvas == m_pOverlay) {
+        RefreshRulers(3, ptScroll.x, ptScroll.y, point.x, point.y);
+        return;
+    }
     if (CMainFrame* pFrame = MainFrame(); pFrame && pFrame->m_wndStatusBar.m_hWnd) {
         CString strPoint;
         strPoint.Format(L"(%d,%d)", pCanvas->mouseX, pCanvas->mouseY);
@@ -122,7 +128,6 @@ void CLumivueView::ShowMouseReadouts(CImageCanvas* pCanvas, CPoint point)
                         GetBValue(color));
         pFrame->m_wndStatusBar.SetPaneText(1, strColor);
     }
-    const CPoint ptScroll = GetScrollPosition();
     RefreshRulers(3, ptScroll.x, ptScroll.y, pCanvas->centerX + pCanvas->mouseX - pCanvas->scrollX,
                   pCanvas->centerY + pCanvas->mouseY - pCanvas->scrollY);
 }

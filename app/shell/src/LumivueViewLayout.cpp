@@ -7,7 +7,7 @@
 #include "CMainFrame.h"
 #include "ViewLayout.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 
 namespace {
 
@@ -121,7 +121,25 @@ void CLumivueView::SetLiveOverlay(BOOL bOn)
     }
     m_wndObjectOverlay.ShowWindow(SW_SHOW);
     m_wndRegionOverlay.ShowWindow(SW_HIDE);
+    m_pOverlay->Reset();
     PlaceObjectOverlay();
+    m_pOverlay->AttachWindow(m_hWnd);
+    m_pOverlay->SetVideoWindow(m_wndObjectOverlay.m_hWnd);
+    if (CMainFrame* pFrame = MainFrame())
+        m_pOverlay->resultBar = pFrame->GetResultBar();
+    FitOverlayToVideo();
+}
+
+void CLumivueView::FitOverlayToVideo()
+{
+    if (!m_pCamera)
+        return;
+    const CSize frame = m_pCamera->GetResolution();
+    const CSize shown = m_pCamera->GetVideoSize();
+    m_pOverlay->SetZoom(frame.cx > 0 ? static_cast<float>(shown.cx) / static_cast<float>(frame.cx)
+                                     : 1.0f);
+    m_pOverlay->SetFrameSize(frame.cx, frame.cy);
+    m_pOverlay->Redraw(TRUE);
 }
 
 // --- Handlers ---
@@ -181,6 +199,7 @@ void CLumivueView::LayoutVideo()
     if (CMainFrame* pFrame = MainFrame())
         pFrame->GetRulerSplitter()->Invalidate();
     if (m_pCamera->IsPreviewing() && m_bLiveMeasure) {
+        FitOverlayToVideo();
         PlaceObjectOverlay();
         if (m_bGridPlate)
             PlaceGridOverlay();

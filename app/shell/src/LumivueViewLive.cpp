@@ -11,7 +11,7 @@
 #include "LumivueApp.h"
 #include "PictureFileNames.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "crossline/CCrossLineDlg.h"
 
 #include "mfc/AfxMessageBox.h"
@@ -214,6 +214,7 @@ void CLumivueView::OnVideoClose()
     RefreshLiveRulers();
     ShowEditingToolBars(TRUE);
     InvalidateSplitter();
+    m_pOverlay->ClearAll();
     // Without live video no overlay window has anything to cover.
     for (COverlayPopupDlg* pOverlay :
          {&m_wndObjectOverlay, &m_wndGridOverlay, &m_wndRulerOverlay, &m_wndRegionOverlay})
@@ -442,6 +443,8 @@ LRESULT CLumivueView::OnResolutionChosen(WPARAM, LPARAM)
     RefreshLiveRulers();
     InvalidateSplitter();
     if (m_pCamera->IsPreviewing()) {
+        // The objects were measured in the old frame's pixels.
+        m_pOverlay->ClearAll();
         SetLiveOverlay(m_bLiveMeasure);
         if (m_bGridPlate) {
             m_wndGridOverlay.ShowWindow(m_bLiveMeasure ? SW_SHOWNOACTIVATE : SW_HIDE);

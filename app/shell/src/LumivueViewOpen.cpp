@@ -97,6 +97,21 @@ CImageCanvas* CLumivueView::OpenFileInNewCanvas(CString strPath)
     CWaitCursor wait;
     if (shell::NamesMeasurementFile(strPath))
         return OpenMeasurementCanvas(strPath);
+    return ListPictureCanvas(NewPictureCanvas(strPath));
+}
+
+CImageCanvas* CLumivueView::OpenSnapshotWithObjects(CString strPath, CObList* pObjects,
+                                                    std::vector<CounterKind*>* pKinds)
+{
+    CWaitCursor wait;
+    CImageCanvas* pCanvas = NewPictureCanvas(strPath);
+    if (pCanvas)
+        pCanvas->CopyObjects(pObjects, pKinds);
+    return ListPictureCanvas(pCanvas);
+}
+
+CImageCanvas* CLumivueView::NewPictureCanvas(const CString& strPath)
+{
     // A picture that is missing or empty (a snapshot whose write failed) opens nothing, and
     // neither does a file that holds no picture the picture kit reads.
     if (CImageCanvas::GetFileLength(strPath) <= 0.0f) {
@@ -111,9 +126,16 @@ CImageCanvas* CLumivueView::OpenFileInNewCanvas(CString strPath)
     auto* pCanvas = new CImageCanvas(strPath, m_hWnd);
     pCanvas->imageType = GetPictureFileType(strPath);
     NumberCanvas(pCanvas);
+    return pCanvas;
+}
+
+CImageCanvas* CLumivueView::ListPictureCanvas(CImageCanvas* pCanvas)
+{
+    if (!pCanvas)
+        return nullptr;
     m_canvases.push_back(pCanvas);
     if (CMainFrame* pFrame = MainFrame())
-        pFrame->GetCompositeBar()->GetPictureList().AddFile(strPath, 0, CString());
+        pFrame->GetCompositeBar()->GetPictureList().AddFile(pCanvas->picturePath, 0, CString());
     return pCanvas;
 }
 

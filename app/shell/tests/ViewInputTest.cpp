@@ -3,6 +3,8 @@
 // video; and the enabling and check rules of these commands.
 #include "ViewInputSupport.h"
 
+#include "canvas/COverlayCanvas.h"
+
 #include "ViewCommandState.h"
 
 #include "CCLLine.h"
@@ -114,9 +116,10 @@ TEST_F(ViewInputTest, ZoomCommandsWorkOnlyWithoutLiveVideo)
     Command(32786);
     EXPECT_FLOAT_EQ(pCanvas->zoom, 1.0f);
     Command(32782);
-    EXPECT_EQ(pCanvas->tool, 0) << "no target canvas while live";
+    EXPECT_EQ(pCanvas->tool, 0) << "the picture canvas is no target while live";
+    EXPECT_EQ(m_pView->m_pOverlay->tool, 3) << "the tool goes to the overlay canvas";
     EXPECT_EQ(Update(32786).enabled, false);
-    EXPECT_EQ(Update(32782).enabled, false);
+    EXPECT_EQ(Update(32782).enabled, true);
 }
 
 TEST_F(ViewInputTest, UpdateHandlerShowsToolSelectionAndHistoryState)

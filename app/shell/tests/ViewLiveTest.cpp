@@ -9,7 +9,7 @@
 #include "MeasurementFileSupport.h"
 #include "ShellViewFixture.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "testsupport/FrameCapture.h"
 #include "user/DialogHook.h"
 #include "user/WindowImage.h"
@@ -66,7 +66,7 @@ TEST_F(ViewLiveTest, OpenVideoStartsTheCameraInTheViewAndLaysOutForLiveVideo)
     EXPECT_TRUE(BarShown(pFrame->GetMeasureBar())) << "live measurement is on";
     EXPECT_TRUE(m_pView->m_wndObjectOverlay.IsWindowVisible());
     EXPECT_FALSE(m_pView->m_wndRegionOverlay.IsWindowVisible());
-    EXPECT_EQ(m_pView->GetActiveCanvas(), nullptr);
+    EXPECT_EQ(m_pView->GetActiveCanvas(), m_pView->m_pOverlay);
 
     // Open again, or while recording: nothing more.
     Command(35000);

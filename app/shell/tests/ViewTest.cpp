@@ -6,7 +6,7 @@
 #include "CLumivueView.h"
 #include "CameraFactoryDouble.h"
 
-#include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "testsupport/FrameCapture.h"
 #include "win32/gdi_region.h"
 
@@ -103,14 +103,17 @@ TEST_F(ViewTest, OpeningASecondCanvasKeepsTheFirstInTheViewsList)
     EXPECT_EQ(pFirst->documentNumber % 1000, 901);
 }
 
-TEST_F(ViewTest, CommandsHaveNoCanvasWhileTheCameraIsActive)
+TEST_F(ViewTest, CommandsGoToTheOverlayWhileLiveMeasuringAndNowhereWhileRecording)
 {
     EXPECT_EQ(m_pView->GetActiveCanvas(), m_pView->m_pCanvas);
     Camera()->recording = 1;
     EXPECT_EQ(m_pView->GetActiveCanvas(), nullptr);
     Camera()->recording = 0;
     StartLive();
+    EXPECT_EQ(m_pView->GetActiveCanvas(), m_pView->m_pOverlay);
+    m_pView->m_bLiveMeasure = 0;
     EXPECT_EQ(m_pView->GetActiveCanvas(), nullptr);
+    m_pView->m_bLiveMeasure = 1;
     const RulerParams params = m_pView->BuildRulerParams(1, 0, 0, 0, 0);
     EXPECT_EQ(params.width, 400);
     EXPECT_EQ(params.height, 200);
