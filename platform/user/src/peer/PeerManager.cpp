@@ -55,14 +55,16 @@ QRegion RegionWithoutColour(const QImage& image, COLORREF colour)
 {
     const QRgb key = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)) & 0x00FFFFFF;
     QRegion region;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int x = 0;
-        while (x < image.width()) {
-            while (x < image.width() && (row[x] & 0x00FFFFFF) == key)
+        while (x < width) {
+            while (x < width && (row[x] & 0x00FFFFFF) == key)
                 ++x;
             int start = x;
-            while (x < image.width() && (row[x] & 0x00FFFFFF) != key)
+            while (x < width && (row[x] & 0x00FFFFFF) != key)
                 ++x;
             if (x > start)
                 region += QRect(start, y, x - start, 1);

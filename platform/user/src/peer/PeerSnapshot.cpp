@@ -124,9 +124,11 @@ QImage ApplyColorKey(const QImage& image, COLORREF key)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0x00FFFFFF;
-    for (int y = 0; y < result.height(); ++y) {
+    const int width = result.width();
+    const int height = result.height();
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if ((row[x] & 0x00FFFFFF) == keyRgb)
                 row[x] = 0;
         }
