@@ -190,6 +190,23 @@ TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThroughAndPassesThePointer)
     EXPECT_NEAR(qGreen(blended), 157 / 2 + 64, 3);
 }
 
+// An overlay made topmost after its creation stays above the other windows on the screen too.
+TEST_F(PaintTest, ATopLevelMadeTopmostLaterKeepsAboveOnTheScreen)
+{
+    HWND overlay = Make(kLogClass, WS_POPUP | WS_VISIBLE, 500, 400, 80, 60);
+    SetWindowPos(overlay, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    auto onTop = [&] {
+        QWidget* peer = platform::user::PeerWidget(overlay);
+        return peer && peer->isVisible() && peer->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(PumpUntil(onTop));
+    SetWindowPos(overlay, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] {
+        QWidget* peer = platform::user::PeerWidget(overlay);
+        return peer && peer->isVisible() && !peer->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    }));
+}
+
 TEST_F(PaintTest, RedrawWindowUpdateNowPaintsTheTreeBeforeReturning)
 {
     HWND parent = Make(kDblClass, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 60);

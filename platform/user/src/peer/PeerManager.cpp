@@ -297,6 +297,27 @@ void PeerManager::ApplyMask(Record& record, const PeerSnapshot& s)
             s.Layered() && (s.layeredFlags & LWA_ALPHA) ? s.layeredAlpha / 255.0 : 1.0);
 }
 
+// A top-level window made topmost after its creation keeps above the other windows: the window
+// manager gets the stay-on-top hint (re-shown without activation when it was shown) and the
+// window is raised.
+void PeerManager::ApplyTopLevelOrder(Record& record, const PeerSnapshot& s)
+{
+    QWidget* widget = record.widget;
+    const bool topmost = (s.exStyle & WS_EX_TOPMOST) != 0;
+    if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != topmost) {
+        const bool shown = widget->isVisible();
+        const bool quiet = widget->testAttribute(Qt::WA_ShowWithoutActivating);
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        if (shown) {
+            widget->setAttribute(Qt::WA_ShowWithoutActivating);
+            widget->show();
+            widget->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+        }
+    }
+    if (topmost && widget->isVisible())
+        widget->raise();
+}
+
 void PeerManager::ApplyZOrder(const PeerSnapshot& s)
 {
     if (!s.parent)
@@ -375,6 +396,8 @@ void PeerManager::ApplyChanges(Record& record, const PeerSnapshot& s)
         ApplyZOrder(s);
     if (s.dirty & (kPeerVisibility | kPeerStyle | kPeerParent))
         ApplyVisibility(record, s);
+    if (s.TopLevel() && (s.dirty & (kPeerZOrder | kPeerVisibility)))
+        ApplyTopLevelOrder(record, s);
     if (s.dirty & kPeerRepaint)
         ApplyRepaint(record, s);
     if (s.dirty & (kPeerStyle | kPeerText))

@@ -51,6 +51,7 @@ private:
     void ApplyRepaint(Record& record, const PeerSnapshot& s);
     void ApplyVisibility(Record& record, const PeerSnapshot& s);
     void ApplyMask(Record& record, const PeerSnapshot& s);
+    void ApplyTopLevelOrder(Record& record, const PeerSnapshot& s);
     void ApplyZOrder(const PeerSnapshot& s);
     void ApplyCursor(Record& record, const PeerSnapshot& s);
     QPoint ChildOffset(HWND parent);
