@@ -20,6 +20,8 @@ packages=(
   # the program used as a person uses it on that X server: a window manager, the X utilities
   # and Qt's X platform plugin
   openbox x11-utils qt6-qpa-plugins
+  # screenshots of the overlay windows over live video and their comparison
+  imagemagick
   # codecs
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   # Office workbooks, and the checkers of the written workbooks and documents
