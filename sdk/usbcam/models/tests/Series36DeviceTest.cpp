@@ -4,11 +4,14 @@
 
 #include "models/CQM36CDevice.h"
 #include "models/CQM36MDevice.h"
+#include "pipeline/FrameRotation.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/Sensor36Record.h"
 #include "testsupport/TempDir.h"
 
 #include <filesystem>
+#include <numeric>
+#include <vector>
 
 namespace pixlynx::device::test {
 namespace {
@@ -21,6 +24,12 @@ public:
     using CQM36MDevice::m_nHBlank;
     using CQM36MDevice::m_nMirrorLeft;
     using CQM36MDevice::m_nMirrorRight;
+};
+
+class Test36C : public CQM36CDevice {
+public:
+    using CQM36CDevice::m_nFlipMode;
+    using CQM36CDevice::m_RotationBuffers;
 };
 
 class Series36DeviceTest : public DeviceFixture {
@@ -207,6 +216,85 @@ TEST_F(Series36DeviceTest, RefusedWindowChangesNothing)
     EXPECT_EQ(Apply(Record(640, 5000)), kBadArgument);
     EXPECT_TRUE(NewBlocks(camera).empty());
     EXPECT_EQ(device->GetOutputWidth(), 640);
+}
+
+struct AwbCall {
+    int count = 0;
+    int value1 = 0;
+    int value2 = 0;
+};
+
+int CALLBACK RecordAwb(int value1, int value2, void* context)
+{
+    auto* call = static_cast<AwbCall*>(context);
+    ++call->count;
+    call->value1 = value1;
+    call->value2 = value2;
+    return 0;
+}
+
+// The colour camera's white balance reads GBRG sites (row 0 G B, row 1 R G): each table lifts
+// its channel's mean to the largest, and the callback reports red high and green low.
+TEST(Series36ColourTest, WhiteBalanceStatisticsReadGbrgSites)
+{
+    constexpr int kW = 16;
+    constexpr int kH = 8;
+    std::vector<BYTE> raw(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const bool green = (x % 2 == 0) == (y % 2 == 0);
+            raw[size_t(y) * kW + x] = green ? 200 : (y % 2 == 0 ? 50 : 100); // G, B, R
+        }
+    }
+    Test36C device;
+    AwbCall call;
+    ASSERT_EQ(device.SetDoAWB(1, RecordAwb, &call), kOk);
+    device.ComputeRegionStatistics(raw.data(), kW, kH);
+    EXPECT_EQ(device.GainTable(0)[100], 200) << "red 100 lifted to green's 200";
+    EXPECT_EQ(device.GainTable(1)[100], 100) << "green keeps its table";
+    EXPECT_EQ(device.GainTable(2)[50], 200) << "blue 50 lifted to 200";
+    ASSERT_EQ(call.count, 1);
+    int red = 0;
+    int green = 0;
+    ASSERT_EQ(device.GetGainR(&red), kOk);
+    ASSERT_EQ(device.GetGainG(&green), kOk);
+    EXPECT_EQ(call.value1, (red << 16) | green);
+}
+
+// Flip modes 4 and 5 turn the frame in the FPGA family's form, not the base one (the two refill
+// different edge lines).
+TEST(Series36ColourTest, QuarterTurnsTakeTheFpgaForm)
+{
+    constexpr int kW = 6;
+    constexpr int kH = 4;
+    int formsDiffer = 0;
+    for (int flip : {4, 5}) {
+        std::vector<BYTE> raw(size_t(kW) * kH);
+        std::iota(raw.begin(), raw.end(), BYTE{1});
+        std::vector<BYTE> expected = raw;
+        std::vector<BYTE> base = raw;
+        std::vector<BYTE> scratch(raw.size());
+        int ew = kW;
+        int eh = kH;
+        ASSERT_TRUE(pipeline::RotateRawFrame(pipeline::RotationForm::Fpga, flip, ew, eh,
+                                             scratch.data(), scratch.size(), expected.data()));
+        int bw = kW;
+        int bh = kH;
+        pipeline::RotateRawFrame(pipeline::RotationForm::Base, flip, bw, bh, scratch.data(),
+                                 scratch.size(), base.data());
+        formsDiffer += expected != base ? 1 : 0;
+
+        Test36C device;
+        device.m_nFlipMode = flip;
+        ASSERT_TRUE(device.m_RotationBuffers[1].Allocate(raw.size(), true));
+        int width = kW;
+        int height = kH;
+        device.RotateFrame(width, height, device.m_RotationBuffers[1].Data(), raw.data());
+        EXPECT_EQ(width, kH);
+        EXPECT_EQ(height, kW);
+        EXPECT_EQ(raw, expected) << "flip " << flip;
+    }
+    EXPECT_GT(formsDiffer, 0) << "the frame tells the forms apart";
 }
 
 } // namespace

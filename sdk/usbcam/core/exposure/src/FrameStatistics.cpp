@@ -102,7 +102,7 @@ ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& wi
 }
 
 SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window,
-                            int columnShift)
+                            int columnShift, int rowShift)
 {
     SiteMeans means;
     const Window w = ClipToFrame(window, stride, height);
@@ -114,7 +114,7 @@ SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Windo
     long long blue = 0;
     for (int y = w.y0; y < w.y1; ++y) {
         const BYTE* row = raw + static_cast<size_t>(y) * stride;
-        const bool evenRow = (y & 1) == 0;
+        const bool evenRow = ((y ^ rowShift) & 1) == 0;
         for (int x = w.x0; x < w.x1; ++x) {
             const bool evenColumn = ((x ^ columnShift) & 1) == 0;
             if (evenRow && evenColumn) {

@@ -230,13 +230,13 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
 // Each channel's table scales its site mean to the target (the largest mean, or the middle of
 // the user band). A channel without samples or with a mean of 0 keeps its table.
 void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height,
-                                               int columnShift)
+                                               int columnShift, int rowShift)
 {
     Window window = RegionWindow(width, height, 1);
     if (window.Empty()) {
         window = WholeFrame(width, height);
     }
-    const SiteMeans means = MeansOfBayerSites(raw, width, height, window, columnShift);
+    const SiteMeans means = MeansOfBayerSites(raw, width, height, window, columnShift, rowShift);
     double target = std::max({means.red, means.green, means.blue});
     if (m_nBandUpper > 0) {
         target = (m_nBandUpper + m_nBandLower) / 2;

@@ -23,6 +23,11 @@
 
 namespace pixlynx::models::gbrg {
 
+// The GBRG sites as the white-balance statistics read them (exposure/FrameStatistics.h): the
+// base phase with its rows exchanged.
+constexpr int kSiteColumnShift = 0;
+constexpr int kSiteRowShift = 1;
+
 // Maps every sample through the table of its colour site (G through green, B through blue, R
 // through red).
 void ApplyBayerGains(int width, int height, BYTE* raw,

@@ -131,8 +131,9 @@ public:
     // Returns whether the hardware white balance is done.
     bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit);
     // The software white balance: the three colour gain tables from the raw frame (its sites
-    // as MeansOfBayerSites reads them with columnShift).
-    void ComputeRegionStatistics(const BYTE* raw, int width, int height, int columnShift = 0);
+    // as MeansOfBayerSites reads them with columnShift and rowShift).
+    void ComputeRegionStatistics(const BYTE* raw, int width, int height, int columnShift = 0,
+                                 int rowShift = 0);
 
     // ---- Presets ("AWB.ini") -----------------------------------------------------------------
     // The folder of "AWB.ini"; the library's own folder unless set.

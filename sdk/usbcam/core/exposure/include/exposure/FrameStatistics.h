@@ -49,7 +49,9 @@ ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& wi
 // The means per Bayer site kind: red (even, even), blue (odd, odd), green (the two mixed
 // sites), each with the number of samples it was taken over. A column shift of 1 reads the
 // phase whose cells start with green: red at even rows and odd columns, blue at odd rows and
-// even columns.
+// even columns. A row shift of 1 reads the rows the other way round: with it and no column
+// shift, the green-blue phase (red at odd rows and even columns, blue at even rows and odd
+// columns).
 struct SiteMeans {
     double red = 0;
     double green = 0;
@@ -59,7 +61,7 @@ struct SiteMeans {
     long long blueCount = 0;
 };
 SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window,
-                            int columnShift = 0);
+                            int columnShift = 0, int rowShift = 0);
 
 // Adds 100 (wrapping) to every byte of columns x0 to x1 - 1 of rows y0 to y1 - 1 (bytes per
 // pixel 1 or 3): the visible mark of a measured frame. Clipped to the frame.
