@@ -19,7 +19,11 @@ constexpr int kFrameCopyBytesPerPixel = 6;
 
 } // namespace
 
-CQM50016Device::CQM50016Device() : CRgb565Device(kFrameCopyBytesPerPixel) {}
+CQM50016Device::CQM50016Device() : CRgb565Device(kFrameCopyBytesPerPixel, NeutralGains::WholeTable)
+{
+    // Its display worker draws every frame, also while paused, and calls no user drawing.
+    m_DisplaySteps = {false, false, false};
+}
 
 CQM50016Device::~CQM50016Device() = default;
 
@@ -66,6 +70,10 @@ void CQM50016Device::FinishDisplayPicture(int width, int height)
     BYTE* picture = m_DisplayRgb.Data();
     if (m_bAWBRunning.load() != 0) {
         RunAutoWhiteBalance(width, height, picture);
+    }
+    // The exposure step reads the picture's bytes as one plane of 3 x width samples a row.
+    if (IsAutoExposureActive()) {
+        RunAutoExposure(3 * width, height, picture);
     }
     pipeline::AdjustSaturation(picture, width, height, m_ColorTone.Saturation());
     m_Sharpness.Apply(picture, width, height, 24);

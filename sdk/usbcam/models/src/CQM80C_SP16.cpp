@@ -15,7 +15,11 @@ constexpr int kFrameCopyBytesPerPixel = 3;
 
 } // namespace
 
-CQM80C_SP16::CQM80C_SP16() : CRgb565Device(kFrameCopyBytesPerPixel) {}
+CQM80C_SP16::CQM80C_SP16() : CRgb565Device(kFrameCopyBytesPerPixel, NeutralGains::SensorArea)
+{
+    // Its display worker calls no user drawing.
+    m_DisplaySteps.userDrawCall = false;
+}
 
 CQM80C_SP16::~CQM80C_SP16() = default;
 

@@ -3,6 +3,8 @@
 
 #include "models/ExposureConversions.h"
 
+#include "pipeline/CalibrationFiles.h"
+
 using namespace pixlynx::device;
 namespace models = pixlynx::models;
 
@@ -41,12 +43,22 @@ pixlynx::models::SixteenBitLayout CQMNewChip::BufferLayout()
 int CQMNewChip::AllocFrameBuffers()
 {
     std::lock_guard lock(FrameLock());
-    for (auto& table : m_GainTables) {
-        for (size_t i = 0; i < table.size(); ++i) {
-            table[i] = static_cast<BYTE>(i);
-        }
+    models::ResetGainTables(m_GainTables);
+    int result = models::AllocSixteenBitBuffers(BufferLayout());
+    if (result != kOk) {
+        return result;
     }
-    return models::AllocSixteenBitBuffers(BufferLayout());
+    const size_t pixels =
+        static_cast<size_t>(m_nMaxWidth) * (static_cast<size_t>(m_nMaxHeight) + 2);
+    result = m_Exposure.AllocateAEBuffer(2 * pixels);
+    if (result != kOk) {
+        return result;
+    }
+    const size_t entries = kPictureBytesPerPixel * pixels;
+    return models::BuildSixteenBitTables(
+        m_Tables, {entries, entries, 3 * pixels,
+                   pixlynx::pipeline::CalibrationFilePath(m_nDeviceType,
+                                                          pixlynx::pipeline::kLightAvgFileTail)});
 }
 
 int CQMNewChip::ResizeFrameBuffers(int width, int height)

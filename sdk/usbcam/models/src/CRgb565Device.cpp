@@ -5,6 +5,7 @@
 #include "models/Rgb565Settings.h"
 
 #include "device/DeviceHooks.h"
+#include "pipeline/CalibrationFiles.h"
 #include "pixusb/PixusbIoctl.h"
 #include "protocol/CommandBlock.h"
 
@@ -29,8 +30,8 @@ constexpr auto kLiveWait = std::chrono::milliseconds(kMissLimit * kMissWaitMs);
 
 } // namespace
 
-CRgb565Device::CRgb565Device(int frameCopyBytesPerPixel)
-    : m_nFrameCopyBytesPerPixel(frameCopyBytesPerPixel)
+CRgb565Device::CRgb565Device(int frameCopyBytesPerPixel, NeutralGains neutral)
+    : m_nFrameCopyBytesPerPixel(frameCopyBytesPerPixel), m_NeutralGains(neutral)
 {
     m_nBitsPerSample = kSampleBits;
 }
@@ -53,10 +54,27 @@ models::SixteenBitLayout CRgb565Device::BufferLayout()
             kCropBytesPerPixel};
 }
 
+models::FlatFieldPlan CRgb565Device::FlatFieldAtOpen() const
+{
+    const size_t pixels =
+        static_cast<size_t>(m_nMaxWidth) * (static_cast<size_t>(m_nMaxHeight) + 2);
+    const size_t entries = static_cast<size_t>(m_nFrameCopyBytesPerPixel) * pixels;
+    const size_t sensorArea =
+        (static_cast<size_t>(m_nMaxWidth) + 1) * static_cast<size_t>(m_nMaxHeight);
+    return {entries, m_NeutralGains == NeutralGains::WholeTable ? entries : sensorArea, 3 * pixels,
+            pixlynx::pipeline::CalibrationFilePath(m_nDeviceType,
+                                                   pixlynx::pipeline::kLightAvgFileTail)};
+}
+
 int CRgb565Device::AllocFrameBuffers()
 {
     std::lock_guard lock(FrameLock());
-    return models::AllocSixteenBitBuffers(BufferLayout());
+    const int result = models::AllocSixteenBitBuffers(BufferLayout());
+    if (result != kOk) {
+        return result;
+    }
+    models::ResetGainTables(m_GainTables);
+    return models::BuildSixteenBitTables(m_Tables, FlatFieldAtOpen());
 }
 
 int CRgb565Device::ResizeFrameBuffers(int width, int height)

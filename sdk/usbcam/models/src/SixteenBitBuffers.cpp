@@ -2,6 +2,10 @@
 #include "models/SixteenBitBuffers.h"
 
 #include "device/CBaseDevice.h"
+#include "pipeline/LightAvgTable.h"
+
+#include <algorithm>
+#include <new>
 
 namespace pixlynx::models {
 
@@ -47,6 +51,34 @@ int ResizeSixteenBitBuffers(const SixteenBitLayout& layout, int width, int heigh
     }
     const size_t pixels = FramePixels(width, height);
     return AllocatePlanned(layout.buffers, nullptr, 0, pixels, 3 * pixels);
+}
+
+int BuildSixteenBitTables(SixteenBitTables& tables, const FlatFieldPlan& plan)
+{
+    constexpr int kRadius = 2;
+    constexpr double kSpatialSigma = 1.0;
+    constexpr double kRangeSigma = 100.0;
+    try {
+        pixlynx::pipeline::BuildRadialWeights(tables.radial, kRadius, kSpatialSigma, kRangeSigma);
+        tables.flatField.assign(plan.entries, 0);
+    } catch (const std::bad_alloc&) {
+        tables = SixteenBitTables{};
+        return pixlynx::device::kNoMemory;
+    }
+    std::fill_n(tables.flatField.begin(), std::min(plan.neutral, plan.entries),
+                pixlynx::pipeline::kNeutralGain);
+    pixlynx::pipeline::ReadLightAvgFile(plan.path.c_str(), tables.flatField.data(),
+                                        tables.flatField.size(), plan.fileBytes);
+    return pixlynx::device::kOk;
+}
+
+void ResetGainTables(std::array<std::array<BYTE, 256>, 3>& tables)
+{
+    for (auto& table : tables) {
+        for (size_t i = 0; i < table.size(); ++i) {
+            table[i] = static_cast<BYTE>(i);
+        }
+    }
 }
 
 } // namespace pixlynx::models

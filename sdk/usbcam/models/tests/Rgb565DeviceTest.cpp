@@ -6,11 +6,16 @@
 #include "models/CQM80C_SP16.h"
 #include "models/CQMNewChip.h"
 #include "models/ModelFactory.h"
+#include "models/SixteenBitBuffers.h"
+#include "pipeline/RadialWeights.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/Sensor36Record.h"
+#include "testsupport/TempDir.h"
 #include "wdm/KernelHost.h"
+#include "win32/window.h"
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace pixlynx::device::test {
@@ -32,6 +37,40 @@ class Test50016 : public Exposed<CQM50016Device> {
 public:
     using CQM50016Device::m_ExtraBuffer;
 };
+
+// The display state a test sets and reads.
+template <class Model>
+class Shown : public Model {
+public:
+    using Model::m_bDisplayThisFrame;
+    using Model::m_DisplayRgb;
+};
+
+int CALLBACK CountCall(BYTE* /*frame*/, int /*zero*/, void* context)
+{
+    ++*static_cast<int*>(context);
+    return 0;
+}
+
+int CALLBACK CountDraw(HDC /*dc*/, int /*zero*/, void* context)
+{
+    ++*static_cast<int*>(context);
+    return 0;
+}
+
+HWND TestWindow()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = L"Rgb565TestView";
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+    return CreateWindowExW(0, L"Rgb565TestView", L"view", WS_OVERLAPPEDWINDOW, 0, 0, 700, 520,
+                           nullptr, nullptr, nullptr, nullptr);
+}
 
 class Sixteen : public DeviceFixture {
 protected:
@@ -155,6 +194,104 @@ TEST_F(Sixteen, BuffersAtOpenAndAfterAResize)
     EXPECT_EQ(model->m_SpareRaw.Size(), 2 * m);
 }
 
+// At open each 16-bit camera builds the radial weights and its flat-field table: the 5 Mpixel
+// camera and the 16-bit sensor camera 6 gains a pixel, all 1.0; the 0.8 Mpixel camera 3 a pixel,
+// 1.0 over (width + 1) x height of them and 0 after.
+TEST_F(Sixteen, TablesAtOpen)
+{
+    auto check = [&](const models::SixteenBitTables& tables, size_t perPixel, bool wholeTable) {
+        const size_t width = size_t(device->GetMaxWidth());
+        const size_t height = size_t(device->GetMaxHeight());
+        const size_t n = width * (height + 2);
+        ASSERT_EQ(tables.flatField.size(), perPixel * n);
+        const size_t neutral = wholeTable ? perPixel * n : (width + 1) * height;
+        EXPECT_EQ(tables.flatField.front(), 64);
+        EXPECT_EQ(tables.flatField[neutral - 1], 64);
+        if (!wholeTable) {
+            EXPECT_EQ(tables.flatField[neutral], 0);
+        }
+        ASSERT_EQ(tables.radial.m_pRadialWeightsInt.size(), size_t(pipeline::kRadialWeightCount));
+        EXPECT_EQ(tables.radial.m_pRadialWeightsInt[0], 100);
+        EXPECT_EQ(tables.radial.m_pRadialWeightsInt[255], 60) << "distance 1: 100 x exp(-0.5)";
+        device.reset();
+        platform::usb::SimBus::Instance().Unplug(camera);
+    };
+    check(OpenModel<CQM50016Device>(protocol::kTypeQM50016)->Tables(), 6, true);
+    check(OpenModel<CQM80C_SP16>(protocol::kTypeQM80CSp16)->Tables(), 3, false);
+    check(OpenModel<CQMNewChip>(protocol::kTypeNewChip)->Tables(), 6, true);
+}
+
+// The display workers' own steps on frames that arrive before the display interval has passed:
+// the 5 Mpixel camera draws every one, the 0.8 Mpixel camera only when the interval is due;
+// neither calls the user drawing, and both hand every frame to the frame callback.
+TEST_F(Sixteen, DisplayWorkersDrawAsTheirModelDoes)
+{
+    HWND window = TestWindow();
+    ASSERT_NE(window, nullptr);
+    auto run = [&](CBaseDevice* model, std::atomic<int>& due, int type) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(model->SetDisplayWindow(640, 480, 24, window), kOk);
+        int frames = 0;
+        int userDraws = 0;
+        model->SetFrameCallBack(CountCall, &frames);
+        model->SetUserDrawCallBack(CountDraw, &userDraws);
+        std::vector<BYTE> frame(640 * 480 * 2, 0x5A);
+        due.store(0);
+        for (int i = 0; i < 3; ++i) {
+            model->DisplayFrame(frame.data(), 640, 480, 0);
+        }
+        EXPECT_EQ(frames, 3);
+        EXPECT_EQ(userDraws, 0);
+        const unsigned draws = model->Display().DrawCount();
+        model->SetDisplayWindow(640, 480, 24, nullptr);
+        device.reset();
+        platform::usb::SimBus::Instance().Unplug(camera);
+        return draws;
+    };
+    auto* wide = OpenModel<Shown<CQM50016Device>>(protocol::kTypeQM50016);
+    EXPECT_EQ(run(wide, wide->m_bDisplayThisFrame, protocol::kTypeQM50016), 3u);
+    auto* small = OpenModel<Shown<CQM80C_SP16>>(protocol::kTypeQM80CSp16);
+    EXPECT_EQ(run(small, small->m_bDisplayThisFrame, protocol::kTypeQM80CSp16), 0u);
+    DestroyWindow(window);
+}
+
+// The flat-field file is read over the table's start only when it holds exactly the bytes asked
+// for; a missing, short or long file leaves the neutral values.
+TEST(SixteenBitTables, FlatFieldFileOnlyAtItsExactSize)
+{
+    testsupport::TempDir dir;
+    constexpr size_t kEntries = 12;
+    constexpr size_t kFileBytes = 6; // three gains
+    const std::string golden{'\x10', '\x00', '\x20', '\x00', '\xff', '\x7f'};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool missing;
+        std::vector<SHORT> front;
+    };
+    const std::vector<SHORT> neutral = {64, 64, 64, 64};
+    for (const Case& c : {Case{"exact", golden, false, {16, 32, 32767, 64}},
+                          Case{"short", golden.substr(0, 4), false, neutral},
+                          Case{"long", golden + "xx", false, neutral},
+                          Case{"empty", "", false, neutral}, Case{"missing", "", true, neutral}}) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path =
+            c.missing ? dir.WidePath("none_qm.lvf") : dir.WriteFile(std::string(c.name), c.bytes);
+        models::SixteenBitTables tables;
+        ASSERT_EQ(models::BuildSixteenBitTables(tables, {kEntries, 8, kFileBytes, path}), kOk);
+        ASSERT_EQ(tables.flatField.size(), kEntries);
+        EXPECT_EQ(std::vector<SHORT>(tables.flatField.begin(), tables.flatField.begin() + 4),
+                  c.front);
+        EXPECT_EQ(tables.flatField[7], 64);
+        EXPECT_EQ(tables.flatField[8], 0);
+    }
+    // A file larger than the table is never read into it.
+    const std::wstring big = dir.WriteFile("big", std::string(2 * 4 + 2, '\x01'));
+    models::SixteenBitTables tables;
+    ASSERT_EQ(models::BuildSixteenBitTables(tables, {4, 4, 10, big}), kOk);
+    EXPECT_EQ(tables.flatField, std::vector<SHORT>(4, 64));
+}
+
 TEST_F(Sixteen, FailedResizeKeepsTheOldBuffers)
 {
     auto* model = OpenModel<Test50016>(protocol::kTypeQM50016);
@@ -202,6 +339,7 @@ TEST_F(Sixteen, NewChipBuffersAndConversions)
     }
     EXPECT_EQ(model->m_OutputRgb.Size(), 6 * n);
     EXPECT_EQ(model->m_CropBuffer.Size(), 6 * n);
+    EXPECT_EQ(model->Exposure().AEBufferBytes(), 2 * n) << "two bytes a sample";
     EXPECT_EQ(model->GetMaxGain(), 63);
     EXPECT_EQ(model->GetMinGain(), 50);
     int format = 0;

@@ -192,7 +192,7 @@ void CBaseDevice::CaptureLoop(int generation, DWORD started)
         if (m_bTriggerMode.load() == 0 && m_bSkipNextFrame.exchange(FALSE) != FALSE) {
             continue;
         }
-        if (m_bPause.load() != 0) {
+        if (m_DisplaySteps.pause && m_bPause.load() != 0) {
             m_CaptureWorker.WaitFor(kPauseMs);
             continue;
         }

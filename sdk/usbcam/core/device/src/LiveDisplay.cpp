@@ -191,7 +191,8 @@ void CBaseDevice::PresentFrame(int width, int height, bool external)
     if (frameCallback != nullptr) {
         frameCallback(cropForHost ? m_CropBuffer.Data() : m_DisplayRgb.Data(), 0, frameContext);
     }
-    if (m_bShowVideo.load() != 0 && m_bDisplayThisFrame.load() != 0) {
+    const bool due = !m_DisplaySteps.interval || m_bDisplayThisFrame.load() != 0;
+    if (m_bShowVideo.load() != 0 && due) {
         // DrawDib counts source rows from the top of the picture.
         const int top = pictureHeight - source.top - source.bottom;
         m_Display.Draw(reinterpret_cast<const BITMAPINFOHEADER*>(m_BitmapInfo.Data()),
@@ -199,7 +200,7 @@ void CBaseDevice::PresentFrame(int width, int height, bool external)
     }
     auto [userDraw, userContext] = m_UserDrawCallback.Get();
     HDC dc = m_Display.Dc();
-    if (userDraw != nullptr && dc != nullptr) {
+    if (m_DisplaySteps.userDrawCall && userDraw != nullptr && dc != nullptr) {
         userDraw(dc, 0, userContext);
     }
     if (cropForHost) {

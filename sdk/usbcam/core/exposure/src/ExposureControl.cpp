@@ -91,6 +91,24 @@ int CExposureControl::SetDoAWBInRegion(int on, AdjustDoneCallback done, void* co
     return kResultOk;
 }
 
+int CExposureControl::AllocateAEBuffer(size_t bytes)
+{
+    std::lock_guard lock(m_lock);
+    try {
+        std::vector<BYTE> buffer(bytes, 0);
+        m_AEBuffer.swap(buffer);
+    } catch (const std::bad_alloc&) {
+        return kResultNoMemory;
+    }
+    return kResultOk;
+}
+
+size_t CExposureControl::AEBufferBytes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_AEBuffer.size();
+}
+
 int CExposureControl::AEParam(int flag, int level, AdjustDoneCallback done, void* context)
 {
     if (flag != 0) {

@@ -136,6 +136,26 @@ void LightAvgTable::SetDefaultFile(std::wstring path)
     m_defaultFile = std::move(path);
 }
 
+bool ReadLightAvgFile(const wchar_t* path, SHORT* table, size_t entries, size_t bytes)
+{
+    if (path == nullptr || table == nullptr || bytes == 0 || bytes > entries * sizeof(SHORT)) {
+        return false;
+    }
+    std::vector<BYTE> incoming;
+    try {
+        incoming.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    size_t read = 0;
+    const auto status = detail::ReadWholeFile(path, incoming.data(), bytes, bytes, false, &read);
+    if (status != detail::ReadStatus::Ok || read != bytes) {
+        return false;
+    }
+    std::memcpy(table, incoming.data(), bytes);
+    return true;
+}
+
 LONG LightAvgTable::LoadOnceLocked()
 {
     if (m_bLightAvgLoaded) {

@@ -19,6 +19,7 @@ public:
 protected:
     // Contrast at twice the stored value, gamma, then the crop window.
     void FinishFrame(int width, int height) override;
-    // One white-balance pass while one is pending, saturation and sharpness.
+    // One white-balance pass while one is pending, one auto-exposure pass while auto exposure is
+    // on, saturation and sharpness.
     void FinishDisplayPicture(int width, int height) override;
 };

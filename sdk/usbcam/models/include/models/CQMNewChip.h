@@ -2,7 +2,9 @@
 // camera.
 //
 // Two bytes a sample, gains 50..63, an exposure conversion at 24 MHz over a line of output
-// width + 708, and the 16-bit cameras' buffer resize.
+// width + 708, and the 16-bit cameras' buffer resize. At open it allocates, besides the buffers,
+// an auto-exposure buffer of two bytes a pixel and the radial weights and flat-field table of the
+// 16-bit cameras (every entry 64, then the device type's "qm.lvf").
 #pragma once
 
 #include "device/CBaseDevice.h"
@@ -24,10 +26,13 @@ public:
     int SetSensorRdMode(int mode) override;
 
     void* SourceFormat() const { return m_pSourceFormat; }
+    // The radial weights and the flat-field table built at open.
+    const pixlynx::models::SixteenBitTables& Tables() const { return m_Tables; }
 
 protected:
     pixlynx::models::SixteenBitLayout BufferLayout();
 
+    pixlynx::models::SixteenBitTables m_Tables;
     void* m_pSourceFormat = nullptr;
     void* m_pModelData = nullptr;
 };

@@ -27,12 +27,20 @@ public:
 
     // The settings record as last sent.
     const pixlynx::protocol::Sensor36Record& Record() const { return m_Record; }
+    // The radial weights and the flat-field table built at open.
+    const pixlynx::models::SixteenBitTables& Tables() const { return m_Tables; }
 
 protected:
-    // frameCopyBytesPerPixel: the size of the frame copy at open.
-    explicit CRgb565Device(int frameCopyBytesPerPixel);
+    // Which entries of the flat-field table start at 64 (1.0): all of them, or the first
+    // (maximum width + 1) x maximum height, the rest 0.
+    enum class NeutralGains { WholeTable, SensorArea };
+
+    // frameCopyBytesPerPixel: the size of the frame copy at open, and the flat-field entries a
+    // pixel of the sensor.
+    CRgb565Device(int frameCopyBytesPerPixel, NeutralGains neutral);
 
     pixlynx::models::SixteenBitLayout BufferLayout();
+    pixlynx::models::FlatFieldPlan FlatFieldAtOpen() const;
 
     // Stores info as the current settings and sends its record with gain and the record's
     // register pairs (models/Rgb565Settings.h). The caller holds the command lock.
@@ -45,10 +53,12 @@ protected:
 
     pixlynx::device::DeviceBuffer m_ExtraBuffer;
     pixlynx::protocol::Sensor36Record m_Record{};
+    pixlynx::models::SixteenBitTables m_Tables;
 
 private:
     int CopyDisplayedFrame();
     int FetchFrame(BYTE* caller);
 
     int m_nFrameCopyBytesPerPixel;
+    NeutralGains m_NeutralGains;
 };

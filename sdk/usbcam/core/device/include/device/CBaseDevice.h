@@ -600,8 +600,9 @@ protected:
     // The display order of the frame pipeline on raw into the display RGB buffer.
     void RunDisplayPipeline(BYTE* raw, int width, int height);
     // The display step after the picture of a frame of width x height is in the display buffer:
-    // crop for display, frame callback, drawing, user-draw callback, recording or snapshot.
-    // external: the frame came from outside the driver (the crop-less wait applies).
+    // crop for display, frame callback, drawing, user-draw callback, recording or snapshot, as
+    // m_DisplaySteps keeps them. external: the frame came from outside the driver (the crop-less
+    // wait applies).
     void PresentFrame(int width, int height, bool external);
     // GetFrame's path on a frame of the driver.
     int GetFrameDirect(BYTE** rawFrame, int convert);
@@ -649,6 +650,14 @@ protected:
     std::atomic<int> m_bRunFlag{0}; // the capture thread loops while set
     std::atomic<int> m_bDisplayThisFrame{1};
     std::atomic<int> m_bPause{0};
+    // The steps of the live display that a model's own display worker may leave out; set by its
+    // constructor, read on the capture thread.
+    struct DisplaySteps {
+        bool pause = true;        // a paused view passes no frame to DisplayFrame
+        bool interval = true;     // drawing waits for the display interval
+        bool userDrawCall = true; // the user-draw callback runs after each frame
+    };
+    DisplaySteps m_DisplaySteps;
     std::atomic<int> m_nDigitalGain{0};
     std::atomic<int> m_nFramesPerTransfer{1};
     std::atomic<int> m_bExternalFrame{0};

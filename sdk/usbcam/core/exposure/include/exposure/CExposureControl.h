@@ -88,6 +88,10 @@ public:
                          int y2);
     // Continuous AE; a set flag allocates the AE buffer once (19 when it cannot be).
     int AEParam(int flag, int level, AdjustDoneCallback done, void* context);
+    // The AE buffer allocated ahead at bytes, zero-filled, for a camera whose samples are wider
+    // than the byte AEParam sizes it by; 19 (nothing changed) when memory runs out, else 0.
+    int AllocateAEBuffer(size_t bytes);
+    size_t AEBufferBytes() const;
     int SetAELevel(int level);
     int SetAeTargetLight(int value);
     // -1 when upper is below lower. A frequency of 0 or below sets no light period.

@@ -32,6 +32,11 @@ void ApplyLightAvgRow(BYTE* row, const SHORT* gains, int count);
 // The whole frame row by row through ApplyLightAvgRow; the same result as ApplyLightAvg.
 void ApplyLightAvgFrame(int width, int height, BYTE* raw, const SHORT* table);
 
+// Reads a flat-field file of exactly bytes bytes over the start of table (entries gains): false,
+// with the table unchanged, when the file is missing, has another size, cannot be read or would
+// not fit the table.
+bool ReadLightAvgFile(const wchar_t* path, SHORT* table, size_t entries, size_t bytes);
+
 // The flat-field state of one device object. The exports run on the host's thread and the
 // corrections on the thread that runs the pipeline; the table lock keeps loads, saves,
 // calibrations and corrections apart. Thread-safe.
