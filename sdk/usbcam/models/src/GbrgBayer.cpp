@@ -1,10 +1,14 @@
 // The GBRG Bayer bodies: gains and interpolation.
 #include "models/GbrgBayer.h"
 
+#include "pipeline/PixelPaths.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
+
+#include "BgrStoreSsse3.h"
 
 namespace pixlynx::models::gbrg {
 namespace {
@@ -25,29 +29,75 @@ struct Placement {
     bool mirrored; // pixel x to w-1-x
 };
 
+#if defined(__x86_64__)
+// Even lanes from even, odd lanes from odd.
+PIXLYNX_MODELS_SSSE3 __m128i Blend(__m128i even, __m128i odd, __m128i oddLanes)
+{
+    return _mm_or_si128(_mm_andnot_si128(oddLanes, even), _mm_and_si128(oddLanes, odd));
+}
+
+// WindowRow on sixteen pixels at a time, while a block and the sample after it lie within
+// count; returns the pixels written.
+PIXLYNX_MODELS_SSSE3_KERNEL int WindowRowSsse3(const BYTE* gb, const BYTE* rg, int count, BYTE* row,
+                                               int width, bool mirrored)
+{
+    const ssse3::BgrStore store(mirrored ? ssse3::kReversed : ssse3::kForward);
+    const __m128i oddLanes = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i one = _mm_set1_epi8(1);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i gbAt = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gb + x));
+        const __m128i gbNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gb + x + 1));
+        const __m128i rgAt = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rg + x));
+        const __m128i rgNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rg + x + 1));
+        const __m128i blue = Blend(gbNext, gbAt, oddLanes);
+        const __m128i red = Blend(rgAt, rgNext, oddLanes);
+        const __m128i g1 = Blend(gbAt, gbNext, oddLanes);
+        const __m128i g2 = Blend(rgNext, rgAt, oddLanes);
+        // (g1 + g2) >> 1: the rounded-up mean less the half it rounded up.
+        const __m128i green =
+            _mm_sub_epi8(_mm_avg_epu8(g1, g2), _mm_and_si128(_mm_xor_si128(g1, g2), one));
+        BYTE* out = row + 3 * static_cast<ptrdiff_t>(mirrored ? width - 16 - x : x);
+        store.Store(out, blue, green, red);
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+void WindowRow(const BYTE* gb, const BYTE* rg, int count, BYTE* row, int width, bool mirrored)
+{
+    int x = 0;
+#if defined(__x86_64__)
+    if (pipeline::UseSsse3()) {
+        x = WindowRowSsse3(gb, rg, count, row, width, mirrored);
+    }
+#endif
+    const ptrdiff_t step = mirrored ? -3 : 3;
+    BYTE* out = (mirrored ? row + 3 * static_cast<ptrdiff_t>(width - 1) : row) + step * x;
+    for (; x < count; ++x, out += step) {
+        const bool even = (x & 1) == 0;
+        out[0] = gb[x | 1];
+        out[1] = static_cast<BYTE>(even ? (gb[x] + rg[x + 1]) >> 1 : (gb[x + 1] + rg[x]) >> 1);
+        out[2] = rg[even ? x : x + 1];
+    }
+}
+
+namespace {
+
 // One output row from raw rows y and y+1 (BGR, pixels 0..w-2 from their windows, pixel w-1
 // copies pixel w-2), pixel x written at row + 3 x, or at row + 3 (w-1-x) when mirrored.
 void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row, bool mirrored)
 {
     const bool evenRow = (y & 1) == 0;
-    const ptrdiff_t step = mirrored ? -3 : 3;
-    BYTE* out = mirrored ? row + 3 * static_cast<ptrdiff_t>(width - 1) : row;
-    for (int x = 0; x + 1 < width; ++x, out += step) {
-        const int a = top[x];
-        const int b = top[x + 1];
-        const int c = bottom[x];
-        const int d = bottom[x + 1];
-        // The window's corner site decides where each colour sits in it: a G corner holds
-        // G B / R G or G R / B G, a B or R corner B G / G R or R G / G B.
-        const bool greenCorner = evenRow == ((x & 1) == 0);
-        const int green = greenCorner ? (a + d) >> 1 : (b + c) >> 1;
-        const int blue = greenCorner ? (evenRow ? b : c) : (evenRow ? a : d);
-        const int red = greenCorner ? (evenRow ? c : b) : (evenRow ? d : a);
-        out[0] = static_cast<BYTE>(blue);
-        out[1] = static_cast<BYTE>(green);
-        out[2] = static_cast<BYTE>(red);
+    WindowRow(evenRow ? top : bottom, evenRow ? bottom : top, width - 1, row, width, mirrored);
+    const size_t last = 3 * static_cast<size_t>(width - 1);
+    if (mirrored) {
+        std::memcpy(row, row + 3, 3);
+    } else {
+        std::memcpy(row + last, row + last - 3, 3);
     }
-    std::memcpy(out, out - step, 3);
 }
 
 void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement placement)

@@ -1,6 +1,8 @@
 // The conversions of the camera whose cells start with green and blue.
 #include "models/GbrgConversion.h"
 
+#include "models/GbrgBayer.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -100,32 +102,6 @@ void PrePassPacked(BYTE* top, BYTE* bottom, int c)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom), _mm_or_si128(rOut, _mm_slli_epi16(g, 8)));
 }
 
-void PutPixel(BYTE* pixel, int r, int g, int b)
-{
-    pixel[0] = static_cast<BYTE>(b);
-    pixel[1] = static_cast<BYTE>(g);
-    pixel[2] = static_cast<BYTE>(r);
-}
-
-// One output row of the colour interpolation from raw rows top and bottom (top's parity p),
-// pixel x at out + x * step: the same values as WindowAt, a column pair at a time. The red sites
-// lie at even columns of the red row and the blue sites at odd columns of the blue row, so the
-// pair at x reads red x and x + 2, blue x + 1, and its greens around them.
-void ColourRow(const BYTE* top, const BYTE* bottom, int p, int width, BYTE* out, ptrdiff_t step)
-{
-    const BYTE* red = p == 0 ? bottom : top;
-    const BYTE* blue = p == 0 ? top : bottom;
-    int x = 0;
-    for (; x + 1 < width; x += 2, out += 2 * step) {
-        PutPixel(out, red[x], (blue[x] + red[x + 1]) >> 1, blue[x + 1]);
-        PutPixel(out + step, red[x + 2], (blue[x + 2] + red[x + 1]) >> 1, blue[x + 1]);
-    }
-    if (x < width) {
-        const Window w = WindowAt(top, bottom, x, p);
-        PutPixel(out, w.r, w.g, w.b);
-    }
-}
-
 template <bool Packed>
 void PrePass(int width, int height, BYTE* raw, int contrast)
 {
@@ -192,12 +168,14 @@ void GbrgToRgb(int width, int height, BYTE* output, const BYTE* raw, bool flippe
         return;
     }
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    const ptrdiff_t step = mirrored ? -3 : 3;
+    // Every pixel takes its own window, the last one's reaching into the next raw row (there
+    // always is one: the rows stop two short of the frame's end).
     for (int y = 0; y < 2 * (height / 2 - 1); ++y) {
         const BYTE* top = raw + static_cast<ptrdiff_t>(y) * width;
+        const BYTE* bottom = top + width;
         BYTE* out = output + static_cast<ptrdiff_t>(flipped ? height - 2 - y : y) * rowBytes;
-        BYTE* first = out + (mirrored ? static_cast<ptrdiff_t>(width - 1) * 3 : 0);
-        ColourRow(top, top + width, y & 1, width, first, step);
+        const bool even = (y & 1) == 0;
+        gbrg::WindowRow(even ? top : bottom, even ? bottom : top, width, out, width, mirrored);
     }
     if (flipped) {
         CopyRow(output, rowBytes, 0, 1);

@@ -2,6 +2,8 @@
 // of the four variants and their edges.
 #include "models/GbrgBayer.h"
 
+#include "pipeline/PixelPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -75,16 +77,21 @@ TEST(GbrgBayerTest, GainsFollowTheSiteColour)
     }
 }
 
-TEST(GbrgBayerTest, UprightVariantTakesEachWindowAndFillsItsEdges)
+// Widths of 6 and 37 take the scalar row and the sixteen-pixel blocks with a scalar rest.
+class GbrgWidthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GbrgWidthTest, UprightVariantTakesEachWindowAndFillsItsEdges)
 {
-    constexpr int w = 6;
+    const int w = GetParam();
     constexpr int h = 5;
     const std::vector<BYTE> raw = Ramp(w, h);
     std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3, 0xEE);
     InterpolateBayer8(w, h, rgb.data(), raw.data());
-    // Hand-checked pixel: window at (0, 2) is G B / R G = raw 12, 13, 18, 19.
+    // Hand-checked pixel: window at (0, 2) is G B / R G = raw 2w, 2w+1, 3w, 3w+1.
+    const size_t at = 2 * static_cast<size_t>(w);
     EXPECT_EQ(Pixel(rgb, w, h - 1 - 2, 0),
-              (std::array<BYTE, 3>{raw[13], static_cast<BYTE>((raw[12] + raw[19]) >> 1), raw[18]}));
+              (std::array<BYTE, 3>{raw[at + 1], static_cast<BYTE>((raw[at] + raw[at + w + 1]) >> 1),
+                                   raw[at + w]}));
     for (int y = 1; y < h - 1; ++y) {
         for (int x = 0; x < w - 1; ++x) {
             EXPECT_EQ(Pixel(rgb, w, h - 1 - y, x), Window(raw, w, x, y)) << x << "," << y;
@@ -98,9 +105,9 @@ TEST(GbrgBayerTest, UprightVariantTakesEachWindowAndFillsItsEdges)
     }
 }
 
-TEST(GbrgBayerTest, VariantsPlaceRowsAndPixels)
+TEST_P(GbrgWidthTest, VariantsPlaceRowsAndPixels)
 {
-    constexpr int w = 8;
+    const int w = GetParam() + 2;
     constexpr int h = 6;
     const std::vector<BYTE> raw = Ramp(w, h);
     const size_t bytes = static_cast<size_t>(w) * h * 3;
@@ -127,6 +134,32 @@ TEST(GbrgBayerTest, VariantsPlaceRowsAndPixels)
                     << "reversed " << c.rowsReversed << " mirrored " << c.mirrored << " at " << x
                     << "," << row;
             }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GbrgWidthTest, ::testing::Values(6, 37));
+
+// The vectorised rows give the scalar rows' bytes in every variant and at every width around a
+// block of sixteen.
+TEST(GbrgBayerTest, FastAndScalarPathsAgree)
+{
+    for (auto* variant :
+         {InterpolateBayer8, InterpolateBayer9, InterpolateBayer10, InterpolateBayer11}) {
+        for (int w : {16, 17, 18, 33, 34, 50}) {
+            constexpr int h = 4;
+            std::vector<BYTE> raw(size_t(w) * h);
+            for (size_t i = 0; i < raw.size(); ++i) {
+                raw[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+            }
+            std::vector<BYTE> fast(raw.size() * 3, 1);
+            std::vector<BYTE> scalar(raw.size() * 3, 2);
+            pipeline::SetFastPixelPaths(true);
+            variant(w, h, fast.data(), raw.data());
+            pipeline::SetFastPixelPaths(false);
+            variant(w, h, scalar.data(), raw.data());
+            pipeline::SetFastPixelPaths(true);
+            EXPECT_EQ(fast, scalar) << "width " << w;
         }
     }
 }

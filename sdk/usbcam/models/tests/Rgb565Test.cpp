@@ -1,9 +1,12 @@
 // RGB565 to BGR: the pixel rule, the row strides of a full sensor frame, short frames refused.
 #include "models/Rgb565.h"
 
+#include "pipeline/PixelPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 namespace pixlynx::models {
@@ -50,6 +53,30 @@ TEST(Rgb565Test, ShortFrameOrPictureIsRefused)
     EXPECT_FALSE(Rgb565ToBgr(frame.data(), frame.size(), 4, 4, bgr.data(), bgr.size()));
     EXPECT_FALSE(Rgb565ToBgr(frame.data(), 2 * 4 * 4, 4, 4, bgr.data(), bgr.size() - 1));
     EXPECT_EQ(bgr, std::vector<BYTE>(bgr.size(), 7));
+}
+
+// The vectorised form gives the scalar form's bytes for every pixel value, over whole blocks of
+// sixteen pixels and the pixels after them.
+TEST(Rgb565Test, FastAndScalarPathsAgree)
+{
+    std::mt19937 random(565);
+    for (int width : {1, 15, 16, 17, 33, 2592}) {
+        constexpr int kHeight = 3;
+        std::vector<BYTE> frame(size_t(width) * kHeight * 2);
+        for (BYTE& b : frame) {
+            b = static_cast<BYTE>(random());
+        }
+        std::vector<BYTE> fast(size_t(width) * kHeight * 3, 1);
+        std::vector<BYTE> scalar(fast.size(), 2);
+        pipeline::SetFastPixelPaths(true);
+        ASSERT_TRUE(
+            Rgb565ToBgr(frame.data(), frame.size(), width, kHeight, fast.data(), fast.size()));
+        pipeline::SetFastPixelPaths(false);
+        ASSERT_TRUE(
+            Rgb565ToBgr(frame.data(), frame.size(), width, kHeight, scalar.data(), scalar.size()));
+        pipeline::SetFastPixelPaths(true);
+        EXPECT_EQ(fast, scalar) << "width " << width;
+    }
 }
 
 } // namespace

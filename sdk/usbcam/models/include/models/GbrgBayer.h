@@ -38,6 +38,13 @@ void InterpolateBayer9(int width, int height, BYTE* rgb, const BYTE* raw);
 void InterpolateBayer10(int width, int height, BYTE* rgb, const BYTE* raw);
 void InterpolateBayer11(int width, int height, BYTE* rgb, const BYTE* raw);
 
+// One output row of the 2x2 window interpolation: gb is the raw row read G B G B, rg the R G R G
+// row beside it (above or below). Pixel x (0 <= x < count) takes blue from gb at the odd column
+// of its window, red from rg at the even one, and green (G1 + G2) >> 1 of gb at the even and rg
+// at the odd column; it is written as B, G, R at row + 3 x, or at row + 3 (width-1-x) when
+// mirrored. Both rows are read up to index count.
+void WindowRow(const BYTE* gb, const BYTE* rg, int count, BYTE* row, int width, bool mirrored);
+
 // One row pair of the fast 2x2 demosaic of very short frames: for x = 0 to width-2 the pixel
 // takes red and blue from the window at (x, 0) of the pair and green (G1 >> 1) + (G2 >> 1);
 // pixel width-1 is not written. The height is accepted for the slot's shape and not used.
