@@ -476,8 +476,9 @@ protected:
         m_productId = productId;
         m_scene = usbsim::Scene::Chart;
     }
-    // The live view shows the camera's picture, frame after frame, at the sensor's size.
-    void ExpectLivePicture(const wchar_t* resolution)
+    // The live view shows the camera's picture, frame after frame, at the sensor's size; picture
+    // (when given) receives the first one shown.
+    void ExpectLivePicture(const wchar_t* resolution, QImage* picture = nullptr)
     {
         ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
         StartLiveAtOwnSize();
@@ -491,6 +492,9 @@ protected:
             next = VideoImage();
             return next != first;
         })) << "the view shows no second frame (the sequence mark moves with every frame)";
+        if (picture != nullptr) {
+            *picture = first;
+        }
         Tick(3);
         EXPECT_EQ(PaneText(3), resolution);
     }
@@ -511,6 +515,35 @@ protected:
 TEST_F(LumivueFpgaCore, ShowsTheLivePictureOfTheCamera)
 {
     ExpectLivePicture(L"Resolution: 2048*1536");
+}
+
+// A colour camera of the 36-series (type 10, colour type 0).
+class LumivueSeries36Colour : public LumivueFpgaRoot {
+protected:
+    LumivueSeries36Colour() : LumivueFpgaRoot(0x00A0) {}
+};
+
+// The share of sampled pixels whose channels differ clearly: a colour picture, not grey.
+double ColouredShare(const QImage& image)
+{
+    int coloured = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4, ++count) {
+            const QRgb p = image.pixel(x, y);
+            const int spread =
+                std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            coloured += spread > 40 ? 1 : 0;
+        }
+    }
+    return count == 0 ? 0.0 : static_cast<double>(coloured) / count;
+}
+
+TEST_F(LumivueSeries36Colour, ShowsTheLiveColourPictureOfTheCamera)
+{
+    QImage first;
+    ExpectLivePicture(L"Resolution: 752*480", &first);
+    EXPECT_GT(ColouredShare(first), 0.1) << "the chart's colour fields come out in colour";
 }
 
 } // namespace
