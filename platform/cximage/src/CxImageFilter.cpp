@@ -237,6 +237,71 @@ void PaddedRow(const PictureData& p, long y, long half, std::vector<BYTE>* pRow)
                     src + samples - n, n);
 }
 
+// A 3 x 3 kernel whose every sum plus rounding bias stays within 16 bits, rounded by a shift.
+struct SmallKernel {
+    int16_t weights[9];
+    int16_t bias;
+    int shift;
+};
+
+// Whether the kernel takes the 16-bit path; fills *pSmall when it does.
+bool MakeSmallKernel(const KernelSpec& k, SmallKernel* pSmall)
+{
+    const int shift = PowerOfTwoShift(k.divisor);
+    if (k.size != 3 || shift < 0 || shift > 14 || k.offset <= -256 || k.offset >= 256)
+        return false;
+    const long bias = k.offset * k.divisor + k.divisor / 2;
+    long reach = bias < 0 ? -bias : bias;
+    for (int i = 0; i < 9; ++i) {
+        if (k.kernel[i] > 128 || k.kernel[i] < -128)
+            return false;
+        reach += (k.kernel[i] < 0 ? -k.kernel[i] : k.kernel[i]) * 255;
+        pSmall->weights[i] = static_cast<int16_t>(k.kernel[i]);
+    }
+    pSmall->bias = static_cast<int16_t>(bias);
+    pSmall->shift = shift;
+    return reach <= INT16_MAX;
+}
+
+// One output row of a small kernel from the padded rows above, at and below it (n samples a
+// pixel). Every sum is exact in 16 bits, so the loop runs in 16-bit lanes; the wide form is
+// picked at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void
+SmallKernelRow(const BYTE* __restrict r0, const BYTE* __restrict r1, const BYTE* __restrict r2,
+               size_t n, size_t samples, const SmallKernel& k, BYTE* __restrict dst)
+{
+    const int16_t w0 = k.weights[0], w1 = k.weights[1], w2 = k.weights[2];
+    const int16_t w3 = k.weights[3], w4 = k.weights[4], w5 = k.weights[5];
+    const int16_t w6 = k.weights[6], w7 = k.weights[7], w8 = k.weights[8];
+    const int16_t bias = k.bias;
+    const int shift = k.shift;
+    for (size_t s = 0; s < samples; ++s) {
+        const int16_t v = static_cast<int16_t>(
+            w0 * r0[s] + w1 * r0[s + n] + w2 * r0[s + 2 * n] + w3 * r1[s] + w4 * r1[s + n] +
+            w5 * r1[s + 2 * n] + w6 * r2[s] + w7 * r2[s + n] + w8 * r2[s + 2 * n] + bias);
+        const int16_t q = static_cast<int16_t>(v >> shift);
+        dst[s] = static_cast<BYTE>(q < 0 ? 0 : q > 255 ? 255 : q);
+    }
+}
+
+// The small kernel over the picture: every source row is padded once, into a ring of three.
+void ConvolveSmall(const PictureData& src, const SmallKernel& k, const PictureData& out)
+{
+    const size_t n = static_cast<size_t>(src.bpp / 8);
+    const size_t samples = static_cast<size_t>(src.width) * n;
+    std::vector<BYTE> ring[3];
+    for (std::vector<BYTE>& row : ring)
+        row.resize(samples + 2 * n);
+    auto slot = [&](long y) -> std::vector<BYTE>& { return ring[(y + 3) % 3]; };
+    PaddedRow(src, -1, 1, &slot(-1));
+    PaddedRow(src, 0, 1, &slot(0));
+    for (long y = 0; y < src.height; ++y) {
+        PaddedRow(src, y + 1, 1, &slot(y + 1));
+        SmallKernelRow(slot(y - 1).data(), slot(y).data(), slot(y + 1).data(), n, samples, k,
+                       out.Row(out.height - 1 - y));
+    }
+}
+
 // Every output row sums the kernel's taps over padded source rows (pixels beyond the edge
 // repeat the edge pixel), one tap at a time over the whole row, then rounds each sum.
 template <typename Sum>
@@ -363,7 +428,10 @@ bool CxImage::Filter(const long* kernel, long Ksize, long Kfactor, long Koffset)
     if (!SameGeometry(m_data, &out))
         return Fail("out of memory");
     const KernelSpec spec{kernel, Ksize, Kfactor == 0 ? 1 : Kfactor, Koffset};
-    if (FitsInt32(spec))
+    SmallKernel small{};
+    if (MakeSmallKernel(spec, &small))
+        ConvolveSmall(m_data, small, out);
+    else if (FitsInt32(spec))
         Convolve<int32_t>(m_data, spec, out);
     else
         Convolve<int64_t>(m_data, spec, out);

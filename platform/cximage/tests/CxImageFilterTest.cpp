@@ -77,6 +77,33 @@ TEST(CxImageFilterTest, KernelRowsRunFromTheTopAndEdgesRepeat)
     EXPECT_FALSE(empty.Filter(kBlur, 3, 16, 0));
 }
 
+TEST(CxImageFilterTest, SmallKernelsMatchTheSameKernelWithAZeroRing)
+{
+    // A 3 x 3 kernel set in a 5 x 5 one ringed with zeros gives the same sums on the general
+    // path: negative weights, offsets, clamping at both ends and weights near the 16-bit limit.
+    struct Case {
+        long kernel[9];
+        long divisor, offset;
+    };
+    const Case cases[] = {
+        {{1, 1, 1, 1, 8, 1, 1, 1, 1}, 16, 0},           {{-1, -1, -1, -1, 9, -1, -1, -1, -1}, 1, 0},
+        {{-1, 0, 1, -2, 0, 2, -1, 0, 1}, 2, 128},       {{0, -3, 0, 5, 1, -7, 2, 0, 0}, 4, -20},
+        {{14, 14, 14, 14, 14, 14, 14, 14, 14}, 128, 3}, {{-100, 0, 0, 0, 27, 0, 0, 0, 0}, 1, 255}};
+    for (int bpp : {8, 24}) {
+        const CxImage src = MakePicture(9, 6, bpp, BusySample);
+        for (const Case& c : cases) {
+            long wide[25] = {};
+            for (int i = 0; i < 9; ++i)
+                wide[(i / 3 + 1) * 5 + i % 3 + 1] = c.kernel[i];
+            CxImage small(src), general(src);
+            ASSERT_TRUE(small.Filter(c.kernel, 3, c.divisor, c.offset));
+            ASSERT_TRUE(general.Filter(wide, 5, c.divisor, c.offset));
+            EXPECT_EQ(cxtest::MaxDifference(small, general), 0)
+                << bpp << "-bit, centre " << c.kernel[4] << " / " << c.divisor;
+        }
+    }
+}
+
 TEST(CxImageFilterTest, ToneFiltersFollowTheirFormulas)
 {
     for (int bpp : {8, 24}) {
