@@ -168,45 +168,47 @@ void ComputeGradients(const std::vector<unsigned char>& s, const Picture& pictur
     }
 }
 
-// Whether the pixel at i is a local maximum along its gradient: its magnitude against the two
-// values interpolated between the neighbours on either side.
-bool IsLocalMaximum(const Gradients& g, const Picture& picture, size_t x, size_t y)
+// Marks the local maxima of one row, x from 1 to width - 2: a pixel's magnitude against the two
+// values interpolated between the neighbours on either side along its gradient. Every neighbour
+// is loaded and the ones the gradient points at are selected, so the loop has no branches and is
+// vectorised; the interpolation is the same arithmetic, operation for operation.
+__attribute__((target_clones("avx2", "default"))) void
+SuppressRow(const int32_t* __restrict gxRow, const int32_t* __restrict gyRow,
+            const int32_t* __restrict m, size_t w, unsigned char* __restrict out)
 {
-    const size_t i = picture.At(x, y);
-    const int32_t gx = g.gx[i];
-    const int32_t gy = g.gy[i];
-    const int32_t* m = g.magnitude.data();
-    const size_t w = picture.width;
-    const bool sameSign = static_cast<int64_t>(gx) * gy > 0;
-    double t;
-    int32_t g1, g2, g3, g4;
-    if (std::abs(gy) > std::abs(gx)) {
-        t = static_cast<double>(std::abs(gx)) / std::abs(gy);
-        g2 = m[i - w];
-        g4 = m[i + w];
-        g1 = sameSign ? m[i - w - 1] : m[i - w + 1];
-        g3 = sameSign ? m[i + w + 1] : m[i + w - 1];
-    } else {
-        t = static_cast<double>(std::abs(gy)) / std::abs(gx);
-        g2 = m[i + 1];
-        g4 = m[i - 1];
-        g1 = sameSign ? m[i + w + 1] : m[i - w + 1];
-        g3 = sameSign ? m[i - w - 1] : m[i + w - 1];
+    const int32_t* __restrict up = m - w;
+    const int32_t* __restrict down = m + w;
+    for (size_t x = 1; x + 1 < w; ++x) {
+        const int32_t gx = gxRow[x];
+        const int32_t gy = gyRow[x];
+        const int32_t upLeft = up[x - 1], upHere = up[x], upRight = up[x + 1];
+        const int32_t downLeft = down[x - 1], downHere = down[x], downRight = down[x + 1];
+        const int32_t left = m[x - 1], here = m[x], right = m[x + 1];
+        const int32_t ax = gx < 0 ? -gx : gx;
+        const int32_t ay = gy < 0 ? -gy : gy;
+        // gx * gy > 0: both non-zero and of the same sign.
+        const bool sameSign = (gx != 0) & (gy != 0) & ((gx ^ gy) >= 0);
+        const bool steep = ay > ax;
+        const double t = static_cast<double>(steep ? ax : ay) / (steep ? ay : ax);
+        const int32_t g2 = steep ? upHere : right;
+        const int32_t g4 = steep ? downHere : left;
+        const int32_t g1 = steep ? (sameSign ? upLeft : upRight) : (sameSign ? downRight : upRight);
+        const int32_t g3 =
+            steep ? (sameSign ? downRight : downLeft) : (sameSign ? upLeft : downLeft);
+        const double first = t * g1 + (1.0 - t) * g2;
+        const double second = t * g3 + (1.0 - t) * g4;
+        const bool maximum = (here != 0) & (here >= first) & (here >= second);
+        out[x] = maximum ? kCandidate : kNoEdge;
     }
-    const double first = t * g1 + (1.0 - t) * g2;
-    const double second = t * g3 + (1.0 - t) * g4;
-    return m[i] >= first && m[i] >= second;
 }
 
 void SuppressNonMaxima(const Gradients& g, const Picture& picture, unsigned char* edges)
 {
     std::memset(edges, kNoEdge, picture.width * picture.height);
     for (size_t y = 1; y + 1 < picture.height; ++y) {
-        for (size_t x = 1; x + 1 < picture.width; ++x) {
-            const size_t i = picture.At(x, y);
-            if (g.magnitude[i] != 0 && IsLocalMaximum(g, picture, x, y))
-                edges[i] = kCandidate;
-        }
+        const size_t i = picture.At(0, y);
+        SuppressRow(g.gx.data() + i, g.gy.data() + i, g.magnitude.data() + i, picture.width,
+                    edges + i);
     }
 }
 
