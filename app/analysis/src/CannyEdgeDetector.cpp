@@ -126,19 +126,20 @@ void SmoothColumns(const std::vector<double>& smoothedRows, const Picture& pictu
     }
 }
 
+// Gradients lie in -255..255 and magnitudes in 0..361, so 16 bits hold them all.
 struct Gradients {
-    std::vector<int32_t> gx;
-    std::vector<int32_t> gy;
-    std::vector<int32_t> magnitude;
+    std::vector<int16_t> gx;
+    std::vector<int16_t> gy;
+    std::vector<int16_t> magnitude;
 };
 
 // trunc(sqrt(v) + 0.5) for every possible v = gx^2 + gy^2.
-const std::vector<int32_t>& MagnitudeTable()
+const std::vector<int16_t>& MagnitudeTable()
 {
-    static const std::vector<int32_t> table = [] {
-        std::vector<int32_t> values(kMaxSquaredGradient + 1);
+    static const std::vector<int16_t> table = [] {
+        std::vector<int16_t> values(kMaxSquaredGradient + 1);
         for (int v = 0; v <= kMaxSquaredGradient; ++v)
-            values[v] = static_cast<int32_t>(std::sqrt(static_cast<double>(v)) + 0.5);
+            values[v] = static_cast<int16_t>(std::sqrt(static_cast<double>(v)) + 0.5);
         return values;
     }();
     return table;
@@ -146,16 +147,16 @@ const std::vector<int32_t>& MagnitudeTable()
 
 void ComputeGradients(const std::vector<unsigned char>& s, const Picture& picture, Gradients* g)
 {
-    const std::vector<int32_t>& table = MagnitudeTable();
+    const std::vector<int16_t>& table = MagnitudeTable();
     const size_t w = picture.width;
     const size_t h = picture.height;
     for (size_t y = 0; y < h; ++y) {
         const unsigned char* below = s.data() + picture.At(0, y > 0 ? y - 1 : 0);
         const unsigned char* row = s.data() + picture.At(0, y);
         const unsigned char* above = s.data() + picture.At(0, std::min(y + 1, h - 1));
-        int32_t* gx = g->gx.data() + picture.At(0, y);
-        int32_t* gy = g->gy.data() + picture.At(0, y);
-        int32_t* m = g->magnitude.data() + picture.At(0, y);
+        int16_t* gx = g->gx.data() + picture.At(0, y);
+        int16_t* gy = g->gy.data() + picture.At(0, y);
+        int16_t* m = g->magnitude.data() + picture.At(0, y);
         for (size_t x = 0; x < w; ++x)
             gy[x] = above[x] - below[x];
         gx[0] = row[std::min<size_t>(1, w - 1)] - row[0];
@@ -173,11 +174,11 @@ void ComputeGradients(const std::vector<unsigned char>& s, const Picture& pictur
 // is loaded and the ones the gradient points at are selected, so the loop has no branches and is
 // vectorised; the interpolation is the same arithmetic, operation for operation.
 __attribute__((target_clones("avx2", "default"))) void
-SuppressRow(const int32_t* __restrict gxRow, const int32_t* __restrict gyRow,
-            const int32_t* __restrict m, size_t w, unsigned char* __restrict out)
+SuppressRow(const int16_t* __restrict gxRow, const int16_t* __restrict gyRow,
+            const int16_t* __restrict m, size_t w, unsigned char* __restrict out)
 {
-    const int32_t* __restrict up = m - w;
-    const int32_t* __restrict down = m + w;
+    const int16_t* __restrict up = m - w;
+    const int16_t* __restrict down = m + w;
     for (size_t x = 1; x + 1 < w; ++x) {
         const int32_t gx = gxRow[x];
         const int32_t gy = gyRow[x];
@@ -217,7 +218,7 @@ struct Thresholds {
     int32_t high;
 };
 
-Thresholds FindThresholds(const std::vector<int32_t>& magnitude, const unsigned char* edges,
+Thresholds FindThresholds(const std::vector<int16_t>& magnitude, const unsigned char* edges,
                           size_t count, double ratioLow, double ratioHigh)
 {
     std::vector<int64_t> histogram(kHistogramBins, 0);
@@ -245,7 +246,7 @@ Thresholds FindThresholds(const std::vector<int32_t>& magnitude, const unsigned 
 
 // One step from each strong candidate: its direct neighbours that are candidates at or above the
 // low threshold become edges too, and are not visited as starts afterwards.
-void Hysteresis(const std::vector<int32_t>& magnitude, const Picture& picture,
+void Hysteresis(const std::vector<int16_t>& magnitude, const Picture& picture,
                 Thresholds thresholds, unsigned char* edges)
 {
     const ptrdiff_t w = static_cast<ptrdiff_t>(picture.width);
@@ -290,8 +291,8 @@ void CannyEdgeDetector(const unsigned char* grey, int width, int height, double 
         SmoothRows(grey, picture, window, &smoothedRows);
         SmoothColumns(smoothedRows, picture, window, &smoothed);
     }
-    Gradients gradients{std::vector<int32_t>(count), std::vector<int32_t>(count),
-                        std::vector<int32_t>(count)};
+    Gradients gradients{std::vector<int16_t>(count), std::vector<int16_t>(count),
+                        std::vector<int16_t>(count)};
     ComputeGradients(smoothed, picture, &gradients);
     SuppressNonMaxima(gradients, picture, edges);
     const Thresholds thresholds =
