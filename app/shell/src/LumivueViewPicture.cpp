@@ -38,11 +38,12 @@ void CLumivueView::OnPictureCommand(UINT nID)
         nID >= kFirstPictureCommand + std::size(kPictureOperations))
         return;
     m_pCanvas->EndTracking();
-    if (nID == kRotateCommand) {
+    const PictureOperation operation = kPictureOperations[nID - kFirstPictureCommand];
+    if (nID == kRotateCommand || operation == nullptr) {
         m_pCanvas->Rotate();
         return;
     }
-    (m_pCanvas->*kPictureOperations[nID - kFirstPictureCommand])();
+    (m_pCanvas->*operation)();
 }
 
 // Enabled while the current canvas has its window and neither live video nor recording runs.
