@@ -1,8 +1,8 @@
 // The counting dialogs that an image canvas opens: the manual threshold dialog, the counting
 // region dialog and the count results dialog. The canvas calls these functions; the program
 // links their bodies from lumivue_analysis and the tests link the recording doubles.
-// Until the dialogs are built, lumivue_analysis refuses them honestly: IDCANCEL, the picture
-// and the counter left as they were, no results shown.
+// The region dialog is built; until the threshold and results dialogs are, lumivue_analysis
+// refuses them honestly: IDCANCEL, the picture and the counter left as they were, no results.
 // Thread context: bound to the user-interface thread; each runs modally.
 #pragma once
 

@@ -1,6 +1,10 @@
-// The counting dialogs as the program links them; not built yet, so each refuses: IDCANCEL and
+// The counting dialogs as the program links them. Those not built yet refuse: IDCANCEL and
 // nothing changed.
 #include "CountDialogs.h"
+
+#include "CCountRegionDlg.h"
+
+#include "mfc/CWinThread.h"
 
 #include "win32/dialog.h"
 
@@ -11,9 +15,16 @@ INT_PTR countdialogs::RunManualThreshold(CIMGCount* /*pCounter*/, CxImage* /*pPi
     return IDCANCEL;
 }
 
-INT_PTR countdialogs::RunCountRegion(CIMGCount* /*pCounter*/, RegionChoice* /*pChoice*/)
+INT_PTR countdialogs::RunCountRegion(CIMGCount* pCounter, RegionChoice* pChoice)
 {
-    return IDCANCEL;
+    if (!pCounter || !pChoice)
+        return IDCANCEL;
+    CCountRegionDlg dialog(pCounter, AfxGetMainWnd());
+    const INT_PTR nResult = dialog.DoModal();
+    if (nResult == IDOK)
+        *pChoice = RegionChoice{dialog.m_model.mode, dialog.m_model.x, dialog.m_model.y,
+                                dialog.m_model.width, dialog.m_model.height};
+    return nResult;
 }
 
 void countdialogs::RunCountResults(int /*nWidth*/, int /*nHeight*/, CIMGCount* /*pCounter*/,

@@ -212,6 +212,18 @@ std::vector<std::wstring> LumivueE2eFixture::FilesIn(const CString& strFolder,
     return testsupport::FilesIn(strFolder.GetString(), pszExtension);
 }
 
+CImageCanvas* LumivueE2eFixture::OpenPictureFile(CxImage& image, const wchar_t* pszName)
+{
+    const std::filesystem::path path = ProgramDir() / "Photos" / pszName;
+    if (!image.Save(path.wstring().c_str(), CXIMAGE_FORMAT_BMP))
+        return nullptr;
+    if (!m_pView->OpenFileInNewCanvas(CString(path.wstring().c_str())))
+        return nullptr;
+    Frame()->GetCompositeBar()->GetPictureList().OpenItem(0);
+    shelltest::PumpPending();
+    return m_pView->m_pCanvas;
+}
+
 COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y)
 {
     if (!canvas.picture)

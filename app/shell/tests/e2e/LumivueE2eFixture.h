@@ -22,6 +22,7 @@
 #include <vector>
 
 class CImageCanvas;
+class CxImage;
 class CMainFrame;
 
 namespace e2etest {
@@ -59,6 +60,9 @@ protected:
     static void PlugDefaultCamera();
     // The files of folder strFolder with the extension (".avi").
     static std::vector<std::wstring> FilesIn(const CString& strFolder, const wchar_t* pszExtension);
+    // Saves the picture as a BMP of that name in the program's picture folder and opens it from
+    // the picture list, as the user opens one; the view's shown canvas, or null.
+    CImageCanvas* OpenPictureFile(CxImage& image, const wchar_t* pszName);
 
     CLumivueView* m_pView = nullptr;
     // Cleared by a test that starts Lumivue with no camera on the bus.

@@ -51,14 +51,7 @@ protected:
             for (int x = 0; x < kWidth; ++x)
                 image.SetPixelColor(x, y, RGB(2 * x, 3 * y, (x * y) & 0xFF));
         }
-        const std::filesystem::path path = ProgramDir() / "Photos" / "picture.bmp";
-        if (!image.Save(path.wstring().c_str(), CXIMAGE_FORMAT_BMP))
-            return nullptr;
-        if (!m_pView->OpenFileInNewCanvas(CString(path.wstring().c_str())))
-            return nullptr;
-        Frame()->GetCompositeBar()->GetPictureList().OpenItem(0);
-        shelltest::PumpPending();
-        return m_pView->m_pCanvas;
+        return OpenPictureFile(image, L"picture.bmp");
     }
 
     static std::vector<COLORREF> Pixels(const CImageCanvas& canvas)

@@ -1,0 +1,109 @@
+// Lumivue's own build with a picture open: the counting commands open the real counting
+// dialogs, answered through the dialog hook, and OK and Cancel reach the canvas's engine.
+#include "LumivueE2eFixture.h"
+
+#include "CLumivueView.h"
+#include "CMainFrame.h"
+
+#include "canvas/CImageCanvas.h"
+#include "cximage/CxImage.h"
+#include "tallykit/CIMGCount.h"
+#include "user/DialogHook.h"
+#include "win32/dialog.h"
+
+namespace e2etest {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr UINT kSetRegion = 37032;
+constexpr int kRegionDialog = 216;
+
+class LumivueCounting : public LumivueE2eFixture {
+protected:
+    LumivueCounting() { m_bWithCamera = false; }
+
+    // A dark picture with one bright block, opened from the picture list as the user opens one.
+    CImageCanvas* OpenPicture()
+    {
+        CxImage image(kWidth, kHeight, 24, CXIMAGE_FORMAT_BMP);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool cell = x >= 20 && x < 30 && y >= 20 && y < 30;
+                image.SetPixelColor(x, y, cell ? RGB(240, 240, 240) : RGB(10, 10, 10));
+            }
+        return OpenPictureFile(image, L"cells.bmp");
+    }
+};
+
+struct Region {
+    bool set;
+    POINT corner;
+    int width;
+    int height;
+};
+
+Region EngineRegion(const CIMGCount& counter)
+{
+    Region region{};
+    region.set = counter.getSelRect(region.corner, region.width, region.height) != 0;
+    return region;
+}
+
+// The region dialog's rectangle radio and edits, typed as the user types them: a width beyond
+// the picture is cut at its right edge, and the engine gets the rows counted from the bottom.
+// Opened again, the dialog shows the same rectangle; Cancel then changes nothing.
+TEST_F(LumivueCounting, TheRegionDialogSetsTheEngineRegionOnOkOnly)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    ASSERT_NE(pCanvas->GetCounter(), nullptr);
+    platform::user::AnswerDialog(
+        kRegionDialog,
+        [](HWND hDialog) {
+            ::CheckRadioButton(hDialog, 1120, 1121, 1121);
+            ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(1121, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, 1121)));
+            const int values[] = {10, 20, 500, 30};
+            for (int i = 0; i < 4; ++i)
+                ::SetDlgItemInt(hDialog, 1122 + i, static_cast<UINT>(values[i]), TRUE);
+            return IDOK;
+        },
+        1);
+    const size_t nSteps = pCanvas->GetHistorySteps().size();
+    Command(kSetRegion);
+    Region region = EngineRegion(*pCanvas->GetCounter());
+    EXPECT_TRUE(region.set);
+    EXPECT_EQ(region.corner.x, 10);
+    EXPECT_EQ(region.corner.y, kHeight - 20 - 30);
+    EXPECT_EQ(region.width, kWidth - 10);
+    EXPECT_EQ(region.height, 30);
+    EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
+
+    platform::user::AnswerDialog(
+        kRegionDialog,
+        [](HWND hDialog) {
+            ::SetDlgItemInt(hDialog, 1122, 0, TRUE);
+            ::CheckRadioButton(hDialog, 1120, 1121, 1120);
+            return IDCANCEL;
+        },
+        1);
+    Command(kSetRegion);
+    const std::vector<platform::user::ShownDialog> shown = platform::user::ShownDialogs();
+    ASSERT_FALSE(shown.empty());
+    const platform::user::ShownDialog& last = shown.back();
+    EXPECT_EQ(last.templateId, kRegionDialog);
+    // The controls as the answer left them: X typed over, the others as the dialog opened.
+    EXPECT_EQ(last.ControlText(1123), L"20");
+    EXPECT_EQ(last.ControlText(1124), L"86");
+    EXPECT_EQ(last.ControlText(1125), L"30");
+    region = EngineRegion(*pCanvas->GetCounter());
+    EXPECT_TRUE(region.set);
+    EXPECT_EQ(region.corner.x, 10);
+    EXPECT_EQ(region.width, kWidth - 10);
+    EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
+}
+
+} // namespace
+} // namespace e2etest
