@@ -105,5 +105,51 @@ TEST_F(LumivueCounting, TheRegionDialogSetsTheEngineRegionOnOkOnly)
     EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
 }
 
+// A mouse drag over the preview, in preview pixels from the shown picture's top-left corner;
+// the picture (96 x 64) is smaller than the preview, so it is shown at its own size, centred.
+void DragInPreview(HWND hDialog, POINT from, POINT to, bool bFromOutside)
+{
+    HWND hPreview = ::GetDlgItem(hDialog, 1119);
+    RECT preview{};
+    ::GetWindowRect(hPreview, &preview);
+    ::MapWindowPoints(HWND_DESKTOP, hDialog, reinterpret_cast<POINT*>(&preview), 2);
+    const int left = preview.left + (preview.right - preview.left - kWidth) / 2;
+    const int top = preview.top + (preview.bottom - preview.top - kHeight) / 2;
+    const auto at = [&](POINT p) { return MAKELPARAM(left + p.x, top + p.y); };
+    const LPARAM start = bFromOutside ? MAKELPARAM(preview.right + 5, preview.top) : at(from);
+    ::SendMessageW(hDialog, WM_LBUTTONDOWN, MK_LBUTTON, start);
+    ::SendMessageW(hDialog, WM_MOUSEMOVE, MK_LBUTTON, at(to));
+    ::SendMessageW(hDialog, WM_LBUTTONUP, 0, at(to));
+}
+
+// In region mode a drag inside the preview gives the rectangle; one that starts outside the
+// preview gives none and leaves the values as they were.
+TEST_F(LumivueCounting, ARegionDragInsideThePreviewSetsTheRectangle)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    for (bool bFromOutside : {false, true}) {
+        SCOPED_TRACE(bFromOutside);
+        pCanvas->GetCounter()->setSelRect(POINT{1, 2}, 3, 4);
+        platform::user::AnswerDialog(
+            kRegionDialog,
+            [bFromOutside](HWND hDialog) {
+                DragInPreview(hDialog, POINT{10, 20}, POINT{40, 50}, bFromOutside);
+                return IDOK;
+            },
+            1);
+        Command(kSetRegion);
+        const Region region = EngineRegion(*pCanvas->GetCounter());
+        EXPECT_TRUE(region.set);
+        const Region expected =
+            bFromOutside ? Region{true, POINT{1, 2}, 3, 4} : Region{true, POINT{10, 14}, 30, 30};
+        EXPECT_EQ(region.corner.x, expected.corner.x);
+        EXPECT_EQ(region.corner.y, expected.corner.y);
+        EXPECT_EQ(region.width, expected.width);
+        EXPECT_EQ(region.height, expected.height);
+    }
+}
+
 } // namespace
 } // namespace e2etest
