@@ -136,7 +136,7 @@ ON_MESSAGE(WM_HISTORYCHANGED, &CLumivueView::OnHistoryChanged)
 ON_COMMAND_RANGE(37000, 37008, &CLumivueView::OnPictureCommand)
 ON_UPDATE_COMMAND_UI_RANGE(37000, 37008, &CLumivueView::OnUpdatePictureCommand)
 ON_COMMAND(32863, &CLumivueView::OnDxfImport)
-ON_UPDATE_COMMAND_UI(32863, &CLumivueView::OnUpdatePictureCommand)
+ON_UPDATE_COMMAND_UI(32863, &CLumivueView::OnUpdateDxfImport)
 // Picture files.
 ON_COMMAND(37009, &CLumivueView::OnDeletePicture)
 ON_COMMAND(37010, &CLumivueView::OnOpenPictureFiles)

@@ -368,6 +368,7 @@ protected:
     afx_msg void OnUpdatePictureCommand(CCmdUI* pCmdUI);
     // 32863: the DXF import settings over the current canvas's picture.
     afx_msg void OnDxfImport();
+    afx_msg void OnUpdateDxfImport(CCmdUI* pCmdUI);
 
     // --- Picture files (LumivueViewPictureFiles.cpp) ---
     // 37010: the chosen files, each in a new canvas; the first of the list is shown.

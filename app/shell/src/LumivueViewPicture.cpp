@@ -1,11 +1,13 @@
 // The view's picture operations: the canvas runs each on its picture and records the history
 // step; the view picks the canvas and first ends what the canvas was tracking. And the DXF
-// import settings over the current picture.
+// import settings over the current picture or the live video.
 #include "CLumivueView.h"
 
+#include "CCameraDevice.h"
 #include "CDxfImportDlg.h"
 
 #include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "cximage/CxImage.h"
 
 #include "mfc/CCmdUI.h"
@@ -52,16 +54,34 @@ void CLumivueView::OnUpdatePictureCommand(CCmdUI* pCmdUI)
     pCmdUI->Enable(CanEditPicture());
 }
 
-// 32863 over a shown picture: the offset ranges span the picture's size.
+// 32863: the DXF import settings over the shown picture, or, without one, over the live video
+// (the offset ranges then span the camera's frame); otherwise nothing. The dialog changes the
+// overlay itself, and the view repaints as it does.
 void CLumivueView::OnDxfImport()
 {
-    if (!CanEditPicture() || !m_pCanvas->picture || !m_pCanvas->picture->IsValid() || !m_pDxf)
+    if (!m_pDxf)
         return;
-    m_pCanvas->EndTracking();
+    CSize size;
+    if (CanEditPicture() && m_pCanvas->picture && m_pCanvas->picture->IsValid()) {
+        m_pCanvas->EndTracking();
+        m_pCanvas->Redraw(TRUE);
+        size = CSize(static_cast<int>(m_pCanvas->picture->GetWidth()),
+                     static_cast<int>(m_pCanvas->picture->GetHeight()));
+    } else if (m_pCamera && m_pCamera->IsPreviewing()) {
+        m_pOverlay->Redraw(TRUE);
+        size = m_pCamera->GetResolution();
+    } else {
+        return;
+    }
     CDxfImportDlg dialog;
     dialog.SetOverlay(m_pDxf, GetSafeHwnd());
-    dialog.SetImageSize(static_cast<int>(m_pCanvas->picture->GetWidth()),
-                        static_cast<int>(m_pCanvas->picture->GetHeight()));
+    dialog.SetImageSize(static_cast<int>(size.cx), static_cast<int>(size.cy));
     dialog.DoModal();
     Invalidate(TRUE);
+}
+
+// The import settings are offered over a picture that may be edited and over the live video.
+void CLumivueView::OnUpdateDxfImport(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanEditPicture() || (m_pCamera && m_pCamera->IsPreviewing()));
 }

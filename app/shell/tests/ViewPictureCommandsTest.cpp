@@ -110,8 +110,9 @@ TEST_F(ViewPictureCommandsTest, CommandsNeedACanvasWindowAndNoLiveVideo)
     EXPECT_FALSE(Called("CPictureProcessor::"));
 }
 
-// 32863 opens the import settings over the picture: the offset ranges span its size.
-TEST_F(ViewPictureCommandsTest, DxfImportOpensOverThePictureOnly)
+// 32863 opens the import settings over the picture, whose size the offset ranges span, and
+// without an editable picture over the live video, with the camera's frame size; otherwise not.
+TEST_F(ViewPictureCommandsTest, DxfImportOpensOverThePictureOrTheLiveVideo)
 {
     platform::user::AnswerDialog(277, platform::user::PressButton(IDCANCEL));
     EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(false)) << "no picture";
@@ -123,10 +124,16 @@ TEST_F(ViewPictureCommandsTest, DxfImportOpensOverThePictureOnly)
     EXPECT_TRUE(Called("CDxfImportDlg::SetOverlay(1,1)"));
     EXPECT_TRUE(Called("CDxfImportDlg::SetImageSize(40,30)"));
     EXPECT_TRUE(Called("CDxfImportDlg::OnInitDialog"));
+    m_pCamera->resolution = CSize(640, 480);
     StartLive();
     testdoubles::NeighbourCalls().clear();
+    EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(true)) << "live video";
     Command(32863);
-    EXPECT_FALSE(Called("CDxfImportDlg::"));
+    EXPECT_TRUE(Called("CDxfImportDlg::SetImageSize(640,480)"));
+    EXPECT_TRUE(Called("CDxfImportDlg::OnInitDialog"));
+    Command(35001); // live video off again
+    ASSERT_FALSE(m_pCamera->previewing);
+    EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(true)) << "the picture again";
 }
 
 } // namespace
