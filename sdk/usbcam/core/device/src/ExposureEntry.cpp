@@ -176,6 +176,11 @@ void CBaseDevice::ComputeRegionStatistics(const BYTE* raw, int width, int height
     m_Exposure.ComputeRegionStatistics(raw, width, height);
 }
 
+bool CBaseDevice::AutoExposureRegionStep(int width, int height, BYTE* raw, bool mark, int limit)
+{
+    return m_Exposure.AutoExposureRegionStep(raw, width, height, mark, limit);
+}
+
 bool CBaseDevice::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
 {
     return m_Exposure.DoHardwareWhiteBalance(rgb, width, height, gainLimit);

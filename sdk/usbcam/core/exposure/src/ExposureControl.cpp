@@ -210,6 +210,34 @@ Window CExposureControl::RegionWindow(int width, int height, int minimum) const
     return ClipToFrame(Window{region.x0, region.y0, region.x1, region.y1}, width, height);
 }
 
+Window CExposureControl::MirroredRegionWindow(int width, int height, int minimum) const
+{
+    const Region region = GetRegion();
+    if (region.x0 < minimum || region.y0 < minimum || region.x1 < minimum || region.y1 < minimum) {
+        return {};
+    }
+    // One axis: [size - high + 1, size - low + 1) inside [0, size), starting on an even sample
+    // and holding whole cells.
+    auto turned = [](int low, int high, int size, int* first, int* end) {
+        const long long from = std::max(0LL, static_cast<long long>(size) - high + 1);
+        const long long to = std::min<long long>(size, static_cast<long long>(size) - low + 1);
+        const long long start = from + (from & 1);
+        const long long stop = to > start ? start + (to - start) / 2 * 2 : start;
+        *first = static_cast<int>(start);
+        *end = static_cast<int>(stop);
+    };
+    Window window;
+    turned(region.x0, region.x1, width, &window.x0, &window.x1);
+    turned(region.y0, region.y1, height, &window.y0, &window.y1);
+    return window.Empty() ? Window{} : window;
+}
+
+void CExposureControl::EndRegionRun(int exposure)
+{
+    ClearRegion();
+    NotifyAE(exposure);
+}
+
 int CExposureControl::HostExposure(int lines)
 {
     return m_Camera.ExposureInTime() ? m_Camera.ExposureToTime(lines) : lines;

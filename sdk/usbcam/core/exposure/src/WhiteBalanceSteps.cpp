@@ -232,24 +232,37 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
 void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height,
                                                int columnShift, int rowShift)
 {
-    Window window = RegionWindow(width, height, 1);
+    RegionStatisticsRules rules;
+    rules.columnShift = columnShift;
+    rules.rowShift = rowShift;
+    ComputeRegionStatistics(raw, width, height, rules);
+}
+
+void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int height,
+                                               const RegionStatisticsRules& rules)
+{
+    Window window =
+        rules.mirrored ? MirroredRegionWindow(width, height, 1) : RegionWindow(width, height, 1);
     if (window.Empty()) {
         window = WholeFrame(width, height);
     }
-    const SiteMeans means = MeansOfBayerSites(raw, width, height, window, columnShift, rowShift);
+    const SiteMeans means =
+        MeansOfBayerSites(raw, width, height, window, rules.columnShift, rules.rowShift);
     double target = std::max({means.red, means.green, means.blue});
-    if (m_nBandUpper > 0) {
+    if (rules.userBandTarget && m_nBandUpper > 0) {
         target = (m_nBandUpper + m_nBandLower) / 2;
     }
     const double channelMeans[3] = {means.red, means.green, means.blue};
     const long long counts[3] = {means.redCount, means.greenCount, means.blueCount};
     for (int channel = 0; channel < 3; ++channel) {
-        if (counts[channel] == 0 || channelMeans[channel] <= 0.0) {
+        const bool empty = counts[channel] == 0 || channelMeans[channel] <= 0.0;
+        if (empty && !rules.identityWhenEmpty) {
             continue;
         }
         GainTable table{};
         for (size_t i = 0; i < table.size(); ++i) {
-            double value = static_cast<double>(i) * target / channelMeans[channel];
+            double value = empty ? static_cast<double>(i)
+                                 : static_cast<double>(i) * target / channelMeans[channel];
             if (value > 255.0) {
                 value = 254.9;
             }

@@ -39,6 +39,8 @@ public:
     static constexpr int kMinVBlank = 3;
     static constexpr int kAutoExposureLimit = 10000;
     static constexpr int kMaxPairs = 9;
+    // The measured calls of one run of the family's region auto exposure.
+    static constexpr int kRegionRunCalls = 31;
     // The clocks of one trigger-delay and one trigger-source-time unit.
     static constexpr uint32_t kDelayClocks = 48000;
     static constexpr uint32_t kSourceTimeClocks = 24000;
@@ -108,6 +110,13 @@ public:
     // and that of flip mode 3 for the turned modes 4 and 5.
     int InterpolationFlip() const override;
     void RunAutoExposure(int width, int height, BYTE* raw) override;
+    // The family's AE step on every second call: the brightness of the mirrored region (or of
+    // the whole frame, or of its centre 640 x 480 on large frames) against the AE level's band,
+    // one row or 5 % (4 % down) per measured call, a run ending when it settles, reaches a
+    // limit or makes its 31st measured call.
+    bool AutoExposureRegionStep(int width, int height, BYTE* raw, bool mark, int limit) override;
+    // The software white balance over the mirrored region, in the family's site phase.
+    void ComputeRegionStatistics(const BYTE* raw, int width, int height) override;
     void RunAutoWhiteBalance(int width, int height, BYTE* rgb) override;
     void SaveSnapshot() override;
 
@@ -139,6 +148,10 @@ protected:
     int SendWord(uint8_t code, long long units, uint32_t clocks);
     int IdentityVersion(const pixlynx::protocol::Block& reply, char* version) const;
     void StoreUserCopy(const BYTE* bytes);
+    // The end of a region AE run at exposure rows: the run's calls counted from 0 again (the
+    // every-second rhythm goes on), the time stored with the time unit, the region none and the
+    // AE callback told.
+    void EndRegionRun(int rows);
 
     int m_nWidthAdjust = 1;
     int m_nHeightAdjust = 1;
@@ -151,6 +164,10 @@ protected:
     // The user block as the camera keeps it, while not stale.
     std::array<BYTE, pixlynx::protocol::FPGA_USER_SIZE> m_UserCopy{};
     bool m_bUserStale = true;
+    // The region AE's state (capture thread): the every-second-call countdown and the measured
+    // calls of the present run.
+    int m_nRegionCountdown = 0;
+    int m_nRegionCalls = 0;
     pixlynx::models::FpgaRegisterWriter m_Writer;
 
 private:

@@ -442,6 +442,9 @@ public:
     virtual void RunAutoExposure(int width, int height, BYTE* raw);
     virtual void RunAutoWhiteBalance(int width, int height, BYTE* rgb);
     virtual void ComputeRegionStatistics(const BYTE* raw, int width, int height);
+    // The region AE step (limit: the exposure limit); whether it changed the exposure. Models
+    // with a step of their own replace it.
+    virtual bool AutoExposureRegionStep(int width, int height, BYTE* raw, bool mark, int limit);
     virtual bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit);
     // The model's 16-bit tag handed to the AE callback; 0 for the base camera.
     virtual int GetAETag() { return 0; }

@@ -70,6 +70,17 @@ struct AwbStatisticsRules {
     bool finishEndsAE = false;   // the end of the balance also clears the AE on flag
 };
 
+// The rules of the software white balance (ComputeRegionStatistics) that a model changes.
+struct RegionStatisticsRules {
+    int columnShift = 0; // the site phase, as MeansOfBayerSites reads it
+    int rowShift = 0;
+    // The region is read turned by 180 degrees (the model's sensor reads its rows and pixels in
+    // reverse), limited to whole 2 x 2 cells inside the frame.
+    bool mirrored = false;
+    bool userBandTarget = true;     // a user band's middle replaces the largest mean as the target
+    bool identityWhenEmpty = false; // a site without samples or with mean 0 gets i -> i
+};
+
 class CExposureControl {
 public:
     explicit CExposureControl(IExposureCamera& camera);
@@ -138,6 +149,15 @@ public:
     // as MeansOfBayerSites reads them with columnShift and rowShift).
     void ComputeRegionStatistics(const BYTE* raw, int width, int height, int columnShift = 0,
                                  int rowShift = 0);
+    void ComputeRegionStatistics(const BYTE* raw, int width, int height,
+                                 const RegionStatisticsRules& rules);
+    // The region as a window turned by 180 degrees on a width x height frame (its last row and
+    // column are the frame's first), limited to whole 2 x 2 cells; empty unless every value of
+    // the region is at least minimum.
+    Window MirroredRegionWindow(int width, int height, int minimum) const;
+    // The end of a model's own region AE run: the region becomes none and the AE callback gets
+    // the exposure.
+    void EndRegionRun(int exposure);
 
     // ---- Presets ("AWB.ini") -----------------------------------------------------------------
     // The folder of "AWB.ini"; the library's own folder unless set.
