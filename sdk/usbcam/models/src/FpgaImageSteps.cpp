@@ -125,6 +125,14 @@ void CQM300C_FPGA::ComputeRegionStatistics(const BYTE* raw, int width, int heigh
     m_Exposure.ComputeRegionStatistics(raw, width, height, rules);
 }
 
+bool CQM300C_FPGA::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
+{
+    pixlynx::exposure::HardwareWbRules rules;
+    rules.channelGainsOnly = true;
+    rules.endPass = [this] { m_Writer.Request(pixlynx::models::FpgaRegisterWriter::kGains); };
+    return m_Exposure.DoHardwareWhiteBalance(rgb, width, height, gainLimit, rules);
+}
+
 void CQM300C_FPGA::RunAutoWhiteBalance(int width, int height, BYTE* rgb)
 {
     if (m_bMono != 0) {

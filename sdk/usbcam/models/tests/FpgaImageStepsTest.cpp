@@ -1,9 +1,14 @@
-// The FPGA camera core's own auto-exposure step and software white balance on frames built in
-// the test: the steps per band and exposure, the every-second-call rule and the run cap, the
-// region read turned by 180 degrees, regions reaching past the frame, and the gain tables.
+// The FPGA camera core's own auto-exposure step and white balance on frames built in the test:
+// the steps per band and exposure, the every-second-call rule and the run cap, the region read
+// turned by 180 degrees, regions reaching past the frame, the gain tables, and the hardware
+// balance's colour gains sent by the gain writer.
 #include "ModelTestSupport.h"
+#include "TestFrames.h"
 
 #include "models/CQM300C_FPGA.h"
+#include "protocol/FpgaBlocks.h"
+#include "testsupport/TempDir.h"
+#include "win32/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +247,50 @@ TEST_F(FpgaImageStepsTest, WhiteBalanceReadsTheTurnedRegion)
         EXPECT_EQ(core.GainTable(channel)[100], 100) << channel;
     }
     EXPECT_TRUE(core.Exposure().GetRegion().IsNone());
+}
+
+// Each pass (every fifth call) leaves the colour gains to the gain writer, which sends red,
+// green, green and blue; the settings' gain bytes are not the balance's.
+TEST(FpgaHardwareWhiteBalanceTest, PassesSendTheColourGainsAndLeaveTheGainBytes)
+{
+    using exposure::test::Bgr;
+    using protocol::FpgaRegisterEntry;
+    testsupport::TempDir folder;
+    pixlynx::models::test::Exposed<StepsFpga> core;
+    core.SetDeviceType(11);
+    core.Exposure().SetPresetFolder(folder.WideFolder());
+    core.m_CapInfo.Gain[0] = core.m_CapInfo.Gain[1] = core.m_CapInfo.Gain[2] = 30;
+    Done done;
+    ASSERT_EQ(core.SetDoAWB(1, &Record, &done), kOk);
+    const std::vector<BYTE> before = Bgr(64, 48, 50, 100, 150);
+    const std::vector<BYTE> after = Bgr(64, 48, 60, 100, 140);
+    // The gains each pass sends: the start, red and blue one up, the secant step.
+    const std::vector<std::vector<FpgaRegisterEntry>> passes = {
+        {{8, 45}, {8, 43}, {8, 46}, {8, 44}},
+        {{9, 45}, {8, 43}, {8, 46}, {9, 44}},
+        {{13, 45}, {8, 43}, {8, 46}, {12, 44}},
+    };
+    for (size_t pass = 0; pass < passes.size(); ++pass) {
+        SCOPED_TRACE(pass);
+        for (int call = 0; call < 5; ++call) {
+            std::vector<BYTE> frame = pass < 2 ? before : after;
+            EXPECT_FALSE(core.DoHardwareWhiteBalance(frame.data(), 64, 48, 20));
+        }
+        core.DrainWritesForTesting();
+        ASSERT_EQ(core.sent.size(), 1u);
+        const auto list = protocol::DecodeFpgaSettings(core.sent[0]);
+        ASSERT_TRUE(list.has_value());
+        EXPECT_EQ(std::vector<FpgaRegisterEntry>(list->entries.begin(),
+                                                 list->entries.begin() + list->count),
+                  passes[pass]);
+        core.sent.clear();
+    }
+    std::vector<BYTE> frame = after;
+    EXPECT_TRUE(core.DoHardwareWhiteBalance(frame.data(), 64, 48, 20));
+    EXPECT_EQ(core.m_CapInfo.Gain[0], 30);
+    EXPECT_EQ(core.m_CapInfo.Gain[2], 30);
+    EXPECT_EQ(GetPrivateProfileIntW(L"AWB11", L"RValue", -1, core.Exposure().PresetPath().c_str()),
+              13);
 }
 
 } // namespace

@@ -49,8 +49,17 @@ public:
         std::lock_guard lock(d.CommandLock());
         d.m_CapInfo.Gain[Index(index)] = static_cast<BYTE>(std::clamp(value, 0, 255));
     }
-    int ChannelGain(int channel) override { return *Channel(channel); }
-    void SetChannelGain(int channel, int value) override { *Channel(channel) = value; }
+    // The channel gains are read by writer threads of some models under the command lock.
+    int ChannelGain(int channel) override
+    {
+        std::lock_guard lock(d.CommandLock());
+        return *Channel(channel);
+    }
+    void SetChannelGain(int channel, int value) override
+    {
+        std::lock_guard lock(d.CommandLock());
+        *Channel(channel) = value;
+    }
     void SetGainTable(int channel, const pixlynx::exposure::GainTable& table) override
     {
         std::copy(table.begin(), table.end(), d.m_GainTables[Index(channel)].begin());

@@ -179,6 +179,12 @@ void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bo
 // green and done: four runs, five frames apart. Each run ends with a re-send of the settings.
 bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
 {
+    return DoHardwareWhiteBalance(rgb, width, height, gainLimit, HardwareWbRules{});
+}
+
+bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit,
+                                              const HardwareWbRules& rules)
+{
     if (m_nHardwareCountdown > 0) {
         --m_nHardwareCountdown;
         return m_bHardwareDone;
@@ -189,41 +195,52 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
         m_bHardwareStop = false;
         return true;
     }
+    const bool bytes = !rules.channelGainsOnly;
+    auto gain = [&](int channel) {
+        return bytes ? m_Camera.GainByte(channel) : m_Camera.ChannelGain(channel);
+    };
+    auto setGain = [&](int channel, int value) {
+        m_Camera.SetChannelGain(channel, value);
+        if (bytes) {
+            m_Camera.SetGainByte(channel, value);
+        }
+    };
     const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
     if (m_bHardwareStart) {
         for (int channel = 0; channel < 3; ++channel) {
-            m_Camera.SetChannelGain(channel, kStartGain);
-            m_Camera.SetGainByte(channel, kStartGain);
+            setGain(channel, kStartGain);
         }
         m_bHardwareStart = false;
         m_bHardwareDone = false;
         m_nHardwarePhase = 1;
     } else if (m_nHardwarePhase == 1) {
-        const int red = m_Camera.GainByte(0) + 1;
-        const int blue = m_Camera.GainByte(2) + 1;
-        m_Camera.SetGainByte(0, red);
-        m_Camera.SetGainByte(2, blue);
+        const int red = gain(0) + 1;
+        const int blue = gain(2) + 1;
         m_FirstMeans = means;
-        m_Camera.SetChannelGain(0, red);
-        m_Camera.SetChannelGain(2, blue);
+        setGain(0, red);
+        setGain(2, blue);
         m_nHardwarePhase = 0;
     } else {
         const int minimum = m_Camera.MinGain();
-        auto next = [&](int gainByte, int m0, int m) {
-            const int gain = gainByte + static_cast<int>(SecantStep(m0, m, m_FirstMeans.green)) - 1;
-            return std::clamp(gain, minimum, std::max(gainLimit, minimum));
+        auto next = [&](int value, int m0, int m) {
+            const int step = value + static_cast<int>(SecantStep(m0, m, m_FirstMeans.green)) - 1;
+            return std::clamp(step, minimum, std::max(gainLimit, minimum));
         };
-        const int red = next(m_Camera.GainByte(0), m_FirstMeans.red, means.red);
-        const int blue = next(m_Camera.GainByte(2), m_FirstMeans.blue, means.blue);
-        m_Camera.SetChannelGain(0, red);
-        m_Camera.SetChannelGain(2, blue);
-        m_Camera.SetGainByte(0, red);
-        m_Camera.SetGainByte(2, blue);
-        m_Camera.SetChannelGain(1, m_Camera.GainByte(1));
+        const int red = next(gain(0), m_FirstMeans.red, means.red);
+        const int blue = next(gain(2), m_FirstMeans.blue, means.blue);
+        setGain(0, red);
+        setGain(2, blue);
+        if (bytes) {
+            m_Camera.SetChannelGain(1, m_Camera.GainByte(1));
+        }
         m_bHardwareStop = true;
         SaveAWBPreset();
     }
-    RequestSettingsApply();
+    if (rules.endPass) {
+        rules.endPass();
+    } else {
+        RequestSettingsApply();
+    }
     return m_bHardwareDone;
 }
 

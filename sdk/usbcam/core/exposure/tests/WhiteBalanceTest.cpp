@@ -1,5 +1,6 @@
 // The white-balance steps on synthetic frames, and the presets in "AWB.ini".
 #include "FakeCamera.h"
+#include "TestFrames.h"
 
 #include "exposure/CExposureControl.h"
 
@@ -23,17 +24,6 @@ protected:
 
     void SetUp() override { control.SetPresetFolder(folder.WideFolder()); }
 };
-
-std::vector<BYTE> Bgr(int width, int height, BYTE red, BYTE green, BYTE blue)
-{
-    std::vector<BYTE> frame(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < frame.size(); i += 3) {
-        frame[i] = blue;
-        frame[i + 1] = green;
-        frame[i + 2] = red;
-    }
-    return frame;
-}
 
 // A Bayer frame with red at (even, even), blue at (odd, odd) and green elsewhere.
 std::vector<BYTE> Bayer(int width, int height, BYTE red, BYTE green, BYTE blue)

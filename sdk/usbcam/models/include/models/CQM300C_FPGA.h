@@ -117,6 +117,9 @@ public:
     bool AutoExposureRegionStep(int width, int height, BYTE* raw, bool mark, int limit) override;
     // The software white balance over the mirrored region, in the family's site phase.
     void ComputeRegionStatistics(const BYTE* raw, int width, int height) override;
+    // The base's hardware balance over the red and blue colour gains, which the gain writer
+    // sends after each pass; the settings' gain bytes stay as they are.
+    bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit) override;
     void RunAutoWhiteBalance(int width, int height, BYTE* rgb) override;
     void SaveSnapshot() override;
 

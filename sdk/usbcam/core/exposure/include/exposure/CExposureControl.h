@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ struct AwbStatisticsRules {
     bool byteExposure = false;
     bool keepSettledRed = false; // a settled red channel is left alone
     bool finishEndsAE = false;   // the end of the balance also clears the AE on flag
+};
+
+// The rules of the hardware white balance (DoHardwareWhiteBalance) that a model changes.
+struct HardwareWbRules {
+    // The channel gains are the balance's variables and the settings' gain bytes are left alone
+    // (the model writes its colour gains itself).
+    bool channelGainsOnly = false;
+    // Ends each measuring pass in place of the settings re-send.
+    std::function<void()> endPass;
 };
 
 // The rules of the software white balance (ComputeRegionStatistics) that a model changes.
@@ -145,6 +155,8 @@ public:
                               const AwbStatisticsRules& rules = {});
     // Returns whether the hardware white balance is done.
     bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit);
+    bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit,
+                                const HardwareWbRules& rules);
     // The software white balance: the three colour gain tables from the raw frame (its sites
     // as MeansOfBayerSites reads them with columnShift and rowShift).
     void ComputeRegionStatistics(const BYTE* raw, int width, int height, int columnShift = 0,
