@@ -2,8 +2,12 @@
 // that hand their register writes to the writer thread, and the trigger-mode snapshot.
 #include "models/CQM300C_FPGA.h"
 
+#include "models/FpgaBayerSteps.h"
+
 #include "capture/SnapshotFiles.h"
 #include "exposure/FrameStatistics.h"
+#include "pipeline/BayerInterpolation.h"
+#include "pipeline/DefectCorrection.h"
 
 #include <optional>
 
@@ -54,6 +58,24 @@ int CQM300C_FPGA::InterpolationFlip() const
         return 3 - flip;
     }
     return flip == 4 || flip == 5 ? 3 : flip;
+}
+
+int CQM300C_FPGA::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved)
+{
+    if (rgb != nullptr && raw != nullptr && width > 0 && (height == 2 || height == 4)) {
+        pixlynx::pipeline::FastDemosaic(width, height, rgb, raw,
+                                        pixlynx::models::FpgaFastDemosaicRow);
+        return kOk;
+    }
+    return CQM500cfDevice::RawToRgb(width, height, rgb, raw, contrast, reserved);
+}
+
+void CQM300C_FPGA::ApplyDefectActions(const pixlynx::pipeline::DefectFrameActions& actions)
+{
+    CQM500cfDevice::ApplyDefectActions(actions);
+    if (actions.restoreCaptureSettings) {
+        m_Exposure.RequestSettingsApply();
+    }
 }
 
 void CQM300C_FPGA::RunAutoExposure(int width, int height, BYTE* raw)

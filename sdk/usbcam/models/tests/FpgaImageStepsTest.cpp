@@ -1,11 +1,13 @@
 // The FPGA camera core's own auto-exposure step and white balance on frames built in the test:
 // the steps per band and exposure, the every-second-call rule and the run cap, the region read
-// turned by 180 degrees, regions reaching past the frame, the gain tables, and the hardware
-// balance's colour gains sent by the gain writer.
+// turned by 180 degrees, regions reaching past the frame, the gain tables, the hardware
+// balance's colour gains sent by the gain writer, the fast conversion of very low frames and
+// the settings sent when a bad-pixel calibration ends.
 #include "ModelTestSupport.h"
 #include "TestFrames.h"
 
 #include "models/CQM300C_FPGA.h"
+#include "pipeline/DefectCorrection.h"
 #include "protocol/FpgaBlocks.h"
 #include "testsupport/TempDir.h"
 #include "win32/profile.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace pixlynx::device::test {
@@ -291,6 +294,58 @@ TEST(FpgaHardwareWhiteBalanceTest, PassesSendTheColourGainsAndLeaveTheGainBytes)
     EXPECT_EQ(core.m_CapInfo.Gain[2], 30);
     EXPECT_EQ(GetPrivateProfileIntW(L"AWB11", L"RValue", -1, core.Exposure().PresetPath().c_str()),
               13);
+}
+
+// Frames of 2 and 4 rows: each raw row pair becomes two equal output rows, bottom-up, from the
+// family's cells (red at odd columns of even rows, blue at even columns of odd rows).
+TEST(FpgaLowFrameTest, FramesOfTwoAndFourRowsTakeTheFastDemosaic)
+{
+    constexpr int w = 8;
+    for (int h : {2, 4}) {
+        SCOPED_TRACE(h);
+        std::vector<BYTE> raw = Sites(w, 2, 200, 100, 50);
+        if (h == 4) {
+            const std::vector<BYTE> dark = Sites(w, 2, 20, 10, 5);
+            raw.insert(raw.end(), dark.begin(), dark.end());
+        }
+        std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3, 0);
+        StepsFpga core;
+        ASSERT_EQ(core.RawToRgb(w, h, rgb.data(), raw.data(), 16, 0), kOk);
+        for (int y = 0; y < h; ++y) {
+            const bool first = y >= h - 2; // raw rows 0 and 1
+            for (int x = 0; x + 1 < w; ++x) {
+                const BYTE* pixel = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                EXPECT_EQ(pixel[0], first ? 50 : 5) << x << "," << y;
+                EXPECT_EQ(pixel[1], first ? 100 : 10) << x << "," << y;
+                EXPECT_EQ(pixel[2], first ? 200 : 20) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The end of a calibration restores the saved window and exposure and sends them.
+TEST(FpgaCalibrationTest, EndOfACalibrationSendsTheRestoredSettings)
+{
+    pixlynx::models::test::Exposed<StepsFpga> core;
+    core.m_CapInfo.Width = 640;
+    core.m_CapInfo.Height = 480;
+    core.m_CapInfo.Exposure = 300;
+    pipeline::DefectFrameActions save;
+    save.saveCaptureSettings = true;
+    core.ApplyDefectActions(save);
+    core.m_CapInfo.Exposure = 50;
+    ASSERT_TRUE(core.Exposure().Settings().WaitIdle(std::chrono::seconds(10)));
+    EXPECT_TRUE(core.sent.empty());
+    pipeline::DefectFrameActions restore;
+    restore.restoreCaptureSettings = true;
+    core.ApplyDefectActions(restore);
+    ASSERT_TRUE(core.Exposure().Settings().WaitIdle(std::chrono::seconds(10)));
+    ASSERT_FALSE(core.sent.empty());
+    const auto list = protocol::DecodeFpgaSettings(core.sent.back());
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->width, 640);
+    EXPECT_EQ(list->height, 480);
+    EXPECT_EQ(core.m_CapInfo.Exposure, 300u);
 }
 
 } // namespace

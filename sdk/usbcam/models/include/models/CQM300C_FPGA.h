@@ -122,6 +122,12 @@ public:
     bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit) override;
     void RunAutoWhiteBalance(int width, int height, BYTE* rgb) override;
     void SaveSnapshot() override;
+    // Frames of height 2 or 4 take the fast 2 x 2 demosaic in the family's phase; the others the
+    // family root's conversion.
+    int RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved) override;
+    // The base's calibration actions; when a calibration ends, the restored window, offsets and
+    // exposure also go to the camera (by the settings thread).
+    void ApplyDefectActions(const pixlynx::pipeline::DefectFrameActions& actions) override;
 
     // Waits until the writer thread has made every write asked of it.
     void DrainWritesForTesting() { m_Writer.Drain(); }

@@ -355,8 +355,9 @@ public:
     int SetBadPnt(const SHORT* points);
     int GetBadPnt(SHORT* points);
     virtual int LoadBadPointsToCamera(const SHORT* points);
-    // What a frame of a bad-pixel calibration asks of the device (the pipeline's result).
-    void ApplyDefectActions(const pixlynx::pipeline::DefectFrameActions& actions);
+    // What a frame of a bad-pixel calibration asks of the device (the pipeline's result). Models
+    // that must also send the restored settings add that.
+    virtual void ApplyDefectActions(const pixlynx::pipeline::DefectFrameActions& actions);
     // The frame pipeline of the capture thread, allocated with the buffers (null until then or
     // when its allocation failed). Bound to the thread that runs the display step.
     pixlynx::pipeline::FramePipeline* Pipeline() { return m_DisplayPipeline.get(); }
