@@ -83,6 +83,7 @@ void CQM300C_FPGA::RunAutoExposure(int width, int height, BYTE* raw)
     if (m_Exposure.ComputeAutoExposure(raw, width, height, kAutoExposureLimit)) {
         m_Writer.Request(pixlynx::models::FpgaRegisterWriter::kExposure);
     }
+    m_Exposure.ReleaseFrozenStep();
 }
 
 bool CQM300C_FPGA::AutoExposureRegionStep(int width, int height, BYTE* raw, bool mark, int limit)

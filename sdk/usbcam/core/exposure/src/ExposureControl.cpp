@@ -272,6 +272,11 @@ void CExposureControl::RunAutoExposure(int width, int height, BYTE* raw)
     if (ComputeAutoExposure(raw, width, height, kBaseExposureLimit)) {
         RequestSettingsApply();
     }
+    ReleaseFrozenStep();
+}
+
+void CExposureControl::ReleaseFrozenStep()
+{
     if (m_bFrozenStep && m_bFrozen) {
         m_bFrozen = false;
     }
@@ -289,9 +294,7 @@ void CExposureControl::RunAutoExposureOnePass(int width, int height, BYTE* raw, 
     if (changed) {
         RequestSettingsApply();
     }
-    if (m_bFrozenStep && m_bFrozen) {
-        m_bFrozen = false;
-    }
+    ReleaseFrozenStep();
 }
 
 void CExposureControl::RunAutoWhiteBalance(int width, int height, BYTE* rgb,

@@ -141,6 +141,8 @@ public:
     // measuring (the AE on flag then clears), else the 8-bit step with the mark flag; a changed
     // exposure is re-sent, and a frozen step releases the frozen frame.
     void RunAutoExposureOnePass(int width, int height, BYTE* raw, int limit);
+    // After an auto-exposure pass: a frozen step releases the frozen frame.
+    void ReleaseFrozenStep();
     // The 24-bit gain balance on a BGR frame (AWB off for a monochrome camera).
     void RunAutoWhiteBalance(int width, int height, BYTE* rgb,
                              const AwbStatisticsRules& rules = {});
