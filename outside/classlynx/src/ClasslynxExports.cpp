@@ -2,16 +2,15 @@
 // session by its handle and calls the session.
 #include "classlynx/Classlynx.h"
 
+#include "PropertyDialog.h"
 #include "UvcCamera.h"
 
 #include "simcam/EntryHelpers.h"
 #include "simcam/PictureFiles.h"
 
-#include "win32/dialog.h"
 #include "win32/vfw.h"
 
 #include <cstring>
-#include <sstream>
 
 using namespace outside::simcam;
 using classlynx::UvcCamera;
@@ -97,25 +96,6 @@ int Snapshot(HANDLE handle, BYTE* buffer, bool copy, LPCWSTR path, Writer write)
             result = kBadArgument;
         return result;
     });
-}
-
-std::wstring PropertyText(const UvcCamera& camera)
-{
-    static constexpr const wchar_t* kNames[] = {
-        L"Brightness",    L"Contrast",      L"Hue",
-        L"Saturation",    L"Sharpness",     nullptr,
-        L"White balance", L"Backlight",     nullptr,
-        nullptr,          L"Zoom",          nullptr,
-        nullptr,          L"Offset V",      L"Offset H",
-        L"Exposure",      L"Gamma",         L"Format",
-        L"Flip",          L"Auto exposure", L"Auto white balance"};
-    std::wostringstream text;
-    for (int id = 0; id < classlynx::kParamCount; ++id) {
-        int value = 0;
-        if (kNames[id] && camera.GetParam(id, &value) == kOk)
-            text << kNames[id] << L": " << value << L"\n";
-    }
-    return text.str();
 }
 
 } // namespace
@@ -289,9 +269,7 @@ CLASSLYNX_API int WINAPI QM_SetDoAWB(HANDLE handle, int start, int /*mode*/, Uvc
 CLASSLYNX_API int WINAPI QM_ShowPropertyPage(HANDLE handle)
 {
     return WithCamera(handle, [](UvcCamera& camera) {
-        const std::wstring text = PropertyText(camera);
-        MessageBoxW(camera.Sim().Placement().window, text.c_str(), camera.Model().name.c_str(),
-                    MB_OK);
+        classlynx::ShowPropertyDialog(camera, camera.Sim().Placement().window);
         return kOk;
     });
 }

@@ -11,13 +11,6 @@ namespace {
 
 using outside::simcam::ImageSettings;
 
-struct ParamRange {
-    bool exists;
-    int low;
-    int high;
-    int initial;
-};
-
 // By id; ids 5, 8, 9, 11 and 12 name no setting.
 constexpr ParamRange kParams[kParamCount] = {
     {true, 0, 255, 128}, {true, 0, 64, 32},  {true, -180, 180, 0},     {true, 0, 64, 32},
@@ -66,6 +59,11 @@ std::vector<Resolution> ResolutionsOf(const outside::simcam::CameraModel& model)
 }
 
 } // namespace
+
+ParamRange RangeOf(int id)
+{
+    return id >= 0 && id < kParamCount ? kParams[id] : ParamRange{false, 0, 0, 0};
+}
 
 UvcCamera::UvcCamera(outside::simcam::CameraModel model)
     : m_resolutions(ResolutionsOf(model)), m_width(model.width), m_height(model.height),

@@ -19,6 +19,17 @@ namespace classlynx {
 
 inline constexpr int kParamCount = 21;
 
+// The range of a numbered setting; exists is false for the ids that name no setting.
+struct ParamRange {
+    bool exists;
+    int low;
+    int high;
+    int initial;
+};
+
+// The range of setting id; one that does not exist for an id outside 0 .. kParamCount - 1.
+ParamRange RangeOf(int id);
+
 struct Resolution {
     int width;
     int height;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <filesystem>
 
@@ -191,13 +193,24 @@ TEST_F(UvcBackend, ThePropertyPageShowsTheSettingsModally)
 {
     HANDLE camera = Open(0);
     api.QM_SetParam(camera, CLASSLYNX_PARAM_GAMMA, 150);
-    platform::user::AnswerMessageBox(platform::user::ChooseButton(IDOK), 1);
+    // The gamma box is control 1000 + the setting's id.
+    platform::user::AnswerDialog(0, platform::user::PressButton(IDOK), 1);
     EXPECT_EQ(api.QM_ShowPropertyPage(camera), 0);
     const auto shown = platform::user::ShownDialogs();
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, platform::user::ShownKind::Dialog);
     EXPECT_TRUE(shown[0].answered);
+    EXPECT_EQ(shown[0].result, IDOK);
     EXPECT_EQ(shown[0].caption, L"Scopyra UVC 5M");
-    EXPECT_NE(shown[0].text.find(L"Gamma: 150\n"), std::wstring::npos);
+    const auto gamma =
+        std::find_if(shown[0].controls.begin(), shown[0].controls.end(), [](const auto& control) {
+            return control.id == 1000 + CLASSLYNX_PARAM_GAMMA;
+        });
+    ASSERT_NE(gamma, shown[0].controls.end());
+    EXPECT_EQ(gamma->text, L"150");
+    int nGamma = 0;
+    api.QM_GetParam(camera, CLASSLYNX_PARAM_GAMMA, &nGamma);
+    EXPECT_EQ(nGamma, 150) << "OK keeps the values shown";
 }
 
 } // namespace

@@ -263,5 +263,91 @@ TEST_F(UvcDialog, OkReadsTheValuesBackAndAFailedReadKeepsTheMember)
     EXPECT_EQ(pCamera->GetParamValue(CLASSLYNX_PARAM_HUE), 0);
 }
 
+// The camera's own property page, opened by the parameter dialog's button: the boxes are
+// control 1000 + setting id and the labels carry the ranges of the library's table.
+class UvcPropertyPage : public UvcDialog {
+protected:
+    static constexpr int kBrightnessBox = 1000 + CLASSLYNX_PARAM_BRIGHTNESS;
+    static constexpr int kContrastBox = 1000 + CLASSLYNX_PARAM_CONTRAST;
+    static constexpr int kExposureBox = 1000 + 15;
+
+    // Opens the property page from the parameter dialog; act edits it and returns the button.
+    void OpenPage(
+        CUvcCameraDevice* pCamera, const std::function<int(HWND)>& act,
+        const std::function<void()>& afterPage = [] {})
+    {
+        bool bPageRan = false;
+        AnswerDialog(
+            0,
+            [&](HWND hPage) {
+                bPageRan = true;
+                return act(hPage);
+            },
+            1);
+        Run(
+            pCamera,
+            [&](HWND hDlg) {
+                ::SendMessageW(hDlg, WM_COMMAND,
+                               MAKEWPARAM(CUvcParamDlg::IDC_PROPERTY_PAGES, BN_CLICKED), 0);
+                afterPage();
+            },
+            IDOK);
+        EXPECT_TRUE(bPageRan);
+    }
+    int Read(HANDLE h, int nId) const
+    {
+        int nValue = -999;
+        EXPECT_EQ(ClasslynxApi.QM_GetParam(h, nId, &nValue), 0);
+        return nValue;
+    }
+};
+
+TEST_F(UvcPropertyPage, OkAppliesEveryBoxClampedToItsRange)
+{
+    CUvcCameraDevice* pCamera = StartLive();
+    const HANDLE h = pCamera->GetHandle();
+    OpenPage(pCamera, [](HWND hPage) {
+        EXPECT_EQ(::GetDlgItemInt(hPage, kBrightnessBox, nullptr, TRUE), 128u);
+        EXPECT_EQ(static_cast<int>(::GetDlgItemInt(hPage, kExposureBox, nullptr, TRUE)), -4);
+        ::SetDlgItemTextW(hPage, kBrightnessBox, L"200");
+        ::SetDlgItemTextW(hPage, kContrastBox, L"999");
+        ::SetDlgItemTextW(hPage, kExposureBox, L"-7");
+        return IDOK;
+    });
+    EXPECT_EQ(Read(h, CLASSLYNX_PARAM_BRIGHTNESS), 200);
+    EXPECT_EQ(Read(h, CLASSLYNX_PARAM_CONTRAST), 64);
+    EXPECT_EQ(Read(h, 15), -7);
+    EXPECT_EQ(pCamera->GetParamValue(CLASSLYNX_PARAM_CONTRAST), 64) << "read back by Lumivue";
+
+    const auto shown = platform::user::ShownDialogs();
+    const auto page = std::find_if(shown.begin(), shown.end(),
+                                   [](const auto& dialog) { return dialog.templateId == 0; });
+    ASSERT_NE(page, shown.end());
+    std::vector<std::wstring> labels;
+    for (const auto& control : page->controls)
+        if (control.className == L"Static")
+            labels.push_back(control.text);
+    for (const wchar_t* label :
+         {L"Brightness (0..255):", L"White balance (2800..6500):", L"Exposure (-13..-1):"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end())
+            << platform::core::WideToUtf8(label);
+}
+
+TEST_F(UvcPropertyPage, AnEditReachesTheCameraAtOnceAndCancelPutsItBack)
+{
+    CUvcCameraDevice* pCamera = StartLive();
+    const HANDLE h = pCamera->GetHandle();
+    OpenPage(
+        pCamera,
+        [&](HWND hPage) {
+            ::SetDlgItemTextW(hPage, kBrightnessBox, L"40");
+            ::SetDlgItemTextW(hPage, kContrastBox, L"not a number");
+            EXPECT_EQ(Read(h, CLASSLYNX_PARAM_BRIGHTNESS), 40);
+            EXPECT_EQ(Read(h, CLASSLYNX_PARAM_CONTRAST), 32);
+            return IDCANCEL;
+        },
+        [&] { EXPECT_EQ(Read(h, CLASSLYNX_PARAM_BRIGHTNESS), 128); });
+}
+
 } // namespace
 } // namespace uvctest

@@ -1,7 +1,8 @@
 // Lumivue end to end on the stand-in UVC library's simulated cameras and no USB camera: the
 // cameras under the UVC root, one opened by a double-click, live video with the crossline and
 // a resolution change, a snapshot, and the parameter dialog from the menu bar changing the
-// format live with Cancel giving it back, with screenshots of the dialog and the live picture.
+// format live with Cancel giving it back, the camera's own property page opened from it, with
+// screenshots of both dialogs and the live picture.
 #include "LumivueE2eFixture.h"
 
 #include "CCompositeBar.h"
@@ -137,6 +138,43 @@ TEST_F(LumivueUvc, TheParameterDialogChangesTheFormatLiveAndCancelGivesItBack)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(bShowsControls) << "the buttons and the format combo are drawn where they lie";
     EXPECT_TRUE(shot.save("lumivue-uvc-params.png"));
+}
+
+TEST_F(LumivueUvc, TheCameraPropertyPageFromTheParameterDialogIsDrawnAndApplies)
+{
+    DoubleClickFirst();
+    ASSERT_NE(Uvc(), nullptr);
+    ASSERT_TRUE(ChooseFromMenu(35000));
+    const HANDLE h = Uvc()->GetHandle();
+    constexpr int kBrightnessBox = 1000 + CLASSLYNX_PARAM_BRIGHTNESS;
+    QImage shot;
+    bool bShowsControls = false;
+    platform::user::AnswerDialog(
+        0,
+        [&](HWND hPage) {
+            CPoint origin;
+            shot = testsupport::CaptureFrameImage(CWnd::FromHandle(hPage), &origin);
+            bShowsControls =
+                ShotShowsControls(shot, origin, hPage, hPage, {IDOK, IDCANCEL, kBrightnessBox});
+            ::SetDlgItemTextW(hPage, kBrightnessBox, L"90");
+            return IDOK;
+        },
+        1);
+    platform::user::AnswerDialog(
+        CUvcParamDlg::IDD,
+        [](HWND hDlg) {
+            ::SendMessageW(hDlg, WM_COMMAND,
+                           MAKEWPARAM(CUvcParamDlg::IDC_PROPERTY_PAGES, BN_CLICKED), 0);
+            return IDOK;
+        },
+        1);
+    ASSERT_TRUE(ChooseFromMenu(35014));
+    int nBrightness = -1;
+    ClasslynxApi.QM_GetParam(h, CLASSLYNX_PARAM_BRIGHTNESS, &nBrightness);
+    EXPECT_EQ(nBrightness, 90);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(bShowsControls) << "the buttons and the brightness box are drawn where they lie";
+    EXPECT_TRUE(shot.save("lumivue-uvc-property-page.png"));
 }
 
 } // namespace

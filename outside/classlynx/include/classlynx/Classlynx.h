@@ -61,5 +61,7 @@ CLASSLYNX_API int WINAPI QM_SetDoAE(HANDLE handle, int start, int mode, UvcDoneC
                                     void* context);
 CLASSLYNX_API int WINAPI QM_SetDoAWB(HANDLE handle, int start, int mode, UvcDoneCallback done,
                                      void* context);
-// The camera's settings in a modal box on the view window (through the dialog hook in tests).
+// The camera's settings in a modal dialog over the view window: an edit box per setting, its
+// range in the label (box of id n: control 1000 + n); edits apply at once, OK applies every box,
+// Cancel puts back the values the dialog opened with.
 CLASSLYNX_API int WINAPI QM_ShowPropertyPage(HANDLE handle);
