@@ -190,6 +190,22 @@ d.save(sys.argv[1])
     EXPECT_NE(dump.find("row theirs|\n"), std::string::npos) << dump;
 }
 
+TEST_F(WordServer, LinesDownATableKeepTheColumnThenLeaveItBelow)
+{
+    SKIP_WITHOUT_PYTHON_MODULE("docx", "python3-docx");
+    NewDocument(L"");
+    AddTable(3, 2);
+    Move(kMoveRight, 12, 1);
+    EXPECT_EQ(Move(kMoveDown, 5, 1), 1);
+    Type(L"b");
+    // The last row, then the paragraph after the table; nothing lies beyond it.
+    EXPECT_EQ(Move(kMoveDown, 5, 5), 2);
+    Type(L"after");
+    Save(m_dir.WidePath("lines.doc"));
+    const std::string dump = Dump(m_dir.WidePath("lines.doc"));
+    EXPECT_NE(dump.find("row |\nrow |b\nrow |\nparagraph 'after'"), std::string::npos) << dump;
+}
+
 TEST_F(WordServer, MissingTemplatesAndUnreadablePicturesFailTheirMembers)
 {
     COleDispatchDriver documents = Get(m_app, kDocuments);

@@ -56,6 +56,22 @@ long NextParagraph(WordState& state, size_t block, int step)
     return -1;
 }
 
+// One line up or down from a table cell: the cell of the same column in the next row, and past
+// the first or last row the paragraph next to the table; false when there is none.
+bool MoveLineInTable(WordState& state, int step)
+{
+    const int row = state.at.row + step;
+    if (row >= 0 && row < static_cast<int>(TableAt(state, state.at.block).rows.size())) {
+        state.at.row = row;
+        return true;
+    }
+    const long next = NextParagraph(state, state.at.block, step);
+    if (next < 0)
+        return false;
+    state.at = Position{static_cast<size_t>(next), 0, -1, -1};
+    return true;
+}
+
 void SelectCell(WordState& state, int row, int column)
 {
     state.at.row = row;
@@ -104,11 +120,15 @@ LONG MoveCharacters(WordState& state, LONG count, bool extend)
 LONG MoveLines(WordState& state, LONG count)
 {
     Collapse(state);
-    if (state.at.InTable())
-        return 0;
+    const int step = count > 0 ? 1 : -1;
     LONG moved = 0;
     for (; moved < std::abs(count); ++moved) {
-        const long next = NextParagraph(state, state.at.block, count > 0 ? 1 : -1);
+        if (state.at.InTable()) {
+            if (!MoveLineInTable(state, step))
+                break;
+            continue;
+        }
+        const long next = NextParagraph(state, state.at.block, step);
         if (next < 0)
             break;
         state.at.block = static_cast<size_t>(next);
