@@ -60,7 +60,5 @@ private:
                        const CString& strPicture);
     void WriteDocument(COleDispatchDriver& word, const CString& strTarget,
                        const CString& strPicture);
-    void InsertWordPicture(COleDispatchDriver& selection, COleDispatchDriver& shapes,
-                           const CString& strPicture);
     void WriteWordTable(COleDispatchDriver& document, COleDispatchDriver& selection);
 };

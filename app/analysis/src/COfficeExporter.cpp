@@ -9,6 +9,7 @@
 #include "MeasurementTable.h"
 #include "OfficeAutomation.h"
 #include "ProgramFolders.h"
+#include "WordSteps.h"
 #include "store/CounterKind.h"
 
 #include "core/StringConv.h"
@@ -42,17 +43,6 @@ constexpr DISPID kXlWorkbooks = 0x23C, kXlAlertBeforeOverwriting = 0x3A2, kXlDis
                  kXlCount = 0x76, kXlMergeCells = 0xD0, kXlRowHeight = 0x110, kXlHeight = 0x7B,
                  kXlWidth = 0x7A, kXlTop = 0x7E, kXlLeft = 0x7F, kXlFont = 0x92, kXlColor = 0x63,
                  kXlAddPicture = 0x6BB, kXlLockAspectRatio = 0x6A4, kXlValue = 0x6;
-// Word members.
-constexpr DISPID kWdVisible = 0x17, kWdDocuments = 0x6, kWdSelection = 0x5, kWdActiveDocument = 0x3,
-                 kWdAdd = 0xE, kWdTables = 0x6, kWdSaveAs = 0x66, kWdRange = 0x190,
-                 kWdInlineShapes = 0x19B, kWdMoveLeft = 0x1F4, kWdMoveRight = 0x1F5,
-                 kWdMoveDown = 0x1F7, kWdMoveEnd = 0x6F, kWdTypeText = 0x1FB,
-                 kWdInsertRowsBelow = 0x219, kWdAddPicture = 0x64, kWdScaleHeight = 0xA,
-                 kWdScaleWidth = 0xB, kWdLockAspectRatio = 0xC, kWdTablesAdd = 0xC8, kWdItem = 0x0,
-                 kWdStyle = 0xC9, kWdApplyStyleHeadingRows = 0xCA, kWdApplyStyleLastRow = 0xCB,
-                 kWdApplyStyleFirstColumn = 0xCC, kWdApplyStyleLastColumn = 0xCD;
-constexpr LONG kUnitCharacter = 1, kUnitLine = 5, kUnitCell = 12;
-constexpr wchar_t kGridStyle[] = L"网格型";
 
 bool FileExists(const CString& strPath)
 {
@@ -281,93 +271,38 @@ void COfficeExporter::ExportToWord(CString strTarget, CString strPicture)
     analysis::ListExportedFile(strTarget);
 }
 
-void COfficeExporter::WriteDocument(COleDispatchDriver& word, const CString& strTarget,
+void COfficeExporter::WriteDocument(COleDispatchDriver& app, const CString& strTarget,
                                     const CString& strPicture)
 {
-    word.SetProperty(kWdVisible, VT_BOOL, TRUE);
+    namespace word = analysis::word;
     CString strTemplate;
     if (m_bUseTemplate == 1)
         strTemplate.Format(L"%sTemplate%d.dot", appcore::ProgramFolder().GetString(),
                            m_nTemplateNumber);
-    COleDispatchDriver documents = GetObject(word, kWdDocuments);
-    COleDispatchDriver added = CallForObject(
-        documents, kWdAdd, DISPATCH_METHOD,
-        {Variant(strTemplate), Variant::Bool(false), Variant(LONG{0}), Variant()}, true);
-    COleDispatchDriver document = GetObject(word, kWdActiveDocument);
-    COleDispatchDriver selection = GetObject(word, kWdSelection);
-    COleDispatchDriver shapes = GetObject(selection, kWdInlineShapes);
+    word::AddDocument(app, strTemplate);
+    COleDispatchDriver document = GetObject(app, word::kActiveDocument);
+    COleDispatchDriver selection = GetObject(app, word::kSelection);
     if (m_bUseTemplate == 1) {
         m_nInsertPosition = analysis::TemplatePosition(L"WordTemplate%d", m_nTemplateNumber);
-        Call(selection, kWdMoveDown, DISPATCH_METHOD,
-             {Variant(kUnitLine), Variant(LONG{m_nInsertPosition}), Variant::Missing()}, true);
+        word::Move(selection, word::kMoveDown, word::kUnitLine, m_nInsertPosition);
     }
     if (!strPicture.IsEmpty())
-        InsertWordPicture(selection, shapes, strPicture);
-    Call(selection, kWdMoveRight, DISPATCH_METHOD,
-         {Variant(kUnitCharacter), Variant(LONG{1}), Variant::Missing()}, true);
-    static const BYTE textParms[] = VTS_BSTR;
-    selection.InvokeHelper(kWdTypeText, DISPATCH_METHOD, VT_EMPTY, nullptr, textParms, L"\n");
+        word::AddPicture(selection, strPicture, m_fPictureScale);
+    word::Move(selection, word::kMoveRight, word::kUnitCharacter, 1);
+    word::TypeText(selection, L"\n");
     WriteWordTable(document, selection);
-    Call(document, kWdSaveAs, DISPATCH_METHOD,
-         {Variant(strTarget), Variant(LONG{0}), Variant::Bool(false), Variant(CString()),
-          Variant::Bool(true), Variant(CString()), Variant::Bool(false), Variant::Bool(false),
-          Variant::Bool(false), Variant::Bool(false), Variant::Bool(false)},
-         true);
-}
-
-void COfficeExporter::InsertWordPicture(COleDispatchDriver& selection, COleDispatchDriver& shapes,
-                                        const CString& strPicture)
-{
-    COleDispatchDriver range = GetObject(selection, kWdRange);
-    static const BYTE parms[] = VTS_BSTR VTS_PVARIANT VTS_PVARIANT VTS_PVARIANT;
-    Variant link = Variant::Bool(false), save = Variant::Bool(true),
-            where = Variant::Object(range.m_lpDispatch);
-    LPDISPATCH pShape = nullptr;
-    shapes.InvokeHelper(kWdAddPicture, DISPATCH_METHOD, VT_DISPATCH, &pShape, parms,
-                        strPicture.GetString(), link.Get(), save.Get(), where.Get());
-    COleDispatchDriver shape(pShape);
-    shape.SetProperty(kWdLockAspectRatio, VT_I4, 0);
-    if (m_fPictureScale > 0) {
-        shape.SetProperty(kWdScaleHeight, VT_R4, m_fPictureScale);
-        shape.SetProperty(kWdScaleWidth, VT_R4, m_fPictureScale);
-    }
+    word::SaveDocument(document, strTarget);
 }
 
 void COfficeExporter::WriteWordTable(COleDispatchDriver& document, COleDispatchDriver& selection)
 {
-    COleDispatchDriver tables = GetObject(document, kWdTables);
-    COleDispatchDriver range = GetObject(selection, kWdRange);
-    CallForObject(tables, kWdTablesAdd, DISPATCH_METHOD,
-                  {Variant::Object(range.m_lpDispatch), Variant(LONG{2}), Variant(LONG{9}),
-                   Variant(LONG{1}), Variant(LONG{0})},
-                  true);
-    COleDispatchDriver table = CallForObject(tables, kWdItem, DISPATCH_METHOD, {Variant(LONG{1})});
-    // The grid style is applied only when the table has another one.
-    CString strStyle;
-    table.GetProperty(kWdStyle, VT_BSTR, &strStyle);
-    if (strStyle != kGridStyle) {
-        Call(table, kWdStyle, DISPATCH_PROPERTYPUT, {Variant(CString(kGridStyle))});
-        for (DISPID id : {kWdApplyStyleHeadingRows, kWdApplyStyleLastRow, kWdApplyStyleFirstColumn,
-                          kWdApplyStyleLastColumn})
-            table.SetProperty(id, VT_BOOL, TRUE);
-    }
-    static const BYTE textParms[] = VTS_BSTR;
-    const auto typeCells = [&](const analysis::TableRow& row) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                Call(selection, kWdMoveRight, DISPATCH_METHOD,
-                     {Variant(kUnitCell), Variant(LONG{1}), Variant::Missing()}, true);
-            selection.InvokeHelper(kWdTypeText, DISPATCH_METHOD, VT_EMPTY, nullptr, textParms,
-                                   row[i].GetString());
-        }
-    };
-    Call(selection, kWdMoveEnd, DISPATCH_METHOD, {Variant::Missing(), Variant::Missing()}, true);
-    typeCells(analysis::HeaderRow());
+    namespace word = analysis::word;
+    word::AddTable(document, selection, 2, 9);
+    word::ApplyGridStyle(document);
+    word::TypeRow(selection, analysis::HeaderRow());
     for (const analysis::TableRow& row : analysis::MeasurementRows(m_pObjectList)) {
-        Call(selection, kWdInsertRowsBelow, DISPATCH_METHOD, {Variant(LONG{1})}, true);
-        Call(selection, kWdMoveLeft, DISPATCH_METHOD,
-             {Variant(kUnitCell), Variant(LONG{1}), Variant::Missing()}, true);
-        typeCells(row);
+        word::NewRowBelow(selection);
+        word::TypeRow(selection, row);
     }
 }
 
