@@ -6,6 +6,9 @@
 #include "CMessageDlg.h"
 #include "IniSettings.h"
 
+#include "mfc/CWinThread.h"
+#include "win32/commdlg.h"
+
 #include <vector>
 
 namespace analysis {
@@ -144,6 +147,21 @@ int LanguageNumber()
     CIniSettings settings;
     int nLanguage = 0;
     return settings.ReadInt(&nLanguage, L"Option", L"LAN", 0);
+}
+
+CString ChooseExportFile(bool bSave, const wchar_t* pszFilter)
+{
+    constexpr DWORD kMaxPathChars = 32768;
+    std::vector<WCHAR> buffer(kMaxPathChars, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+    ofn.lpstrFilter = pszFilter;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = kMaxPathChars;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    const BOOL bChosen = bSave ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn);
+    return bChosen ? CString(buffer.data()) : CString();
 }
 
 void ListExportedFile(const CString& strPath)

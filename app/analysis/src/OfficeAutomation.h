@@ -49,6 +49,10 @@ int TemplatePosition(const wchar_t* pszSectionFormat, int nNumber);
 // Config.ini [Option] LAN, 0 when missing.
 int LanguageNumber();
 
+// The path chosen in the open-file (or save-file) dialog with the filter ("name\0pattern\0"),
+// owned by the main window, read-only box hidden, asking before an overwrite; empty on Cancel.
+CString ChooseExportFile(bool bSave, const wchar_t* pszFilter);
+
 // Puts the saved file at the top of the composite bar's exported-files list.
 void ListExportedFile(const CString& strPath);
 
