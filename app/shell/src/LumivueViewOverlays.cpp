@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 
 #include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "dialogs/CMeasuringRuler.h"
 
 #include "mfc/CWinThread.h"
@@ -58,6 +59,10 @@ void CLumivueView::ShowGridOverlay(BOOL bShow)
         if (m_wndGridOverlay.m_hWnd)
             m_wndGridOverlay.ShowWindow(SW_SHOWNOACTIVATE);
         PlaceGridOverlay();
+        // The grid over the video is drawn by the overlay canvas into its own window.
+        m_pOverlay->LoadGridPlate();
+        m_pOverlay->SetGridWindow(m_wndGridOverlay.m_hWnd);
+        m_pOverlay->DrawGridPlate(FALSE);
     } else if (!IsCameraActive() && m_pCanvas) {
         m_pCanvas->LoadGridPlate();
         m_pCanvas->showGrid = TRUE;

@@ -148,6 +148,32 @@ TEST_F(ViewTest, LiveMeasurementSwitchesBetweenTheObjectAndTheRegionOverlay)
     EXPECT_FALSE(m_pView->m_wndRegionOverlay.IsWindowVisible());
 }
 
+// Over live video the grid plate is drawn into its own overlay window at the shown size: cells
+// of 10 frame pixels are 5 window pixels apart at half size, the rest is the key colour.
+TEST_F(ViewTest, GridOverLiveVideoIsDrawnIntoTheGridOverlay)
+{
+    StartLive();
+    m_pView->SetLiveOverlay(TRUE);
+    m_pView->m_bGridPlate = 1;
+    m_pView->ShowGridOverlay(TRUE);
+    ASSERT_TRUE(m_pView->m_wndGridOverlay.IsWindowVisible());
+    CRect rectGrid;
+    m_pView->m_wndGridOverlay.GetClientRect(&rectGrid);
+    ASSERT_EQ(rectGrid.Size(), CSize(200, 100));
+    CClientDC dc(&m_pView->m_wndGridOverlay);
+    const COLORREF kKey = RGB(255, 157, 0);
+    const COLORREF kWhite = RGB(255, 255, 255);
+    for (int x : {5, 10, 195})
+        EXPECT_EQ(dc.GetPixel(x, 2), kWhite) << "column " << x;
+    for (int y : {5, 95})
+        EXPECT_EQ(dc.GetPixel(2, y), kWhite) << "row " << y;
+    for (CPoint pt : {CPoint(6, 2), CPoint(2, 6), CPoint(0, 0), CPoint(7, 7)})
+        EXPECT_EQ(dc.GetPixel(pt.x, pt.y), kKey) << pt.x << "," << pt.y;
+
+    m_pView->ShowGridOverlay(FALSE);
+    EXPECT_FALSE(m_pView->m_wndGridOverlay.IsWindowVisible());
+}
+
 TEST_F(ViewTest, ReplacingTheCameraKeepsThePainterOnTheLivingObject)
 {
     bool bOldGone = false;
