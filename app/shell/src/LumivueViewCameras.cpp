@@ -119,10 +119,10 @@ LRESULT CLumivueView::OnDeviceChosen(WPARAM /*wParam*/, LPARAM /*lParam*/)
     if (m_bLiveMeasure && m_pCamera && m_pCamera->IsPreviewing()) {
         m_pOverlay->ClearAll();
         SetLiveOverlay(FALSE);
-        m_wndGridOverlay.ShowWindow(SW_HIDE);
+        ShowGridOverlay(FALSE);
     }
     if (m_pCamera && m_pCamera->IsPreviewing())
-        m_wndRulerOverlay.ShowWindow(SW_HIDE);
+        ShowRulerOverlay(FALSE);
     if (m_pCrosshair)
         m_pCrosshair->SetCamera(m_pCamera);
     return 0;

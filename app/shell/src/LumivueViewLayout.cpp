@@ -154,12 +154,10 @@ void CLumivueView::OnLiveMeasure()
         pFrame->ShowControlBar(&pFrame->m_wndToolBar, m_bLiveMeasure, FALSE);
         pFrame->ShowControlBar(pFrame->GetMeasureBar(), m_bLiveMeasure, FALSE);
     }
-    if (m_bGridPlate) {
-        m_wndGridOverlay.ShowWindow(m_bLiveMeasure ? SW_SHOW : SW_HIDE);
-        if (m_bLiveMeasure)
-            PlaceGridOverlay();
-    }
-    PlaceRulerOverlay(FALSE);
+    if (m_bGridPlate)
+        ShowGridOverlay(m_bLiveMeasure);
+    if (m_pRuler)
+        ShowRulerOverlay(TRUE);
 }
 
 void CLumivueView::OnSize(UINT nType, int cx, int cy)

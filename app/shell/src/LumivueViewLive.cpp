@@ -216,10 +216,11 @@ void CLumivueView::OnVideoClose()
     InvalidateSplitter();
     m_pOverlay->ClearAll();
     // Without live video no overlay window has anything to cover.
-    for (COverlayPopupDlg* pOverlay :
-         {&m_wndObjectOverlay, &m_wndGridOverlay, &m_wndRulerOverlay, &m_wndRegionOverlay})
+    for (COverlayPopupDlg* pOverlay : {&m_wndObjectOverlay, &m_wndRegionOverlay})
         if (pOverlay->m_hWnd)
             pOverlay->ShowWindow(SW_HIDE);
+    ShowGridOverlay(FALSE);
+    ShowRulerOverlay(FALSE);
     if (CMainFrame* pFrame = MainFrame()) {
         CExportFileList& files = pFrame->GetCompositeBar()->GetExportFileList();
         if (files.m_hWnd)

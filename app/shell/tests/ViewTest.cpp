@@ -170,6 +170,11 @@ TEST_F(ViewTest, GridOverLiveVideoIsDrawnIntoTheGridOverlay)
     for (CPoint pt : {CPoint(6, 2), CPoint(2, 6), CPoint(0, 0), CPoint(7, 7)})
         EXPECT_EQ(dc.GetPixel(pt.x, pt.y), kKey) << pt.x << "," << pt.y;
 
+    // Live measurement takes the grid overlay off and brings it back.
+    m_pView->SendMessage(WM_COMMAND, 32841);
+    EXPECT_FALSE(m_pView->m_wndGridOverlay.IsWindowVisible());
+    m_pView->SendMessage(WM_COMMAND, 32841);
+    EXPECT_TRUE(m_pView->m_wndGridOverlay.IsWindowVisible());
     m_pView->ShowGridOverlay(FALSE);
     EXPECT_FALSE(m_pView->m_wndGridOverlay.IsWindowVisible());
 }
