@@ -256,15 +256,21 @@ class DialogScenario(base.Scenario):
         self.choose(ITEM_OPEN_VIDEO)
         self.wait_screen(self.live_shown, "live video", "live")
         self.measure_menu_item(ITEM_LIVE_MEASURE)
+        # The menu bar's face colour, read while the bar shows: a screenshot taken after the
+        # command could already show the full-screen window, or a menu title still highlighted.
+        menu_bar = self.frame_box((0, 0, 400, 20))
+        bar = self.screen.grab().crop(menu_bar)
+        face = max(bar.getcolors(bar.width * bar.height))[1]
         self.menu(base.MENU_VIDEO)
         self.choose(ITEM_FULL_SCREEN)
-        menu_bar = self.frame_box((0, 0, 400, 20))
-        before = self.screen.grab().crop(menu_bar)
 
         def covered(image):
             # The stripes over the whole screen, the main window's menu bar hidden.
+            region = image.crop(menu_bar)
+            shown = sum(n for n, colour in region.getcolors(region.width * region.height)
+                        if colour == face)
             low, high = image.crop((0, 0, 1280, 1024)).convert("L").getextrema()
-            return image.crop(menu_bar) != before and low < 40 and high > 215
+            return shown < 0.2 * region.width * region.height and low < 40 and high > 215
         self.wait_screen(covered, "the full-screen video", "full-screen")
         shots = self.photo_names()
         self.screen.key("Return")
