@@ -29,6 +29,7 @@ enum : int {
     ZOOM = 10,
     EXPOSURE = 15,
     GAMMA = 16,
+    VIDEO_FORMAT = 17,
     FLIP = 18,
     AUTO_EXPOSURE = 19,
     AUTO_WHITE_BALANCE = 20,
@@ -165,6 +166,8 @@ ImageSettings UvcCamera::Derive() const
     image.saturation = m_params[SATURATION] / 4;
     image.gamma = 100.0 / m_params[GAMMA];
     image.zoomed = m_params[ZOOM] >= 6;
+    image.wire = m_params[VIDEO_FORMAT] == 0 ? outside::simcam::WireFormat::Yuyv
+                                             : outside::simcam::WireFormat::Mjpeg;
     return image;
 }
 

@@ -148,7 +148,24 @@ bool SimCamera::GrabFrame(std::vector<uint8_t>* frame, ImageSettings* settings)
     lock.unlock();
     frame->resize(FrameBytes(*settings));
     RenderFrame(*settings, number, frame->data());
-    return true;
+    return Carry(*settings, frame);
+}
+
+bool SimCamera::Carry(const ImageSettings& settings, std::vector<uint8_t>* frame)
+{
+    if (settings.wire == WireFormat::Rgb || BytesPerPixel(settings.format) != 3)
+        return true;
+    std::vector<uint8_t> coded;
+    const bool carried = CarryFrame(settings.wire, settings.width, settings.height, frame, &coded);
+    std::lock_guard<std::mutex> lock(m_codedLock);
+    m_lastCoded.swap(coded);
+    return carried;
+}
+
+std::vector<uint8_t> SimCamera::LastCodedFrame() const
+{
+    std::lock_guard<std::mutex> lock(m_codedLock);
+    return m_lastCoded;
 }
 
 float SimCamera::FrameRate() const
@@ -183,6 +200,8 @@ void SimCamera::RunAdjustmentsNow(std::vector<Adjustment> adjustments)
     ImageSettings settings = Image();
     std::vector<uint8_t> frame(FrameBytes(settings));
     RenderFrame(settings, 0, frame.data());
+    // A frame that could not be carried leaves the rendered one, which is whole, to adjust on.
+    Carry(settings, &frame);
     RunAdjustments(adjustments, settings, frame);
 }
 
@@ -247,13 +266,18 @@ void SimCamera::StreamLoop()
         }
         m_frame.resize(FrameBytes(settings));
         RenderFrame(settings, number, m_frame.data());
+        // A frame that could not be carried is dropped: it reaches no callback, display, movie
+        // or grab. Its rendered pixels are whole, so pending adjustments still run on them.
+        const bool carried = Carry(settings, &m_frame);
         if (!adjustments.empty())
             RunAdjustments(adjustments, settings, m_frame);
-        if (callback && !m_frame.empty())
-            callback(m_frame.data(), 0, context);
-        ShowFrame(settings, placement);
-        RecordFrame(settings);
-        Publish(settings, number);
+        if (carried) {
+            if (callback && !m_frame.empty())
+                callback(m_frame.data(), 0, context);
+            ShowFrame(settings, placement);
+            RecordFrame(settings);
+            Publish(settings, number);
+        }
         due += period;
         due = std::max(due, Clock::now());
     }

@@ -75,6 +75,9 @@ public:
     // or format made before it is in the frame), or one rendered now when no live video runs;
     // false on the stream thread or when no such frame came within kFrameWait.
     bool GrabFrame(std::vector<uint8_t>* frame, ImageSettings* settings);
+    // The last frame as the camera coded it for the link (empty while frames travel as BGR):
+    // for tests that check what travels.
+    std::vector<uint8_t> LastCodedFrame() const;
     // Frames per second over the last second of live video; 0 when none runs.
     float FrameRate() const;
     // Runs step on the next live frame, or now on a frame rendered for it, then done (may be
@@ -87,6 +90,8 @@ public:
     bool IsRecording() const;
 
 private:
+    // Carries a rendered frame through its wire format; false when it is to be dropped.
+    bool Carry(const ImageSettings& settings, std::vector<uint8_t>* frame);
     struct Adjustment {
         AdjustStep step;
         DoneCallback done;
@@ -127,6 +132,8 @@ private:
 
     // Owned by the stream thread.
     std::vector<uint8_t> m_frame;
+    mutable std::mutex m_codedLock; // guards m_lastCoded
+    std::vector<uint8_t> m_lastCoded;
     HANDLE m_drawDib = nullptr;
 };
 

@@ -8,6 +8,8 @@
 // sees blue 1.2 and red 0.8 times as strongly as green; a white balance evens that out.
 #pragma once
 
+#include "simcam/WireFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +38,9 @@ struct ImageSettings {
     // target gives as the inverse of the fall-off.
     double falloff = 0.0;
     bool flatField = false;
+    // How colour frames travel from the camera to the library (grey 8-bit frames travel as
+    // they are).
+    WireFormat wire = WireFormat::Rgb;
 };
 
 struct ChannelMeans {
