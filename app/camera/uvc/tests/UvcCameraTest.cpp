@@ -1,6 +1,7 @@
 // The UVC camera object over the stand-in: the tables by camera type, the parameters a fresh
 // "Config.ini" gives, the enumeration, full-screen rounding, the zoom, live video with the
-// crossline, snapshots, a movie, the settings' order and the parameter dialog's OK and Cancel.
+// crossline, the two video formats, snapshots, a movie, the settings' order and the parameter
+// dialog's OK and Cancel.
 #include "UvcFixture.h"
 
 #include "ClasslynxApi.h"
@@ -12,6 +13,7 @@
 #include "win32/dialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace uvctest {
@@ -139,6 +141,24 @@ TEST_F(UvcLive, TheCrosslineIsBurntIntoTheFrames)
         const BYTE* p = &frame[(639) * 3]; // bottom row, last column
         return p[0] == 0 && p[1] == 0 && p[2] == 255;
     })) << "an offset outside the frame draws at its edge";
+}
+
+TEST_F(UvcLive, BothVideoFormatsDeliverTheSameSceneWithinTheirLoss)
+{
+    CUvcCameraDevice* pCamera = Open();
+    pCamera->SetResolution(4); // 640 x 480; not live, so each grab renders the same frame
+    std::vector<BYTE> frames[2];
+    for (int format = 0; format < 2; ++format) {
+        ASSERT_EQ(ClasslynxApi.QM_SetParam(pCamera->GetHandle(), 17, format), 0);
+        frames[format].resize(640 * 480 * 3);
+        ASSERT_EQ(ClasslynxApi.QM_GetRgbFrame(pCamera->GetHandle(), frames[format].data()), 0);
+    }
+    double difference = 0.0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+        difference += std::abs(int{frames[0][i]} - int{frames[1][i]});
+    difference /= static_cast<double>(frames[0].size());
+    EXPECT_GT(difference, 0.05) << "YUYV and JPEG lose differently";
+    EXPECT_LT(difference, 8.0);
 }
 
 TEST_F(UvcLive, SnapshotsOfEveryTypeAndAMovieAreReadByOutsideTools)
