@@ -1,6 +1,7 @@
 // The link formats: the same scene through BGR, YUYV and JPEG, the JPEG bytes themselves and
 // frames that cannot be decoded.
 #include "simcam/WireFormat.h"
+#include "simcam/SimCamera.h"
 #include "simcam/TestPattern.h"
 
 #include <gtest/gtest.h>
@@ -89,17 +90,24 @@ TEST(WireFormat, YuyvKeepsGreysAndPrimariesCloseToTheirValues)
     }
 }
 
-TEST(WireFormat, MjpegCarriesOneWholeJpegAFrame)
+TEST(WireFormat, AnMjpegCameraSendsOneWholeJpegAFrameAndDeliversItDecoded)
 {
-    std::vector<uint8_t> frame = Scene();
-    std::vector<uint8_t> coded;
-    ASSERT_TRUE(CarryFrame(WireFormat::Mjpeg, kWidth, kHeight, &frame, &coded));
+    ImageSettings settings{kWidth, kHeight};
+    settings.wire = WireFormat::Mjpeg;
+    SimCamera camera(CameraModel{L"test", 0, false, kWidth, kHeight}, settings);
+    std::vector<uint8_t> frame;
+    ImageSettings delivered;
+    ASSERT_TRUE(camera.GrabFrame(&frame, &delivered));
+    const std::vector<uint8_t> coded = camera.LastCodedFrame();
     ASSERT_GE(coded.size(), 4u);
     EXPECT_EQ(coded[0], 0xFF);
     EXPECT_EQ(coded[1], 0xD8);
     EXPECT_EQ(coded[coded.size() - 2], 0xFF);
     EXPECT_EQ(coded.back(), 0xD9);
     EXPECT_LT(coded.size(), frame.size());
+    std::vector<uint8_t> decoded(frame.size());
+    ASSERT_TRUE(DecodeJpeg(coded.data(), coded.size(), kWidth, kHeight, decoded.data()));
+    EXPECT_EQ(decoded, frame);
 }
 
 TEST(WireFormat, FramesThatDoNotDecodeAreRefused)
