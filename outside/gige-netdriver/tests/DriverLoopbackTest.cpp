@@ -193,11 +193,17 @@ protected:
     void SetUp() override
     {
         DriverFixture::SetUp();
-        port = static_cast<uint16_t>(40000 + getpid() % 20000);
-        const uint8_t request[STREAMREQ_SIZE] = {
-            64,  0, 20, 0, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port),
-            100, 0, 1,  0};
-        ASSERT_TRUE(Control(IOCTL_GIGENET_ADD_STREAM, request, sizeof(request)));
+        // The stream's port is taken from the process id; another process on the machine may
+        // hold it, so the next ones are tried before the set-up gives up.
+        bool added = false;
+        for (int attempt = 0; attempt < 16 && !added; ++attempt) {
+            port = static_cast<uint16_t>(40000 + (getpid() + attempt * 1237) % 20000);
+            const uint8_t request[STREAMREQ_SIZE] = {
+                64,  0, 20, 0, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port),
+                100, 0, 1,  0};
+            added = Control(IOCTL_GIGENET_ADD_STREAM, request, sizeof(request));
+        }
+        ASSERT_TRUE(added);
         // Packets of 136 bytes carry 100 image bytes: a 64 x 20 frame takes 13 of them.
         ASSERT_FALSE(
             Exchange(kGvcpWriteRegCmd, Words({kRegStreamDestination0, 0x7F000001, kRegStreamPort0,
