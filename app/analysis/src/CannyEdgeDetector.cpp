@@ -9,6 +9,14 @@
 #include <cstring>
 #include <vector>
 
+// A wide form chosen at load time where the processor has it. The thread sanitizer's runtime is
+// not ready yet when the loader runs the choosers, so its builds keep the one default form.
+#if defined(__SANITIZE_THREAD__)
+#define CANNY_WIDE_CLONES
+#else
+#define CANNY_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace analysis {
 namespace {
 
@@ -173,9 +181,9 @@ void ComputeGradients(const std::vector<unsigned char>& s, const Picture& pictur
 // values interpolated between the neighbours on either side along its gradient. Every neighbour
 // is loaded and the ones the gradient points at are selected, so the loop has no branches and is
 // vectorised; the interpolation is the same arithmetic, operation for operation.
-__attribute__((target_clones("avx2", "default"))) void
-SuppressRow(const int16_t* __restrict gxRow, const int16_t* __restrict gyRow,
-            const int16_t* __restrict m, size_t w, unsigned char* __restrict out)
+CANNY_WIDE_CLONES void SuppressRow(const int16_t* __restrict gxRow, const int16_t* __restrict gyRow,
+                                   const int16_t* __restrict m, size_t w,
+                                   unsigned char* __restrict out)
 {
     const int16_t* __restrict up = m - w;
     const int16_t* __restrict down = m + w;

@@ -14,6 +14,14 @@
 
 using platform::cximage::PictureData;
 
+// A wide form chosen at load time where the processor has it. The thread sanitizer's runtime is
+// not ready yet when the loader runs the choosers, so its builds keep the one default form.
+#if defined(__SANITIZE_THREAD__)
+#define CXIMAGE_WIDE_CLONES
+#else
+#define CXIMAGE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace {
 
 using ToneTable = std::array<BYTE, 256>;
@@ -266,9 +274,9 @@ bool MakeSmallKernel(const KernelSpec& k, SmallKernel* pSmall)
 // One output row of a small kernel from the padded rows above, at and below it (n samples a
 // pixel). Every sum is exact in 16 bits, so the loop runs in 16-bit lanes; the wide form is
 // picked at load time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void
-SmallKernelRow(const BYTE* __restrict r0, const BYTE* __restrict r1, const BYTE* __restrict r2,
-               size_t n, size_t samples, const SmallKernel& k, BYTE* __restrict dst)
+CXIMAGE_WIDE_CLONES void SmallKernelRow(const BYTE* __restrict r0, const BYTE* __restrict r1,
+                                        const BYTE* __restrict r2, size_t n, size_t samples,
+                                        const SmallKernel& k, BYTE* __restrict dst)
 {
     const int16_t w0 = k.weights[0], w1 = k.weights[1], w2 = k.weights[2];
     const int16_t w3 = k.weights[3], w4 = k.weights[4], w5 = k.weights[5];
