@@ -1,8 +1,9 @@
-// The counting dialogs as the program links them. Those not built yet refuse: IDCANCEL and
-// nothing changed.
+// The counting dialogs as the program links them. The manual threshold dialog is not built yet
+// and refuses: IDCANCEL and nothing changed.
 #include "CountDialogs.h"
 
 #include "CCountRegionDlg.h"
+#include "CCountResultDlg.h"
 
 #include "mfc/CWinThread.h"
 
@@ -27,6 +28,14 @@ INT_PTR countdialogs::RunCountRegion(CIMGCount* pCounter, RegionChoice* pChoice)
     return nResult;
 }
 
-void countdialogs::RunCountResults(int /*nWidth*/, int /*nHeight*/, CIMGCount* /*pCounter*/,
-                                   float /*fScale*/, int /*nDecimals*/, const CString& /*strUnit*/)
-{}
+void countdialogs::RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter, float fScale,
+                                   int nDecimals, const CString& strUnit)
+{
+    if (!pCounter)
+        return;
+    CCountResultDlg dialog(AfxGetMainWnd());
+    dialog.SetPictureSize(nWidth, nHeight);
+    dialog.SetCounter(pCounter);
+    dialog.SetCalibration(fScale, nDecimals, strUnit);
+    dialog.DoModal();
+}

@@ -5,11 +5,18 @@
 #include "CLumivueView.h"
 #include "CMainFrame.h"
 
+#include "CExportFileList.h"
+
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
 #include "tallykit/CIMGCount.h"
+#include "testsupport/OfficeChecks.h"
 #include "user/DialogHook.h"
+#include "win32/commctrl.h"
 #include "win32/dialog.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace e2etest {
 namespace {
@@ -18,6 +25,10 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 64;
 constexpr UINT kSetRegion = 37032;
 constexpr int kRegionDialog = 216;
+constexpr UINT kAutoCount = 37016;
+constexpr UINT kCountResults = 37019;
+constexpr int kResultsDialog = 204;
+constexpr int kBusyDialog = 205;
 
 class LumivueCounting : public LumivueE2eFixture {
 protected:
@@ -149,6 +160,108 @@ TEST_F(LumivueCounting, ARegionDragInsideThePreviewSetsTheRectangle)
         EXPECT_EQ(region.width, expected.width);
         EXPECT_EQ(region.height, expected.height);
     }
+}
+
+// The text of one cell of a report list in a dialog.
+std::wstring ListCell(HWND hDialog, int nList, int nRow, int nColumn)
+{
+    WCHAR text[128] = {};
+    LVITEMW item{};
+    item.iSubItem = nColumn;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    ::SendDlgItemMessageW(hDialog, nList, LVM_GETITEMTEXTW, static_cast<WPARAM>(nRow),
+                          reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+int ListRows(HWND hDialog, int nList)
+{
+    return static_cast<int>(::SendDlgItemMessageW(hDialog, nList, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string FileStart(const std::filesystem::path& path, size_t nBytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(nBytes, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(nBytes));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+// What the results dialog showed while it was open.
+struct ResultsSeen {
+    int objects = -1;
+    std::wstring number, area, width, height;
+    int statistics = -1;
+    std::wstring pictureArea;
+};
+
+// An automatic count of the one bright block, then the results command: the dialog lists the
+// block with its measures, saves the marked picture (as JPEG under an extension it does not
+// know) and exports a Word document that the exported-files list then shows.
+TEST_F(LumivueCounting, TheResultsDialogListsTheCountedObjectAndExportsThemToWord)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    Command(kAutoCount);
+    const std::filesystem::path picture = m_dir.Path() / "marks.png";
+    const std::filesystem::path document = m_dir.Path() / "results.doc";
+    std::vector<std::wstring> saveNames{picture.wstring(), document.wstring()};
+    platform::user::AnswerCommonDialog(
+        platform::user::ShownKind::SaveFile,
+        [&saveNames](const platform::user::ShownDialog&) {
+            platform::user::CommonDialogResult result;
+            result.files = {saveNames.front()};
+            saveNames.erase(saveNames.begin());
+            return result;
+        },
+        2);
+    platform::user::AnswerDialog(
+        kBusyDialog, [](HWND) { return 0; }, 1);
+    ResultsSeen seen;
+    platform::user::AnswerDialog(
+        kResultsDialog,
+        [&seen](HWND hDialog) {
+            seen.objects = ListRows(hDialog, 100);
+            seen.number = ListCell(hDialog, 100, 0, 0);
+            seen.area = ListCell(hDialog, 100, 0, 1);
+            seen.width = ListCell(hDialog, 100, 0, 3);
+            seen.height = ListCell(hDialog, 100, 0, 4);
+            seen.statistics = ListRows(hDialog, 101);
+            seen.pictureArea = ListCell(hDialog, 101, 0, 1);
+            for (int button : {1104, 1105})
+                ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, button)));
+            return IDCANCEL;
+        },
+        1);
+    Command(kCountResults);
+
+    EXPECT_EQ(seen.objects, 1);
+    EXPECT_EQ(seen.number, L"1");
+    EXPECT_EQ(seen.area.substr(0, 3), L"100");
+    EXPECT_EQ(seen.width.substr(0, 2), L"10");
+    EXPECT_EQ(seen.height.substr(0, 2), L"10");
+    EXPECT_EQ(seen.statistics, 4);
+    EXPECT_EQ(seen.pictureArea.substr(0, 4), L"6144");
+    EXPECT_TRUE(saveNames.empty());
+    EXPECT_EQ(FileStart(picture, 3), std::string("\xFF\xD8\xFF")) << "saved as JPEG";
+    EXPECT_EQ(FileStart(document, 2), std::string("PK")) << "a Word package";
+    CExportFileList* pFiles = CExportFileList::ProgramList();
+    ASSERT_NE(pFiles, nullptr);
+    ASSERT_FALSE(pFiles->m_paths.empty());
+    EXPECT_EQ(std::wstring(pFiles->m_paths.front()), document.wstring());
+
+    SKIP_WITHOUT_PYTHON_MODULE("docx", "python3-docx");
+    const testsupport::ToolResult tables = testsupport::RunPythonOn(
+        "import sys, docx\n"
+        "d = docx.Document(sys.argv[1])\n"
+        "print(len(d.tables), d.tables[0].cell(0, 1).text, d.tables[1].cell(1, 0).text)\n",
+        document.string());
+    EXPECT_EQ(tables.status, 0) << tables.output;
+    EXPECT_EQ(tables.output, "2 1 1\n");
 }
 
 } // namespace
