@@ -316,7 +316,7 @@ void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvPr
                                                         pvProp, nullptr);
 }
 
-void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...)
+void COleDispatchDriver::SetProperty(DISPID dwDispID, int vtProp, ...)
 {
     va_list args;
     va_start(args, vtProp);

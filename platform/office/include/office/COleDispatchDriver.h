@@ -89,7 +89,9 @@ public:
                       const BYTE* pbParamInfo, ...);
     void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
     // The value follows as InvokeHelper's single argument of type vtProp.
-    void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    // (The type is taken as an int: a named argument before "..." must not be one that is
+    // promoted.)
+    void SetProperty(DISPID dwDispID, int vtProp, ...);
 
     LPDISPATCH m_lpDispatch;
     BOOL m_bAutoRelease;
