@@ -198,7 +198,7 @@ void TurnHue(const PictureData& p, long hue, long saturation)
     }
 }
 
-struct KernelSpec {
+struct KernelWeights {
     const long* kernel;
     long size;
     long divisor; // never 0
@@ -207,7 +207,7 @@ struct KernelSpec {
 
 // Whether every sum of the kernel over samples 0..255 stays within 2^30, so that it and a
 // rounding bias of the same size fit 32 bits.
-bool FitsInt32(const KernelSpec& k)
+bool FitsInt32(const KernelWeights& k)
 {
     int64_t reach = 0;
     for (long i = 0; i < k.size * k.size; ++i) {
@@ -253,7 +253,7 @@ struct SmallKernel {
 };
 
 // Whether the kernel takes the 16-bit path; fills *pSmall when it does.
-bool MakeSmallKernel(const KernelSpec& k, SmallKernel* pSmall)
+bool MakeSmallKernel(const KernelWeights& k, SmallKernel* pSmall)
 {
     const int shift = PowerOfTwoShift(k.divisor);
     if (k.size != 3 || shift < 0 || shift > 14 || k.offset <= -256 || k.offset >= 256)
@@ -313,7 +313,7 @@ void ConvolveSmall(const PictureData& src, const SmallKernel& k, const PictureDa
 // Every output row sums the kernel's taps over padded source rows (pixels beyond the edge
 // repeat the edge pixel), one tap at a time over the whole row, then rounds each sum.
 template <typename Sum>
-void Convolve(const PictureData& src, const KernelSpec& k, const PictureData& out)
+void Convolve(const PictureData& src, const KernelWeights& k, const PictureData& out)
 {
     const long half = k.size / 2;
     const size_t n = static_cast<size_t>(src.bpp / 8);
@@ -435,14 +435,14 @@ bool CxImage::Filter(const long* kernel, long Ksize, long Kfactor, long Koffset)
     PictureData out;
     if (!SameGeometry(m_data, &out))
         return Fail("out of memory");
-    const KernelSpec spec{kernel, Ksize, Kfactor == 0 ? 1 : Kfactor, Koffset};
+    const KernelWeights weights{kernel, Ksize, Kfactor == 0 ? 1 : Kfactor, Koffset};
     SmallKernel small{};
-    if (MakeSmallKernel(spec, &small))
+    if (MakeSmallKernel(weights, &small))
         ConvolveSmall(m_data, small, out);
-    else if (FitsInt32(spec))
-        Convolve<int32_t>(m_data, spec, out);
+    else if (FitsInt32(weights))
+        Convolve<int32_t>(m_data, weights, out);
     else
-        Convolve<int64_t>(m_data, spec, out);
+        Convolve<int64_t>(m_data, weights, out);
     Adopt(std::move(out));
     return Succeed();
 }

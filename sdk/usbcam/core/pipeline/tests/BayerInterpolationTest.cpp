@@ -60,14 +60,14 @@ Frame Mosaic(const Picture& p)
 
 // --- The reference, written from the variant table --------------------------------------------
 
-struct Spec {
+struct VariantCase {
     int set; // 0 = A, 1 = B, 2 = C
     int rowBase;
     int rowSign; // memory row = rowBase + rowSign * y, rowBase relative: -1 means h-1, -2 h-2
     bool mirrored;
 };
 
-constexpr Spec kSpecs[12] = {
+constexpr VariantCase kVariantCases[12] = {
     {0, -1, -1, false}, {0, 0, 1, false},  {0, -1, -1, true}, {0, 0, 1, true},
     {1, -1, -1, false}, {1, 0, 1, false},  {1, -1, -1, true}, {1, 1, 1, true},
     {2, -2, -1, false}, {2, -1, -1, true}, {2, 1, 1, false},  {2, 0, 1, true},
@@ -132,7 +132,7 @@ void RefCopyRow(Frame& out, int w, int bytes, int dst, int src)
 // The own fill of each variant, straight from the table.
 void RefFill(int variant, Frame& out, int w, int h, const std::vector<int>& computedRows)
 {
-    const int bytes = BytesOf(kSpecs[variant].set);
+    const int bytes = BytesOf(kVariantCases[variant].set);
     for (int row : computedRows) {
         switch (variant) {
         case 0:
@@ -197,7 +197,7 @@ void RefFill(int variant, Frame& out, int w, int h, const std::vector<int>& comp
 
 Frame Reference(int variant, const Frame& raw, int w, int h, const Frame& initial)
 {
-    const Spec& s = kSpecs[variant];
+    const VariantCase& s = kVariantCases[variant];
     const int bytes = BytesOf(s.set);
     Frame out = initial;
     std::vector<int> computedRows;
@@ -254,7 +254,7 @@ TEST_F(InterpolationVariants, MatchTheTableOnMosaicsOfKnownPictures)
             const int h = size[1];
             const Frame raw = Mosaic(MakePicture(w, h, 11u + w));
             for (int v = 0; v < 12; ++v) {
-                const Frame initial = Filled(w, h, BytesOf(kSpecs[v].set), 0xA5);
+                const Frame initial = Filled(w, h, BytesOf(kVariantCases[v].set), 0xA5);
                 EXPECT_EQ(RunVariant(v, raw, w, h, initial), Reference(v, raw, w, h, initial))
                     << "variant " << v << " " << w << "x" << h << " level "
                     << static_cast<int>(level);
@@ -313,13 +313,13 @@ TEST_F(InterpolationVariants, UniformMosaicsGiveTheDocumentedValues)
                   std::vector<int>(w * h, c.b)};
         const Frame raw = Mosaic(p);
         for (int v = 0; v < 12; ++v) {
-            const int bytes = BytesOf(kSpecs[v].set);
+            const int bytes = BytesOf(kVariantCases[v].set);
             const Frame out = RunVariant(v, raw, w, h, Filled(w, h, bytes, 0));
             // Rows 0 and h-1 and the pixels left to the border fill are skipped.
             for (int row = 1; row < h - 1; ++row) {
                 for (int x = 3; x < w - 3; ++x) {
                     const BYTE* pixel = &out[(static_cast<size_t>(row) * w + x) * bytes];
-                    if (kSpecs[v].set == 2) {
+                    if (kVariantCases[v].set == 2) {
                         ASSERT_EQ(pixel[0], c.colourBlue) << "variant " << v;
                         ASSERT_EQ(pixel[1], c.colourGreen) << "variant " << v;
                         ASSERT_EQ(pixel[2], c.colourRed) << "variant " << v;
@@ -349,7 +349,7 @@ TEST_F(InterpolationVariants, FastEqualsScalarOnRandomFrames)
             s = static_cast<BYTE>(random());
         }
         for (int v = 0; v < 12; ++v) {
-            const Frame initial = Filled(w, h, BytesOf(kSpecs[v].set), 0x3C);
+            const Frame initial = Filled(w, h, BytesOf(kVariantCases[v].set), 0x3C);
             pp::SetPixelPathLimit(pp::PixelPathLevel::Scalar);
             const Frame scalar = RunVariant(v, raw, w, h, initial);
             for (pp::PixelPathLevel level : {pp::PixelPathLevel::Ssse3, pp::PixelPathLevel::Avx2}) {
@@ -370,7 +370,7 @@ TEST_F(InterpolationVariants, FlipModeThreeFillsTheLeftEdge)
     const int h = 8;
     const Frame raw = Mosaic(MakePicture(w, h, 9));
     for (int v : {3, 7, 11}) {
-        const int bytes = BytesOf(kSpecs[v].set);
+        const int bytes = BytesOf(kVariantCases[v].set);
         const Frame out = RunVariant(v, raw, w, h, Filled(w, h, bytes, 0));
         const int firstCopied = v == 7 ? 2 : 0;
         for (int row = v == 7 ? 1 : 0; row < h; ++row) {
