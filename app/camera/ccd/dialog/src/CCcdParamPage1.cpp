@@ -15,7 +15,7 @@ using namespace lumivue::cmosdlg;
 using camera::CallBackend;
 using camera::ReadBackendInt;
 
-BEGIN_MESSAGE_MAP(CCcdParamPage1, CDialog)
+BEGIN_MESSAGE_MAP(CCcdParamPage1, CSliderPage)
 ON_WM_HSCROLL()
 ON_EN_CHANGE(CCcdParamPage1::IDC_EXPOSURE, &CCcdParamPage1::OnExposureEdit)
 ON_CONTROL_RANGE(EN_CHANGE, CCcdParamPage1::IDC_CONTRAST, CCcdParamPage1::IDC_SATURATION,
@@ -33,7 +33,7 @@ constexpr int kMaxLines = 10000;
 
 } // namespace
 
-CCcdParamPage1::CCcdParamPage1() : CDialog(IDD) {}
+CCcdParamPage1::CCcdParamPage1() : CSliderPage(IDD) {}
 
 CCcdParamPage1::~CCcdParamPage1() = default;
 
@@ -52,6 +52,9 @@ BOOL CCcdParamPage1::OnInitDialog()
     m_bFilling = true;
     m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
     SetUpRanges();
+    BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
+    BindCamera(m_input.pCamera);
+    BindExposure(&m_exposure, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
     for (int i = 0; i < kSlotCount; ++i)
         m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
     ReadInitialValues();
@@ -64,7 +67,7 @@ BOOL CCcdParamPage1::OnInitDialog()
 void CCcdParamPage1::SetUpRanges()
 {
     const auto put = [this](Slot slot, int nSlider, int nEdit, int nMin, int nMax) {
-        m_slots[slot] = {nSlider, nEdit, nMin, nMax, 0};
+        m_slots[slot] = {nSlider, nEdit, nMin, nMax, nMin, nMax, 0};
     };
     put(kContrast, IDC_CONTRAST_SLIDER, IDC_CONTRAST, 1, 32);
     put(kGainR, IDC_GAIN_R_SLIDER, IDC_GAIN_R, 1, 63);
@@ -135,39 +138,12 @@ void CCcdParamPage1::AdaptToCamera()
 
 void CCcdParamPage1::ShowAll()
 {
-    m_exposureSlider.SetRange(1, m_exposure.SliderMax());
+    ShowExposureRange();
     ShowExposure(m_dwExposure, true);
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_sliders[i].SetRange(m_slots[i].nMin, m_slots[i].nMax);
-        ShowInt(static_cast<Slot>(i));
-    }
+    ShowRows();
     SetChecked(*this, IDC_CROSSLINE, m_bCrossLine);
     SetChecked(*this, IDC_CROSS_CENTERED, m_bCrossCentered);
     SetChecked(*this, IDC_AE_LIVING, m_bAeLiving);
-}
-
-void CCcdParamPage1::ShowInt(Slot slot)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CString strText;
-    strText.Format(L"%d", m_slots[slot].nValue);
-    SetDlgItemText(m_slots[slot].nEditId, strText);
-    m_sliders[slot].SetPos(m_slots[slot].nValue);
-    m_bFilling = bWasFilling;
-}
-
-void CCcdParamPage1::ShowExposure(DWORD dwExposure, bool bMoveSlider)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CmosExposureScale::Unit unit = CmosExposureScale::Unit::Lines;
-    const double dShown = m_exposure.DisplayOf(dwExposure, &unit);
-    SetDlgItemText(IDC_EXPOSURE, CmosExposureScale::FormatValue(dShown, unit).c_str());
-    SetDlgItemText(IDC_EXPOSURE_UNIT, CmosExposureScale::UnitText(unit));
-    if (bMoveSlider)
-        m_exposureSlider.SetPos(m_exposure.PositionOf(dwExposure));
-    m_bFilling = bWasFilling;
 }
 
 CapInfo CCcdParamPage1::WorkRecord() const
@@ -185,13 +161,6 @@ void CCcdParamPage1::ApplyCapInfo()
 {
     CapInfo work = WorkRecord();
     CallBackend(ChargelynxApi.QM_SetCapInfo, m_input.hCamera, &work);
-}
-
-void CCcdParamPage1::ApplyCrossLine()
-{
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->EnableCrossLine(m_bCrossLine, m_slots[kVLine].nValue,
-                                         m_slots[kHLine].nValue);
 }
 
 void CCcdParamPage1::ApplySlot(Slot slot)
@@ -226,15 +195,6 @@ void CCcdParamPage1::ApplySlot(Slot slot)
     }
 }
 
-CCcdParamPage1::Slot CCcdParamPage1::SlotOf(int IntControl::*pId, int nId) const
-{
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (m_slots[i].*pId == nId)
-            return static_cast<Slot>(i);
-    }
-    return kSlotCount;
-}
-
 // The exposure slider shows the exposure the backend kept.
 void CCcdParamPage1::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
@@ -251,77 +211,24 @@ void CCcdParamPage1::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         ShowExposure(m_dwExposure, false);
         return;
     }
-    const Slot slot = SlotOf(&IntControl::nSliderId, nId);
-    if (slot == kSlotCount)
-        return;
-    m_slots[slot].nValue = m_sliders[slot].GetPos();
-    ShowInt(slot);
-    ApplySlot(slot);
+    const int nRow = TakeSliderPosition(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CCcdParamPage1::OnExposureEdit()
 {
     if (m_bFilling)
         return;
-    CString strText;
-    GetDlgItemText(IDC_EXPOSURE, strText);
-    CString strUnit;
-    GetDlgItemText(IDC_EXPOSURE_UNIT, strUnit);
-    const auto shown = !m_exposure.IsTime()        ? CmosExposureScale::Unit::Lines
-                       : strUnit == CString(L"ms") ? CmosExposureScale::Unit::Milli
-                                                   : CmosExposureScale::Unit::Micro;
-    const double dTyped = std::wcstod(static_cast<LPCTSTR>(strText), nullptr);
-    CmosExposureScale::Unit unit = shown;
-    m_dwExposure = m_exposure.ExposureOfTyped(dTyped, shown, &unit);
-    // The text stays as typed while it is within the limits, so the user can go on typing.
-    CmosExposureScale::Unit displayUnit = shown;
-    const double dShown = m_exposure.DisplayOf(m_dwExposure, &displayUnit);
-    if (displayUnit != shown || dShown != dTyped)
-        ShowExposure(m_dwExposure, true);
-    else
-        m_exposureSlider.SetPos(m_exposure.PositionOf(m_dwExposure));
+    m_dwExposure = TakeTypedExposure();
     ApplyCapInfo();
 }
 
 void CCcdParamPage1::OnValueEdit(UINT nId)
 {
-    const Slot slot = SlotOf(&IntControl::nEditId, static_cast<int>(nId));
-    if (m_bFilling || slot == kSlotCount)
-        return;
-    BOOL bNumber = FALSE;
-    const int nTyped = static_cast<int>(GetDlgItemInt(static_cast<int>(nId), &bNumber, TRUE));
-    IntControl& control = m_slots[slot];
-    control.nValue = std::clamp(bNumber ? nTyped : 0, control.nMin, control.nMax);
-    if (!bNumber || control.nValue != nTyped) {
-        ShowInt(slot);
-    } else {
-        const bool bWasFilling = m_bFilling;
-        m_bFilling = true;
-        m_sliders[slot].SetPos(control.nValue);
-        m_bFilling = bWasFilling;
-    }
-    ApplySlot(slot);
-}
-
-void CCcdParamPage1::OnCrossLine()
-{
-    m_bCrossLine = IsChecked(*this, IDC_CROSSLINE);
-    ApplyCrossLine();
-}
-
-void CCcdParamPage1::OnCrossCentered()
-{
-    m_bCrossCentered = IsChecked(*this, IDC_CROSS_CENTERED);
-    ApplyCrossLine();
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetCrossLineCentered(m_bCrossCentered);
-}
-
-void CCcdParamPage1::OnAeLiving()
-{
-    m_bAeLiving = IsChecked(*this, IDC_AE_LIVING);
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetAEParam(m_bAeLiving);
+    const int nRow = TakeEditValue(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CCcdParamPage1::SaveCapInfo()
@@ -371,11 +278,4 @@ void CCcdParamPage1::GetOpenValues(CcdDialogValues* pValues) const
     pValues->nGamma = m_open.nControls[kGamma];
     pValues->nSaturation = m_open.nControls[kSaturation];
     pValues->nSharpness = m_open.nControls[kSharpness];
-}
-
-BOOL CCcdParamPage1::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsEnterKeyDown(pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }

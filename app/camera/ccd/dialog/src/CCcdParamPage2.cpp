@@ -14,7 +14,7 @@ using namespace lumivue::cmosdlg;
 using camera::CallBackend;
 using camera::ReadBackendInt;
 
-BEGIN_MESSAGE_MAP(CCcdParamPage2, CDialog)
+BEGIN_MESSAGE_MAP(CCcdParamPage2, CParamPage)
 ON_CBN_SELCHANGE(CCcdParamPage2::IDC_FLIP, &CCcdParamPage2::OnFlipChange)
 ON_CBN_SELCHANGE(CCcdParamPage2::IDC_COLOR_MODE, &CCcdParamPage2::OnColorModeChange)
 ON_CBN_SELCHANGE(CCcdParamPage2::IDC_AE_LEVEL, &CCcdParamPage2::OnAeLevelChange)
@@ -39,7 +39,7 @@ int Selection(const CComboBox& combo, int nFallback)
 
 } // namespace
 
-CCcdParamPage2::CCcdParamPage2() : CDialog(IDD) {}
+CCcdParamPage2::CCcdParamPage2() : CParamPage(IDD) {}
 
 CCcdParamPage2::~CCcdParamPage2() = default;
 
@@ -228,11 +228,4 @@ void CCcdParamPage2::GetValues(CcdDialogValues* pValues) const
 void CCcdParamPage2::GetOpenValues(CcdDialogValues* pValues) const
 {
     Copy(m_open, pValues);
-}
-
-BOOL CCcdParamPage2::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsEnterKeyDown(pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }

@@ -17,7 +17,7 @@ namespace protocol = pixlynx::protocol;
 
 using namespace lumivue::cmosdlg;
 
-BEGIN_MESSAGE_MAP(CCmosParamPage1, CDialog)
+BEGIN_MESSAGE_MAP(CCmosParamPage1, CSliderPage)
 ON_WM_HSCROLL()
 ON_EN_CHANGE(CCmosParamPage1::IDC_EXPOSURE, &CCmosParamPage1::OnExposureEdit)
 ON_CONTROL_RANGE(EN_CHANGE, CCmosParamPage1::IDC_CONTRAST, CCmosParamPage1::IDC_SATURATION,
@@ -28,7 +28,7 @@ ON_BN_CLICKED(CCmosParamPage1::IDC_OFF_CENTER, &CCmosParamPage1::OnOffCenter)
 ON_BN_CLICKED(CCmosParamPage1::IDC_AE_LIVING, &CCmosParamPage1::OnAeLiving)
 END_MESSAGE_MAP()
 
-CCmosParamPage1::CCmosParamPage1() : CDialog(IDD) {}
+CCmosParamPage1::CCmosParamPage1() : CSliderPage(IDD) {}
 
 CCmosParamPage1::~CCmosParamPage1() = default;
 
@@ -52,6 +52,9 @@ BOOL CCmosParamPage1::OnInitDialog()
     m_bFilling = true;
     m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
     SetUpRanges();
+    BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
+    BindCamera(m_input.pCamera);
+    BindExposure(&m_exposure, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
     for (int i = 0; i < kSlotCount; ++i)
         m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
     ReadInitialValues();
@@ -167,40 +170,13 @@ void CCmosParamPage1::AdaptToType()
 
 void CCmosParamPage1::ShowAll()
 {
-    m_exposureSlider.SetRange(1, m_exposure.SliderMax());
+    ShowExposureRange();
     ShowExposure(m_dwExposure, true);
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_sliders[i].SetRange(m_slots[i].nSliderMin, m_slots[i].nSliderMax);
-        ShowInt(static_cast<Slot>(i));
-    }
+    ShowRows();
     SetChecked(*this, IDC_CROSSLINE, m_bCrossLine);
     SetChecked(*this, IDC_CROSS_CENTERED, m_bCrossCentered);
     SetChecked(*this, IDC_OFF_CENTER, m_bOffCenter);
     SetChecked(*this, IDC_AE_LIVING, m_bAeLiving);
-}
-
-void CCmosParamPage1::ShowInt(Slot slot)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CString strText;
-    strText.Format(L"%d", m_slots[slot].nValue);
-    SetDlgItemText(m_slots[slot].nEditId, strText);
-    m_sliders[slot].SetPos(m_slots[slot].nValue);
-    m_bFilling = bWasFilling;
-}
-
-void CCmosParamPage1::ShowExposure(DWORD dwExposure, bool bMoveSlider)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CmosExposureScale::Unit unit = CmosExposureScale::Unit::Lines;
-    const double dShown = m_exposure.DisplayOf(dwExposure, &unit);
-    SetDlgItemText(IDC_EXPOSURE, CmosExposureScale::FormatValue(dShown, unit).c_str());
-    SetDlgItemText(IDC_EXPOSURE_UNIT, CmosExposureScale::UnitText(unit));
-    if (bMoveSlider)
-        m_exposureSlider.SetPos(m_exposure.PositionOf(dwExposure));
-    m_bFilling = bWasFilling;
 }
 
 void CCmosParamPage1::ApplyCapInfo()
@@ -217,8 +193,7 @@ void CCmosParamPage1::ApplyCrossLine()
 {
     m_nCrossX = m_slots[kVLine].nValue;
     m_nCrossY = m_slots[kHLine].nValue;
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->EnableCrossLine(m_bCrossLine, m_nCrossX, m_nCrossY);
+    CSliderPage::ApplyCrossLine();
 }
 
 void CCmosParamPage1::ApplySlot(Slot slot)
@@ -267,15 +242,6 @@ void CCmosParamPage1::ApplySlot(Slot slot)
     }
 }
 
-CCmosParamPage1::Slot CCmosParamPage1::SlotOf(int IntControl::*pId, int nId) const
-{
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (m_slots[i].*pId == nId)
-            return static_cast<Slot>(i);
-    }
-    return kSlotCount;
-}
-
 void CCmosParamPage1::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     CDialog::OnHScroll(nSBCode, nPos, pScrollBar);
@@ -289,70 +255,24 @@ void CCmosParamPage1::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         ShowExposure(m_work.Exposure, false);
         return;
     }
-    const Slot slot = SlotOf(&IntControl::nSliderId, nId);
-    if (slot == kSlotCount)
-        return;
-    m_slots[slot].nValue = m_sliders[slot].GetPos();
-    ShowInt(slot);
-    ApplySlot(slot);
+    const int nRow = TakeSliderPosition(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CCmosParamPage1::OnExposureEdit()
 {
     if (m_bFilling)
         return;
-    CString strText;
-    GetDlgItemText(IDC_EXPOSURE, strText);
-    CString strUnit;
-    GetDlgItemText(IDC_EXPOSURE_UNIT, strUnit);
-    const auto shown = !m_exposure.IsTime()        ? CmosExposureScale::Unit::Lines
-                       : strUnit == CString(L"ms") ? CmosExposureScale::Unit::Milli
-                                                   : CmosExposureScale::Unit::Micro;
-    const double dTyped = std::wcstod(static_cast<LPCTSTR>(strText), nullptr);
-    CmosExposureScale::Unit unit = shown;
-    m_dwExposure = m_exposure.ExposureOfTyped(dTyped, shown, &unit);
-    // The text stays as typed while it is within the limits, so the user can go on typing.
-    CmosExposureScale::Unit displayUnit = shown;
-    const double dShown = m_exposure.DisplayOf(m_dwExposure, &displayUnit);
-    if (displayUnit != shown || dShown != dTyped)
-        ShowExposure(m_dwExposure, true);
-    else
-        m_exposureSlider.SetPos(m_exposure.PositionOf(m_dwExposure));
+    m_dwExposure = TakeTypedExposure();
     ApplyCapInfo();
 }
 
 void CCmosParamPage1::OnValueEdit(UINT nId)
 {
-    const Slot slot = SlotOf(&IntControl::nEditId, static_cast<int>(nId));
-    if (m_bFilling || slot == kSlotCount)
-        return;
-    BOOL bNumber = FALSE;
-    const int nTyped = static_cast<int>(GetDlgItemInt(static_cast<int>(nId), &bNumber, TRUE));
-    IntControl& control = m_slots[slot];
-    control.nValue = std::min(std::max(bNumber ? nTyped : 0, control.nEditMin), control.nEditMax);
-    if (!bNumber || control.nValue != nTyped) {
-        ShowInt(slot);
-    } else {
-        const bool bWasFilling = m_bFilling;
-        m_bFilling = true;
-        m_sliders[slot].SetPos(control.nValue);
-        m_bFilling = bWasFilling;
-    }
-    ApplySlot(slot);
-}
-
-void CCmosParamPage1::OnCrossLine()
-{
-    m_bCrossLine = IsChecked(*this, IDC_CROSSLINE);
-    ApplyCrossLine();
-}
-
-void CCmosParamPage1::OnCrossCentered()
-{
-    m_bCrossCentered = IsChecked(*this, IDC_CROSS_CENTERED);
-    ApplyCrossLine();
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetCrossLineCentered(m_bCrossCentered);
+    const int nRow = TakeEditValue(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CCmosParamPage1::OnOffCenter()
@@ -361,13 +281,6 @@ void CCmosParamPage1::OnOffCenter()
     CallPixlynx(PixlynxApi.QM_SetOffCenter, m_input.hCamera, m_bOffCenter);
     if (m_bOffCenter == 0)
         ApplyCapInfo();
-}
-
-void CCmosParamPage1::OnAeLiving()
-{
-    m_bAeLiving = IsChecked(*this, IDC_AE_LIVING);
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetAEParam(m_bAeLiving);
 }
 
 void CCmosParamPage1::EnableGlobalGain(bool bEnable)
@@ -436,11 +349,4 @@ void CCmosParamPage1::GetOpenValues(CmosDialogValues* pValues) const
     pValues->nGainR = v[kGainR];
     pValues->nGainG = v[kGainG];
     pValues->nGainB = v[kGainB];
-}
-
-BOOL CCmosParamPage1::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsEnterKeyDown(pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }

@@ -12,7 +12,7 @@ namespace protocol = pixlynx::protocol;
 
 using namespace lumivue::cmosdlg;
 
-BEGIN_MESSAGE_MAP(CCmosParamPage2, CDialog)
+BEGIN_MESSAGE_MAP(CCmosParamPage2, CParamPage)
 ON_CBN_SELCHANGE(CCmosParamPage2::IDC_FLIP, &CCmosParamPage2::OnFlipChange)
 ON_CBN_SELCHANGE(CCmosParamPage2::IDC_COLOR_MODE, &CCmosParamPage2::OnColorModeChange)
 ON_CBN_SELCHANGE(CCmosParamPage2::IDC_COLOR_ADJUST, &CCmosParamPage2::OnColorAdjustChange)
@@ -42,7 +42,7 @@ constexpr int kMonochromeHdrType = protocol::kTypeQM36;
 
 } // namespace
 
-CCmosParamPage2::CCmosParamPage2() : CDialog(IDD) {}
+CCmosParamPage2::CCmosParamPage2() : CParamPage(IDD) {}
 
 CCmosParamPage2::~CCmosParamPage2() = default;
 
@@ -319,11 +319,4 @@ void CCmosParamPage2::GetValues(CmosDialogValues* pValues) const
 void CCmosParamPage2::GetOpenValues(CmosDialogValues* pValues) const
 {
     CopyValues(m_open, pValues);
-}
-
-BOOL CCmosParamPage2::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsEnterKeyDown(pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }

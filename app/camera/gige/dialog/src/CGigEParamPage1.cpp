@@ -13,7 +13,7 @@
 using namespace lumivue::cmosdlg;
 using camera::CallBackend;
 
-BEGIN_MESSAGE_MAP(CGigEParamPage1, CDialog)
+BEGIN_MESSAGE_MAP(CGigEParamPage1, CParamPage)
 ON_BN_CLICKED(CGigEParamPage1::IDC_SET_PACKET_DELAY, &CGigEParamPage1::OnSetPacketDelay)
 ON_BN_CLICKED(CGigEParamPage1::IDC_SET_PACKET_SIZE, &CGigEParamPage1::OnSetPacketSize)
 ON_BN_CLICKED(CGigEParamPage1::IDC_WATCHDOG_OFF, &CGigEParamPage1::OnWatchdog)
@@ -55,7 +55,7 @@ int Selection(const CComboBox& combo, int nFallback)
 
 } // namespace
 
-CGigEParamPage1::CGigEParamPage1() : CDialog(IDD) {}
+CGigEParamPage1::CGigEParamPage1() : CParamPage(IDD) {}
 
 CGigEParamPage1::~CGigEParamPage1() = default;
 

@@ -15,7 +15,7 @@ using namespace lumivue::cmosdlg;
 using camera::CallBackend;
 using camera::ReadBackendInt;
 
-BEGIN_MESSAGE_MAP(CGigEParamPage2, CDialog)
+BEGIN_MESSAGE_MAP(CGigEParamPage2, CSliderPage)
 ON_WM_HSCROLL()
 ON_EN_CHANGE(CGigEParamPage2::IDC_EXPOSURE, &CGigEParamPage2::OnExposureEdit)
 ON_CONTROL_RANGE(EN_CHANGE, CGigEParamPage2::IDC_CONTRAST, CGigEParamPage2::IDC_SATURATION,
@@ -44,7 +44,7 @@ bool IsMonochromeKind(int nColorKind)
 
 } // namespace
 
-CGigEParamPage2::CGigEParamPage2() : CDialog(IDD) {}
+CGigEParamPage2::CGigEParamPage2() : CSliderPage(IDD) {}
 
 CGigEParamPage2::~CGigEParamPage2() = default;
 
@@ -63,6 +63,9 @@ BOOL CGigEParamPage2::OnInitDialog()
     m_bFilling = true;
     m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
     SetUpRanges();
+    BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
+    BindCamera(m_input.pCamera);
+    BindExposure(&m_scale, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
     for (int i = 0; i < kSlotCount; ++i)
         m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
     ReadInitialValues();
@@ -170,47 +173,12 @@ void CGigEParamPage2::AdaptToCamera()
 
 void CGigEParamPage2::ShowAll()
 {
-    m_exposureSlider.SetRange(1, m_scale.SliderMax());
-    ShowExposure(m_nExposure, true);
-    for (int i = 0; i < kSlotCount; ++i) {
-        m_sliders[i].SetRange(m_slots[i].nSliderMin, m_slots[i].nSliderMax);
-        ShowInt(static_cast<Slot>(i));
-    }
+    ShowExposureRange();
+    ShowExposure(ShownExposure(), true);
+    ShowRows();
     SetChecked(*this, IDC_CROSSLINE, m_bCrossLine);
     SetChecked(*this, IDC_CROSS_CENTERED, m_bCrossCentered);
     SetChecked(*this, IDC_AE_LIVING, m_bAeLiving);
-}
-
-void CGigEParamPage2::ShowInt(Slot slot)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CString strText;
-    strText.Format(L"%d", m_slots[slot].nValue);
-    SetDlgItemText(m_slots[slot].nEditId, strText);
-    m_sliders[slot].SetPos(m_slots[slot].nValue);
-    m_bFilling = bWasFilling;
-}
-
-void CGigEParamPage2::ShowExposure(int nExposure, bool bMoveSlider)
-{
-    const bool bWasFilling = m_bFilling;
-    m_bFilling = true;
-    CmosExposureScale::Unit unit = CmosExposureScale::Unit::Micro;
-    const DWORD dwExposure = static_cast<DWORD>(std::max(nExposure, 0));
-    const double dShown = m_scale.DisplayOf(dwExposure, &unit);
-    SetDlgItemText(IDC_EXPOSURE, CmosExposureScale::FormatValue(dShown, unit).c_str());
-    SetDlgItemText(IDC_EXPOSURE_UNIT, CmosExposureScale::UnitText(unit));
-    if (bMoveSlider)
-        m_exposureSlider.SetPos(m_scale.PositionOf(dwExposure));
-    m_bFilling = bWasFilling;
-}
-
-void CGigEParamPage2::ApplyCrossLine()
-{
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->EnableCrossLine(m_bCrossLine, m_slots[kVLine].nValue,
-                                         m_slots[kHLine].nValue);
 }
 
 void CGigEParamPage2::ApplySlot(Slot slot)
@@ -257,15 +225,6 @@ void CGigEParamPage2::ApplySlot(Slot slot)
     }
 }
 
-CGigEParamPage2::Slot CGigEParamPage2::SlotOf(int IntControl::*pId, int nId) const
-{
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (m_slots[i].*pId == nId)
-            return static_cast<Slot>(i);
-    }
-    return kSlotCount;
-}
-
 // The exposure slider shows the exposure the camera kept.
 void CGigEParamPage2::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
@@ -277,83 +236,27 @@ void CGigEParamPage2::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         m_nExposure = static_cast<int>(m_scale.ExposureOf(m_exposureSlider.GetPos()));
         CallBackend(NetlynxApi.QMGE_SetExposure, m_input.nIndex, m_nExposure);
         m_nExposure = ReadBackendInt(NetlynxApi.QMGE_GetExposure, m_input.nIndex, m_nExposure);
-        ShowExposure(m_nExposure, false);
+        ShowExposure(ShownExposure(), false);
         return;
     }
-    const Slot slot = SlotOf(&IntControl::nSliderId, nId);
-    if (slot == kSlotCount)
-        return;
-    m_slots[slot].nValue = m_sliders[slot].GetPos();
-    ShowInt(slot);
-    ApplySlot(slot);
+    const int nRow = TakeSliderPosition(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CGigEParamPage2::OnExposureEdit()
 {
     if (m_bFilling)
         return;
-    CString strText;
-    GetDlgItemText(IDC_EXPOSURE, strText);
-    CString strUnit;
-    GetDlgItemText(IDC_EXPOSURE_UNIT, strUnit);
-    const auto shown =
-        strUnit == CString(L"ms") ? CmosExposureScale::Unit::Milli : CmosExposureScale::Unit::Micro;
-    const double dTyped = std::wcstod(static_cast<LPCTSTR>(strText), nullptr);
-    CmosExposureScale::Unit unit = shown;
-    m_nExposure = static_cast<int>(m_scale.ExposureOfTyped(dTyped, shown, &unit));
-    // The text stays as typed while it is within the limits, so the user can go on typing.
-    CmosExposureScale::Unit displayUnit = shown;
-    const double dShown = m_scale.DisplayOf(static_cast<DWORD>(m_nExposure), &displayUnit);
-    if (displayUnit != shown || dShown != dTyped) {
-        ShowExposure(m_nExposure, true);
-    } else {
-        const bool bWasFilling = m_bFilling;
-        m_bFilling = true;
-        m_exposureSlider.SetPos(m_scale.PositionOf(static_cast<DWORD>(m_nExposure)));
-        m_bFilling = bWasFilling;
-    }
+    m_nExposure = static_cast<int>(TakeTypedExposure());
     CallBackend(NetlynxApi.QMGE_SetExposure, m_input.nIndex, m_nExposure);
 }
 
 void CGigEParamPage2::OnValueEdit(UINT nId)
 {
-    const Slot slot = SlotOf(&IntControl::nEditId, static_cast<int>(nId));
-    if (m_bFilling || slot == kSlotCount)
-        return;
-    BOOL bNumber = FALSE;
-    const int nTyped = static_cast<int>(GetDlgItemInt(static_cast<int>(nId), &bNumber, TRUE));
-    IntControl& control = m_slots[slot];
-    control.nValue = std::clamp(bNumber ? nTyped : 0, control.nEditMin, control.nEditMax);
-    if (!bNumber || control.nValue != nTyped) {
-        ShowInt(slot);
-    } else {
-        const bool bWasFilling = m_bFilling;
-        m_bFilling = true;
-        m_sliders[slot].SetPos(control.nValue);
-        m_bFilling = bWasFilling;
-    }
-    ApplySlot(slot);
-}
-
-void CGigEParamPage2::OnCrossLine()
-{
-    m_bCrossLine = IsChecked(*this, IDC_CROSSLINE);
-    ApplyCrossLine();
-}
-
-void CGigEParamPage2::OnCrossCentered()
-{
-    m_bCrossCentered = IsChecked(*this, IDC_CROSS_CENTERED);
-    ApplyCrossLine();
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetCrossLineCentered(m_bCrossCentered);
-}
-
-void CGigEParamPage2::OnAeLiving()
-{
-    m_bAeLiving = IsChecked(*this, IDC_AE_LIVING);
-    if (m_input.pCamera != nullptr)
-        m_input.pCamera->SetAEParam(m_bAeLiving);
+    const int nRow = TakeEditValue(nId);
+    if (nRow != kNoRow)
+        ApplySlot(static_cast<Slot>(nRow));
 }
 
 void CGigEParamPage2::TakeValues()
@@ -420,11 +323,4 @@ void CGigEParamPage2::GetOpenValues(GigEDialogValues* p) const
     p->nSaturation = v[kSaturation];
     p->nSharpness = v[kSharpness];
     p->nGamma = v[kGamma];
-}
-
-BOOL CGigEParamPage2::PreTranslateMessage(MSG* pMsg)
-{
-    if (IsEnterKeyDown(pMsg))
-        return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
 }

@@ -11,12 +11,11 @@
 #pragma once
 
 #include "ccd/CcdDialogValues.h"
-#include "cmos/CmosExposureScale.h"
+#include "cmos/CSliderPage.h"
 
 #include "mfc/CCommonControls.h"
-#include "mfc/CDialog.h"
 
-class CCcdParamPage1 : public CDialog {
+class CCcdParamPage1 : public CSliderPage {
 public:
     enum { IDD = 242 };
     static constexpr int IDC_EXPOSURE_SLIDER = 1004;
@@ -45,9 +44,6 @@ public:
     static constexpr int IDC_SHARPNESS = 1120;
     static constexpr int IDC_SATURATION_SLIDER = 1015;
     static constexpr int IDC_SATURATION = 1121;
-    static constexpr int IDC_CROSSLINE = 1000;
-    static constexpr int IDC_CROSS_CENTERED = 1146;
-    static constexpr int IDC_AE_LIVING = 1176;
     static constexpr UINT IDS_GAIN = 47095;
 
     CCcdParamPage1();
@@ -66,25 +62,12 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
-    afx_msg void OnCrossLine();
-    afx_msg void OnCrossCentered();
-    afx_msg void OnAeLiving();
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One integer slider with its edit; nValue is the page's current value.
-    struct IntControl {
-        int nSliderId;
-        int nEditId;
-        int nMin, nMax;
-        int nValue;
-    };
     enum Slot {
         kContrast,
         kGainR,
@@ -108,23 +91,15 @@ private:
     void ReadInitialValues();
     void AdaptToCamera();
     void ShowAll();
-    // Puts a value into an edit and its slider without running the edit's handler.
-    void ShowInt(Slot slot);
-    void ShowExposure(DWORD dwExposure, bool bMoveSlider);
     void ApplySlot(Slot slot);
     // Sends a copy of the camera's record with the page's exposure, gains and AD gain.
     void ApplyCapInfo();
-    void ApplyCrossLine();
     CapInfo WorkRecord() const;
-    Slot SlotOf(int IntControl::*pId, int nId) const;
 
     CcdDialogInput m_input;
     CmosExposureScale m_exposure;
     IntControl m_slots[kSlotCount] = {};
     CSliderCtrl m_sliders[kSlotCount];
-    CSliderCtrl m_exposureSlider;
     DWORD m_dwExposure = 0;
     Values m_open;
-    int m_bCrossLine = 0, m_bCrossCentered = 0, m_bAeLiving = 0;
-    bool m_bFilling = false;
 };

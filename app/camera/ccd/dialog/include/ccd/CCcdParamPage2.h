@@ -10,10 +10,11 @@
 
 #include "ccd/CcdDialogValues.h"
 
-#include "mfc/CControls.h"
-#include "mfc/CDialog.h"
+#include "cmos/CParamPage.h"
 
-class CCcdParamPage2 : public CDialog {
+#include "mfc/CControls.h"
+
+class CCcdParamPage2 : public CParamPage {
 public:
     enum { IDD = 243 };
     static constexpr int IDC_FLIP = 1002;
@@ -42,9 +43,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnFlipChange();
     afx_msg void OnColorModeChange();
     afx_msg void OnAeLevelChange();

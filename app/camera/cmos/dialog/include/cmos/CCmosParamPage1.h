@@ -10,13 +10,12 @@
 // Thread context: bound to the user-interface thread.
 #pragma once
 
-#include "cmos/CmosExposureScale.h"
+#include "cmos/CSliderPage.h"
 #include "cmos/CmosParamValues.h"
 
 #include "mfc/CCommonControls.h"
-#include "mfc/CDialog.h"
 
-class CCmosParamPage1 : public CDialog {
+class CCmosParamPage1 : public CSliderPage {
 public:
     enum { IDD = 240 };
     static constexpr int IDC_EXPOSURE_SLIDER = 1004;
@@ -50,10 +49,7 @@ public:
     static constexpr int IDC_VLINE = 1118;
     static constexpr int IDC_HLINE_SLIDER = 1011;
     static constexpr int IDC_HLINE = 1119;
-    static constexpr int IDC_CROSSLINE = 1000;
-    static constexpr int IDC_CROSS_CENTERED = 1146;
     static constexpr int IDC_OFF_CENTER = 1148;
-    static constexpr int IDC_AE_LIVING = 1176;
     static constexpr UINT IDS_BEST_BRIGHTNESS = 47116;
     static constexpr UINT IDS_HDR_VALUE = 47118;
 
@@ -73,27 +69,13 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
-    afx_msg void OnCrossLine();
-    afx_msg void OnCrossCentered();
     afx_msg void OnOffCenter();
-    afx_msg void OnAeLiving();
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One integer slider with its edit; nValue is the page's current value.
-    struct IntControl {
-        int nSliderId;
-        int nEditId;
-        int nSliderMin, nSliderMax;
-        int nEditMin, nEditMax;
-        int nValue;
-    };
     enum Slot {
         kContrast,
         kGamma,
@@ -122,27 +104,19 @@ private:
     void SetUpRanges();
     void AdaptToType();
     void ShowAll();
-    // Puts a value into an edit and its slider without running the edit's handler.
-    void ShowInt(Slot slot);
-    void ShowExposure(DWORD dwExposure, bool bMoveSlider);
     // Applies one value to the camera.
     void ApplySlot(Slot slot);
     // Sends the record with the page's exposure, gain and offsets (QM_SetCapInfo).
     void ApplyCapInfo();
-    void ApplyCrossLine();
-    // The slot whose slider (&IntControl::nSliderId) or edit has the id; kSlotCount for none.
-    Slot SlotOf(int IntControl::*pId, int nId) const;
+    void ApplyCrossLine() override;
 
     CmosDialogInput m_input;
     CmosExposureScale m_exposure;
     IntControl m_slots[kSlotCount] = {};
     CSliderCtrl m_sliders[kSlotCount];
-    CSliderCtrl m_exposureSlider;
     DWORD m_dwExposure = 0;
     Values m_open;
     CapInfo m_work; // the record sent to Pixlynx: a copy of the camera's
     int m_bOffCenter = 0;
-    int m_bCrossLine = 0, m_nCrossX = 0, m_nCrossY = 0, m_bCrossCentered = 0;
-    int m_bAeLiving = 0;
-    bool m_bFilling = false;
+    int m_nCrossX = 0, m_nCrossY = 0;
 };

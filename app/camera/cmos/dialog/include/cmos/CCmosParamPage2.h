@@ -7,10 +7,11 @@
 
 #include "cmos/CmosParamValues.h"
 
-#include "mfc/CControls.h"
-#include "mfc/CDialog.h"
+#include "cmos/CParamPage.h"
 
-class CCmosParamPage2 : public CDialog {
+#include "mfc/CControls.h"
+
+class CCmosParamPage2 : public CParamPage {
 public:
     enum { IDD = 241 };
     static constexpr int IDC_FLIP = 1002;
@@ -47,9 +48,6 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnFlipChange();
     afx_msg void OnColorModeChange();
     afx_msg void OnColorAdjustChange();

@@ -10,10 +10,11 @@
 
 #include "gige/GigEDialogValues.h"
 
-#include "mfc/CControls.h"
-#include "mfc/CDialog.h"
+#include "cmos/CParamPage.h"
 
-class CGigEParamPage1 : public CDialog {
+#include "mfc/CControls.h"
+
+class CGigEParamPage1 : public CParamPage {
 public:
     enum { IDD = 257 };
     static constexpr int IDC_PACKET_DELAY = 1184;
@@ -44,8 +45,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
     afx_msg void OnSetPacketDelay();
     afx_msg void OnSetPacketSize();
     afx_msg void OnWatchdog();

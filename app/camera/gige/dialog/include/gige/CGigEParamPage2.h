@@ -10,13 +10,14 @@
 // Thread context: bound to the user-interface thread.
 #pragma once
 
-#include "cmos/CmosExposureScale.h"
+#include "cmos/CSliderPage.h"
 #include "gige/GigEDialogValues.h"
 
 #include "mfc/CCommonControls.h"
-#include "mfc/CDialog.h"
 
-class CGigEParamPage2 : public CDialog {
+#include <algorithm>
+
+class CGigEParamPage2 : public CSliderPage {
 public:
     enum { IDD = 258 };
     static constexpr int IDC_EXPOSURE_SLIDER = 1004;
@@ -46,10 +47,7 @@ public:
     static constexpr int IDC_VLINE = 1118;
     static constexpr int IDC_HLINE_SLIDER = 1011;
     static constexpr int IDC_HLINE = 1119;
-    static constexpr int IDC_CROSSLINE = 1000;
-    static constexpr int IDC_CROSS_CENTERED = 1146;
     static constexpr int IDC_OFFSET_CENTERED = 1148;
-    static constexpr int IDC_AE_LIVING = 1176;
 
     CGigEParamPage2();
     ~CGigEParamPage2() override;
@@ -65,26 +63,12 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
-    afx_msg void OnCrossLine();
-    afx_msg void OnCrossCentered();
-    afx_msg void OnAeLiving();
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One integer slider with its edit; nValue is the page's current value.
-    struct IntControl {
-        int nSliderId;
-        int nEditId;
-        int nSliderMin, nSliderMax;
-        int nEditMin, nEditMax;
-        int nValue;
-    };
     enum Slot {
         kContrast,
         kGlobalGain,
@@ -105,21 +89,16 @@ private:
     void ReadInitialValues();
     void AdaptToCamera();
     void ShowAll();
-    void ShowInt(Slot slot);
-    void ShowExposure(int nExposure, bool bMoveSlider);
     void ApplySlot(Slot slot);
-    void ApplyCrossLine();
-    Slot SlotOf(int IntControl::*pId, int nId) const;
+    // The exposure the edit shows: the page's, never below 0.
+    DWORD ShownExposure() const { return static_cast<DWORD>(std::max(m_nExposure, 0)); }
 
     GigEDialogInput m_input;
     CmosExposureScale m_scale;
     IntControl m_slots[kSlotCount] = {};
     int m_openValues[kSlotCount] = {};
     CSliderCtrl m_sliders[kSlotCount];
-    CSliderCtrl m_exposureSlider;
     int m_nExposure = 0;
     int m_nOpenExposure = 0;
-    int m_bCrossLine = 0, m_bCrossCentered = 0, m_bAeLiving = 0;
     int m_bOpenCrossLine = 0, m_bOpenCrossCentered = 0, m_bOpenAeLiving = 0;
-    bool m_bFilling = false;
 };
