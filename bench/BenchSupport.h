@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -203,6 +204,35 @@ inline int RunBenchmarks(int argc, char** argv, std::function<void(const Run&)> 
     summarise();
     benchmark::Shutdown();
     return 0;
+}
+
+// One line of a comparison over interleaved rounds: "  <ours> a ms, <reference> b ms, OpenCV /
+// ours = r", ours padded to nNameWidth; nothing when either figure is missing.
+inline void PrintOpenCvRatio(const Figures& seconds, const char* reference, const char* ours,
+                             int nNameWidth)
+{
+    double ratio = 0;
+    if (!Ratio(seconds, reference, ours, &ratio)) {
+        return;
+    }
+    std::printf("  %-*s %.2f ms, %s %.2f ms, OpenCV / ours = %.2f\n", nNameWidth, ours,
+                seconds.at(ours) * 1e3, reference, seconds.at(reference) * 1e3, ratio);
+}
+
+// The body of main for a program of interleaved rounds: runs the benchmarks, keeps the round
+// medians of every timed run and hands them to summarise for the closing lines.
+inline int RunRoundBenchmarks(int argc, char** argv,
+                              const std::function<void(const Figures&)>& summarise)
+{
+    Figures seconds;
+    return RunBenchmarks(
+        argc, argv,
+        [&](const Run& run) {
+            if (IsTimedRun(run) && !run.error_occurred) {
+                KeepRoundMedians(run, seconds);
+            }
+        },
+        [&] { summarise(seconds); });
 }
 
 } // namespace bench

@@ -81,33 +81,15 @@ void BM_FpgaCoreRounds(benchmark::State& state)
 
 BENCHMARK(BM_FpgaCoreRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void PrintRatio(const bench::Figures& s, const char* reference, const char* ours)
-{
-    double ratio = 0;
-    if (bench::Ratio(s, reference, ours, &ratio)) {
-        std::printf("  %-12s %.2f ms, %s %.2f ms, OpenCV / ours = %.2f\n", ours, s.at(ours) * 1e3,
-                    reference, s.at(reference) * 1e3, ratio);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    bench::Figures figures;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred) {
-                bench::KeepRoundMedians(run, figures);
-            }
-        },
-        [&] {
-            std::printf("FPGA core conversion %dx%d on one thread (median of interleaved "
-                        "rounds):\n",
-                        kWidth, kHeight);
-            PrintRatio(figures, "OpenCV GRBG + flip 1", "core flip 0");
-            PrintRatio(figures, "OpenCV GRBG + flip 0", "core flip 3");
-        });
+    return bench::RunRoundBenchmarks(argc, argv, [](const bench::Figures& seconds) {
+        std::printf("FPGA core conversion %dx%d on one thread (median of interleaved rounds):\n",
+                    kWidth, kHeight);
+        bench::PrintOpenCvRatio(seconds, "OpenCV GRBG + flip 1", "core flip 0", 12);
+        bench::PrintOpenCvRatio(seconds, "OpenCV GRBG + flip 0", "core flip 3", 12);
+    });
 }

@@ -78,33 +78,15 @@ void BM_ModelDemosaicRounds(benchmark::State& state)
 
 BENCHMARK(BM_ModelDemosaicRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void PrintRatio(const bench::Figures& s, const char* reference, const char* ours)
-{
-    double ratio = 0;
-    if (!bench::Ratio(s, reference, ours, &ratio)) {
-        return;
-    }
-    std::printf("  %-15s %.2f ms, %s %.2f ms, OpenCV / ours = %.2f\n", ours, s.at(ours) * 1e3,
-                reference, s.at(reference) * 1e3, ratio);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    bench::Figures figures;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred) {
-                bench::KeepRoundMedians(run, figures);
-            }
-        },
-        [&] {
-            std::printf("model demosaics %dx%d on one thread (median of interleaved rounds):\n",
-                        kWidth, kHeight);
-            PrintRatio(figures, "OpenCV GB", "FPGA set C");
-            PrintRatio(figures, "OpenCV GR", "BayerToRgbMmx0");
-        });
+    return bench::RunRoundBenchmarks(argc, argv, [](const bench::Figures& seconds) {
+        std::printf("model demosaics %dx%d on one thread (median of interleaved rounds):\n", kWidth,
+                    kHeight);
+        bench::PrintOpenCvRatio(seconds, "OpenCV GB", "FPGA set C", 15);
+        bench::PrintOpenCvRatio(seconds, "OpenCV GR", "BayerToRgbMmx0", 15);
+    });
 }

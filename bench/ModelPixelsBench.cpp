@@ -104,35 +104,18 @@ void BM_GbrgRounds(benchmark::State& state)
 BENCHMARK(BM_Rgb565Rounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_GbrgRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void PrintRatio(const bench::Figures& s, const char* reference, const char* ours)
-{
-    double ratio = 0;
-    if (bench::Ratio(s, reference, ours, &ratio)) {
-        std::printf("  %-24s %.2f ms, %s %.2f ms, OpenCV / ours = %.2f\n", ours, s.at(ours) * 1e3,
-                    reference, s.at(reference) * 1e3, ratio);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    bench::Figures figures;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred) {
-                bench::KeepRoundMedians(run, figures);
-            }
-        },
-        [&] {
-            std::printf("model pixel conversions %dx%d on one thread (median of interleaved "
-                        "rounds):\n",
-                        kWidth, kHeight);
-            PrintRatio(figures, "OpenCV 565", "RGB565 to BGR");
-            for (const Variant& v : kVariants) {
-                PrintRatio(figures, "OpenCV GBRG", v.name);
-            }
-        });
+    return bench::RunRoundBenchmarks(argc, argv, [](const bench::Figures& seconds) {
+        std::printf("model pixel conversions %dx%d on one thread (median of interleaved "
+                    "rounds):\n",
+                    kWidth, kHeight);
+        bench::PrintOpenCvRatio(seconds, "OpenCV 565", "RGB565 to BGR", 24);
+        for (const Variant& v : kVariants) {
+            bench::PrintOpenCvRatio(seconds, "OpenCV GBRG", v.name, 24);
+        }
+    });
 }
