@@ -27,72 +27,65 @@ void BindChargelynx()
 
 // The log, and the real entries the logging ones forward to. Calls come from the test's
 // thread and from the stream thread, so the log has a lock.
-std::mutex g_logLock;
-std::vector<LoggedCall> g_log;
+cameratest::CallLog g_log;
 ChargelynxApiTable g_real;
 bool g_fakeWhiteBalance = false;
 int g_whiteBalance[3] = {};
 
-void Log(const char* name, std::vector<int> args)
-{
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.push_back({name, std::move(args)});
-}
-
 int WINAPI LogDoAwb(HANDLE h, int start, int mode, AutoAdjustDoneProc done, void* context)
 {
-    Log("QM_SetDoAWB", {start, mode});
+    g_log.Add("QM_SetDoAWB", {start, mode});
     return g_real.QM_SetDoAWB(h, start, mode, done, context);
 }
 
 int WINAPI LogDoAe(HANDLE h, int start, int mode, AutoAdjustDoneProc done, void* context)
 {
-    Log("QM_SetDoAE", {start, mode});
+    g_log.Add("QM_SetDoAE", {start, mode});
     return g_real.QM_SetDoAE(h, start, mode, done, context);
 }
 
 int WINAPI LogAwbRegion(HANDLE h, int start, int mode, AutoAdjustDoneProc done, void* context,
                         int l, int t, int r, int b)
 {
-    Log("QM_SetDoAWBInRegion", {l, t, r, b});
+    g_log.Add("QM_SetDoAWBInRegion", {l, t, r, b});
     return g_real.QM_SetDoAWBInRegion(h, start, mode, done, context, l, t, r, b);
 }
 
 int WINAPI LogAeRegion(HANDLE h, int start, int mode, AutoAdjustDoneProc done, void* context, int l,
                        int t, int r, int b)
 {
-    Log("QM_SetDoAEInRegion", {l, t, r, b});
+    g_log.Add("QM_SetDoAEInRegion", {l, t, r, b});
     return g_real.QM_SetDoAEInRegion(h, start, mode, done, context, l, t, r, b);
 }
 
 int WINAPI LogInitialize(LPCWSTR app, int* number, CapInfo* info, HANDLE* handle)
 {
-    Log("QM_Initialize", {number != nullptr ? *number : -1});
+    g_log.Add("QM_Initialize", {number != nullptr ? *number : -1});
     return g_real.QM_Initialize(app, number, info, handle);
 }
 
 int WINAPI LogFlip(HANDLE h, int mode)
 {
-    Log("QM_SetParamFlip", {mode});
+    g_log.Add("QM_SetParamFlip", {mode});
     return g_real.QM_SetParamFlip(h, mode);
 }
 
 int WINAPI LogColor(HANDLE h, int format)
 {
     const int result = g_real.QM_SetParamColor(h, format);
-    Log("QM_SetParamColor", {format, result});
+    g_log.Add("QM_SetParamColor", {format, result});
     return result;
 }
 
 int WINAPI LogResetAwb(HANDLE h, int r, int g, int b)
 {
-    Log("QM_ReSetAWBVal", {r, g, b});
+    g_log.Add("QM_ReSetAWBVal", {r, g, b});
     return g_real.QM_ReSetAWBVal(h, r, g, b);
 }
 
 int WINAPI LogHdr(HANDLE h, int on)
 {
-    Log("QM_SetHDR", {on});
+    g_log.Add("QM_SetHDR", {on});
     return g_real.QM_SetHDR(h, on);
 }
 
@@ -144,7 +137,7 @@ void CcdFixture::SetUp()
 
 void CcdFixture::TearDown()
 {
-    m_objects.clear();
+    m_objects.Clear();
     m_host.reset();
     if (g_real.QM_Initialize != nullptr)
         ChargelynxApi = g_real;
@@ -153,52 +146,37 @@ void CcdFixture::TearDown()
 
 CCcdCameraDevice* CcdFixture::Open(int nDevice)
 {
-    m_objects.push_back(std::make_unique<CCcdCameraDevice>(m_pView, nDevice));
-    CCcdCameraDevice* pCamera = m_objects.back().get();
-    pCamera->SetPictureFolder(m_app.Folder());
-    pCamera->SetVideoFolder(m_app.Folder());
-    return pCamera;
+    return m_objects.Keep(std::make_unique<CCcdCameraDevice>(m_pView, nDevice));
 }
 
 void CcdFixture::Destroy(CCcdCameraDevice* pCamera)
 {
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (it->get() == pCamera) {
-            m_objects.erase(it);
-            return;
-        }
-    }
+    m_objects.Destroy(pCamera);
 }
 
 CString CcdFixture::ConfigPath() const
 {
-    return m_app.Folder() + L"Config.ini";
+    return m_app.ConfigPath();
 }
 
 int CcdFixture::ReadConfig(const wchar_t* pszKey, int nDefault) const
 {
-    return static_cast<int>(::GetPrivateProfileIntW(L"CCD", pszKey, nDefault, ConfigPath()));
+    return m_app.ReadConfigInt(L"CCD", pszKey, nDefault);
 }
 
 void CcdFixture::WriteConfig(const wchar_t* pszKey, int nValue) const
 {
-    ::WritePrivateProfileStringW(L"CCD", pszKey, std::to_wstring(nValue).c_str(), ConfigPath());
+    m_app.WriteConfigInt(L"CCD", pszKey, nValue);
 }
 
 std::vector<LoggedCall> CcdFixture::Calls(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    std::vector<LoggedCall> calls;
-    for (const LoggedCall& call : g_log)
-        if (call.name == name)
-            calls.push_back(call);
-    return calls;
+    return g_log.Calls(name);
 }
 
 void CcdFixture::ClearCalls()
 {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.clear();
+    g_log.Clear();
 }
 
 void CcdFixture::ReportWhiteBalance(int r, int g, int b)

@@ -6,8 +6,10 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "CallLog.h"
 #include "CameraTestHost.h"
 #include "CameraTestSupport.h"
+#include "OwnedCameras.h"
 #include "ccd/CCcdCameraDevice.h"
 
 #include "user/DialogHook.h"
@@ -21,11 +23,7 @@
 
 namespace ccdtest {
 
-// One logged call: the entry's name and its int arguments after the handle.
-struct LoggedCall {
-    std::string name;
-    std::vector<int> args;
-};
+using cameratest::LoggedCall;
 
 class CcdFixture : public ::testing::Test {
 protected:
@@ -61,7 +59,7 @@ private:
     cameratest::ScopedLanguage m_language{0};
     platform::user::DialogHookScope m_dialogs;
     std::unique_ptr<cameratest::CameraTestHost> m_host;
-    std::vector<std::unique_ptr<CCcdCameraDevice>> m_objects;
+    cameratest::OwnedCameras<CCcdCameraDevice> m_objects{m_app};
 };
 
 // The colour (blue, green, red) of pixel (x, y) of a 24-bit bottom-up frame, y from the top.

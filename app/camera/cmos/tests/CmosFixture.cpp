@@ -52,7 +52,7 @@ void CmosFixture::SetUp()
 
 void CmosFixture::TearDown()
 {
-    m_objects.clear();
+    m_objects.Clear();
     m_host.reset();
     for (const auto& camera : m_cameras)
         Unplug(camera);
@@ -85,31 +85,22 @@ void CmosFixture::Unplug(const std::shared_ptr<platform::usb::SimCamera>& camera
 
 CCmosCameraDevice* CmosFixture::Open(int nDevice)
 {
-    m_objects.push_back(std::make_unique<CCmosCameraDevice>(m_pView, nDevice));
-    CCmosCameraDevice* pCamera = m_objects.back().get();
-    pCamera->SetPictureFolder(m_app.Folder());
-    pCamera->SetVideoFolder(m_app.Folder());
-    return pCamera;
+    return m_objects.Keep(std::make_unique<CCmosCameraDevice>(m_pView, nDevice));
 }
 
 void CmosFixture::Destroy(CCmosCameraDevice* pCamera)
 {
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (it->get() == pCamera) {
-            m_objects.erase(it);
-            return;
-        }
-    }
+    m_objects.Destroy(pCamera);
 }
 
 CString CmosFixture::ConfigPath() const
 {
-    return m_app.Folder() + L"Config.ini";
+    return m_app.ConfigPath();
 }
 
 int CmosFixture::ReadConfig(const wchar_t* pszKey, int nDefault) const
 {
-    return static_cast<int>(::GetPrivateProfileIntW(L"CMOS", pszKey, nDefault, ConfigPath()));
+    return m_app.ReadConfigInt(L"CMOS", pszKey, nDefault);
 }
 
 bool CmosFixture::HasConfigKey(const wchar_t* pszKey) const
@@ -119,7 +110,7 @@ bool CmosFixture::HasConfigKey(const wchar_t* pszKey) const
 
 void CmosFixture::WriteConfig(const wchar_t* pszKey, int nValue) const
 {
-    ::WritePrivateProfileStringW(L"CMOS", pszKey, std::to_wstring(nValue).c_str(), ConfigPath());
+    m_app.WriteConfigInt(L"CMOS", pszKey, nValue);
 }
 
 CString CmosFixture::ParamSetPath(const wchar_t* pszName) const

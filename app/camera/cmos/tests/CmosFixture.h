@@ -7,6 +7,7 @@
 
 #include "CameraTestHost.h"
 #include "CameraTestSupport.h"
+#include "OwnedCameras.h"
 #include "cmos/CCmosCameraDevice.h"
 
 #include "PixlynxApi.h"
@@ -61,7 +62,7 @@ private:
     platform::user::DialogHookScope m_dialogs;
     std::vector<std::shared_ptr<platform::usb::SimCamera>> m_cameras;
     std::unique_ptr<cameratest::CameraTestHost> m_host;
-    std::vector<std::unique_ptr<CCmosCameraDevice>> m_objects;
+    cameratest::OwnedCameras<CCmosCameraDevice> m_objects{m_app};
 };
 
 // The bytes of a file; empty when it cannot be read.

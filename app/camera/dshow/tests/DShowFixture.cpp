@@ -29,7 +29,7 @@ void DShowFixture::SetUp()
 
 void DShowFixture::TearDown()
 {
-    m_objects.clear();
+    m_objects.Clear();
     m_host.reset();
     unsetenv(platform::dshow::kSourcesVariable);
 }
@@ -41,21 +41,12 @@ void DShowFixture::PlugSources(const std::string& list)
 
 CDShowCameraDevice* DShowFixture::MakeCamera()
 {
-    m_objects.push_back(std::make_unique<CDShowCameraDevice>());
-    CDShowCameraDevice* pCamera = m_objects.back().get();
-    pCamera->SetPictureFolder(m_app.Folder());
-    pCamera->SetVideoFolder(m_app.Folder());
-    return pCamera;
+    return m_objects.Keep(std::make_unique<CDShowCameraDevice>());
 }
 
 void DShowFixture::Destroy(CDShowCameraDevice* pCamera)
 {
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (it->get() == pCamera) {
-            m_objects.erase(it);
-            return;
-        }
-    }
+    m_objects.Destroy(pCamera);
 }
 
 void DShowFixture::StartLive(CDShowCameraDevice* pCamera)
@@ -68,7 +59,7 @@ void DShowFixture::StartLive(CDShowCameraDevice* pCamera)
 
 int DShowFixture::ReadConfig(const wchar_t* pszSection, const wchar_t* pszKey, int nDefault) const
 {
-    return static_cast<int>(::GetPrivateProfileIntW(pszSection, pszKey, nDefault, ConfigPath()));
+    return m_app.ReadConfigInt(pszSection, pszKey, nDefault);
 }
 
 std::wstring DShowFixture::ReadConfigText(const wchar_t* pszSection, const wchar_t* pszKey) const

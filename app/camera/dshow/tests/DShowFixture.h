@@ -8,6 +8,7 @@
 #include "CCaptureGraph.h"
 #include "CameraTestHost.h"
 #include "CameraTestSupport.h"
+#include "OwnedCameras.h"
 #include "dshow/CDShowCameraDevice.h"
 
 #include "mfc/AfxWin.h"
@@ -40,7 +41,7 @@ protected:
     // Live video in the view with frames arriving.
     void StartLive(CDShowCameraDevice* pCamera);
 
-    CString ConfigPath() const { return m_app.Folder() + L"Config.ini"; }
+    CString ConfigPath() const { return m_app.ConfigPath(); }
     int ReadConfig(const wchar_t* pszSection, const wchar_t* pszKey, int nDefault = -12345) const;
     std::wstring ReadConfigText(const wchar_t* pszSection, const wchar_t* pszKey) const;
     void WriteConfig(const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue);
@@ -61,7 +62,7 @@ private:
     cameratest::ScopedLanguage m_language{0};
     platform::user::DialogHookScope m_dialogs;
     std::unique_ptr<cameratest::CameraTestHost> m_host;
-    std::vector<std::unique_ptr<CDShowCameraDevice>> m_objects;
+    cameratest::OwnedCameras<CDShowCameraDevice> m_objects{m_app};
 };
 
 } // namespace dshowcamtest

@@ -29,17 +29,10 @@ void BindNetlynx()
     (void)s_pLoader;
 }
 
-std::mutex g_logLock;
-std::vector<LoggedCall> g_log;
+cameratest::CallLog g_log;
 NetlynxApiTable g_real;
 std::map<int, std::optional<int>> g_types;
 std::vector<BYTE> g_record;
-
-void Log(const char* name, std::vector<int> args)
-{
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.push_back({name, std::move(args)});
-}
 
 int WINAPI LogType(int index, int* type)
 {
@@ -62,59 +55,59 @@ int WINAPI LogInfo(int index, BYTE* record)
 
 int WINAPI LogGain(int index, int gain)
 {
-    Log("QMGE_SetGain_A", {index, gain});
+    g_log.Add("QMGE_SetGain_A", {index, gain});
     return g_real.QMGE_SetGain_A(index, gain);
 }
 
 int WINAPI LogAwbRegion(int index, int apply, int measure, GigEAutoAdjustDoneProc done,
                         void* context, int x1, int y1, int x2, int y2)
 {
-    Log("QMGE_SetDoAWBInRegion", {x1, y1, x2, y2});
+    g_log.Add("QMGE_SetDoAWBInRegion", {x1, y1, x2, y2});
     return g_real.QMGE_SetDoAWBInRegion(index, apply, measure, done, context, x1, y1, x2, y2);
 }
 
 int WINAPI LogCaptureStart(int index, LPCWSTR path)
 {
     const int result = g_real.QMGE_CaptureStart(index, path);
-    Log("QMGE_CaptureStart", {index, result});
+    g_log.Add("QMGE_CaptureStart", {index, result});
     return result;
 }
 
 int WINAPI LogCaptureStop(int index)
 {
-    Log("QMGE_CaptureStop", {index});
+    g_log.Add("QMGE_CaptureStop", {index});
     return g_real.QMGE_CaptureStop(index);
 }
 
 int WINAPI LogPackageSize(int index, int size)
 {
-    Log("QMGE_SetPackageSize", {index, size});
+    g_log.Add("QMGE_SetPackageSize", {index, size});
     return g_real.QMGE_SetPackageSize(index, size);
 }
 
 int WINAPI LogColorMode(int index, int mode)
 {
     const int result = g_real.QMGE_SetColorMode(index, mode);
-    Log("QMGE_SetColorMode", {index, mode, result});
+    g_log.Add("QMGE_SetColorMode", {index, mode, result});
     return result;
 }
 
 int WINAPI LogHdr(int index, int on)
 {
     const int result = g_real.QMGE_HDR_Enable(index, on);
-    Log("QMGE_HDR_Enable", {index, on, result});
+    g_log.Add("QMGE_HDR_Enable", {index, on, result});
     return result;
 }
 
 int WINAPI LogExposure(int index, int value)
 {
-    Log("QMGE_SetExposure", {index, value});
+    g_log.Add("QMGE_SetExposure", {index, value});
     return g_real.QMGE_SetExposure(index, value);
 }
 
 int WINAPI LogContrast(int index, int value)
 {
-    Log("QMGE_SetContrast", {index, value});
+    g_log.Add("QMGE_SetContrast", {index, value});
     return g_real.QMGE_SetContrast(index, value);
 }
 
@@ -214,7 +207,7 @@ void GigEFixture::SetUp()
 
 void GigEFixture::TearDown()
 {
-    m_objects.clear();
+    m_objects.Clear();
     m_host.reset();
     if (g_real.QMGE_Initialize != nullptr) {
         NetlynxApi = g_real;
@@ -226,52 +219,37 @@ void GigEFixture::TearDown()
 
 CGigECameraDevice* GigEFixture::Open(int nIndex)
 {
-    m_objects.push_back(std::make_unique<CGigECameraDevice>(nIndex, m_pView));
-    CGigECameraDevice* pCamera = m_objects.back().get();
-    pCamera->SetPictureFolder(m_app.Folder());
-    pCamera->SetVideoFolder(m_app.Folder());
-    return pCamera;
+    return m_objects.Keep(std::make_unique<CGigECameraDevice>(nIndex, m_pView));
 }
 
 void GigEFixture::Destroy(CGigECameraDevice* pCamera)
 {
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it) {
-        if (it->get() == pCamera) {
-            m_objects.erase(it);
-            return;
-        }
-    }
+    m_objects.Destroy(pCamera);
 }
 
 CString GigEFixture::ConfigPath() const
 {
-    return m_app.Folder() + L"Config.ini";
+    return m_app.ConfigPath();
 }
 
 int GigEFixture::ReadConfig(const wchar_t* pszSection, const wchar_t* pszKey, int nDefault) const
 {
-    return static_cast<int>(::GetPrivateProfileIntW(pszSection, pszKey, nDefault, ConfigPath()));
+    return m_app.ReadConfigInt(pszSection, pszKey, nDefault);
 }
 
 void GigEFixture::WriteConfig(const wchar_t* pszSection, const wchar_t* pszKey, int nValue) const
 {
-    ::WritePrivateProfileStringW(pszSection, pszKey, std::to_wstring(nValue).c_str(), ConfigPath());
+    m_app.WriteConfigInt(pszSection, pszKey, nValue);
 }
 
 std::vector<LoggedCall> GigEFixture::Calls(const std::string& name)
 {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    std::vector<LoggedCall> calls;
-    for (const LoggedCall& call : g_log)
-        if (call.name == name)
-            calls.push_back(call);
-    return calls;
+    return g_log.Calls(name);
 }
 
 void GigEFixture::ClearCalls()
 {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.clear();
+    g_log.Clear();
 }
 
 void GigEFixture::ReportType(int nIndex, std::optional<int> type)

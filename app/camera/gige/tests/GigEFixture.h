@@ -7,8 +7,10 @@
 // Thread context: bound to the test's thread.
 #pragma once
 
+#include "CallLog.h"
 #include "CameraTestHost.h"
 #include "CameraTestSupport.h"
+#include "OwnedCameras.h"
 #include "gige/CGigECameraDevice.h"
 
 #include "camsim/CamSimServer.h"
@@ -24,10 +26,7 @@
 
 namespace gigetest {
 
-struct LoggedCall {
-    std::string name;
-    std::vector<int> args;
-};
+using cameratest::LoggedCall;
 
 class GigEFixture : public ::testing::Test {
 protected:
@@ -75,7 +74,7 @@ private:
     cameratest::ScopedLanguage m_language{0};
     platform::user::DialogHookScope m_dialogs;
     std::unique_ptr<cameratest::CameraTestHost> m_host;
-    std::vector<std::unique_ptr<CGigECameraDevice>> m_objects;
+    cameratest::OwnedCameras<CGigECameraDevice> m_objects{m_app};
 };
 
 // A stream port of this test program's own for camera nIndex.

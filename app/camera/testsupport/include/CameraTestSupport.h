@@ -30,6 +30,10 @@ public:
     // The program folder, with its trailing '/'.
     CString Folder() const { return CString(m_dir.WideFolder().c_str()); }
     const testsupport::TempDir& Dir() const { return m_dir; }
+    // The program folder's "Config.ini", and one int key of it (nDefault when it is missing).
+    CString ConfigPath() const { return Folder() + L"Config.ini"; }
+    int ReadConfigInt(const wchar_t* pszSection, const wchar_t* pszKey, int nDefault) const;
+    void WriteConfigInt(const wchar_t* pszSection, const wchar_t* pszKey, int nValue) const;
 
 private:
     testsupport::TempDir m_dir;

@@ -4,6 +4,7 @@
 #include "ProgramFolders.h"
 
 #include "mfc/CWinApp.h"
+#include "win32/profile.h"
 
 namespace cameratest {
 
@@ -24,6 +25,18 @@ ScopedAppFolder::ScopedAppFolder()
 ScopedAppFolder::~ScopedAppFolder()
 {
     appcore::SetProgramFolderForTesting(CString());
+}
+
+int ScopedAppFolder::ReadConfigInt(const wchar_t* pszSection, const wchar_t* pszKey,
+                                   int nDefault) const
+{
+    return static_cast<int>(::GetPrivateProfileIntW(pszSection, pszKey, nDefault, ConfigPath()));
+}
+
+void ScopedAppFolder::WriteConfigInt(const wchar_t* pszSection, const wchar_t* pszKey,
+                                     int nValue) const
+{
+    ::WritePrivateProfileStringW(pszSection, pszKey, std::to_wstring(nValue).c_str(), ConfigPath());
 }
 
 } // namespace cameratest

@@ -79,7 +79,7 @@ void UvcFixture::SetUp()
 
 void UvcFixture::TearDown()
 {
-    m_objects.clear();
+    m_objects.Clear();
     m_host.reset();
     if (g_real.QM_Initialize != nullptr)
         ClasslynxApi = g_real;
@@ -88,21 +88,17 @@ void UvcFixture::TearDown()
 
 CUvcCameraDevice* UvcFixture::Open(int nDevice)
 {
-    m_objects.push_back(std::make_unique<CUvcCameraDevice>(m_pView, nDevice));
-    CUvcCameraDevice* pCamera = m_objects.back().get();
-    pCamera->SetPictureFolder(m_app.Folder());
-    pCamera->SetVideoFolder(m_app.Folder());
-    return pCamera;
+    return m_objects.Keep(std::make_unique<CUvcCameraDevice>(m_pView, nDevice));
 }
 
 CString UvcFixture::ConfigPath() const
 {
-    return m_app.Folder() + L"Config.ini";
+    return m_app.ConfigPath();
 }
 
 void UvcFixture::WriteConfig(const wchar_t* pszKey, int nValue) const
 {
-    ::WritePrivateProfileStringW(L"UVC", pszKey, std::to_wstring(nValue).c_str(), ConfigPath());
+    m_app.WriteConfigInt(L"UVC", pszKey, nValue);
 }
 
 std::vector<std::pair<int, int>> UvcFixture::SetParams()

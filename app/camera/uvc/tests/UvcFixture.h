@@ -8,6 +8,7 @@
 
 #include "CameraTestHost.h"
 #include "CameraTestSupport.h"
+#include "OwnedCameras.h"
 #include "uvc/CUvcCameraDevice.h"
 
 #include "user/DialogHook.h"
@@ -51,7 +52,7 @@ private:
     cameratest::ScopedLanguage m_language{0};
     platform::user::DialogHookScope m_dialogs;
     std::unique_ptr<cameratest::CameraTestHost> m_host;
-    std::vector<std::unique_ptr<CUvcCameraDevice>> m_objects;
+    cameratest::OwnedCameras<CUvcCameraDevice> m_objects{m_app};
 };
 
 } // namespace uvctest
