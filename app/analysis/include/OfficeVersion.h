@@ -15,7 +15,15 @@ bool ProbeExcelVersion(CString* pVersion);
 CString CachedExcelVersion();
 // Forgets the kept version (tests only).
 void ResetCachedExcelVersionForTesting();
-// Whether the version writes ".xls" workbooks: "7.0", "8.0", "9.0", "10.0" or "11.0".
-bool IsOldExcelVersion(const CString& strVersion);
+// Whether the version writes ".xls" workbooks: "7.0", "8.0", "9.0", "10.0" or "11.0". Inline,
+// as the canvas, which links only the features' interface, keeps to the same rule.
+inline bool IsOldExcelVersion(const CString& strVersion)
+{
+    for (const wchar_t* pszOld : {L"11.0", L"10.0", L"9.0", L"8.0", L"7.0"}) {
+        if (strVersion == pszOld)
+            return true;
+    }
+    return false;
+}
 
 } // namespace analysis

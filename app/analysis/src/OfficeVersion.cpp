@@ -53,13 +53,4 @@ void ResetCachedExcelVersionForTesting()
     Cache() = VersionCache{};
 }
 
-bool IsOldExcelVersion(const CString& strVersion)
-{
-    for (const wchar_t* pszOld : {L"11.0", L"10.0", L"9.0", L"8.0", L"7.0"}) {
-        if (strVersion == pszOld)
-            return true;
-    }
-    return false;
-}
-
 } // namespace analysis

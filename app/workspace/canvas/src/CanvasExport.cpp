@@ -6,6 +6,7 @@
 #include "canvas/CImageCanvas.h"
 
 #include "CanvasInternal.h"
+#include "OfficeVersion.h"
 
 #include "cximage/CxImage.h"
 #include "win32/file.h"
@@ -56,15 +57,6 @@ CString FreeTemporaryName(const CString& strStem, const CString& strExtension)
     for (int n = 1; FileExists(strCandidate); ++n)
         strCandidate.Format(L"%s_T%d%s", strStem.GetString(), n, strExtension.GetString());
     return strCandidate;
-}
-
-bool IsOldExcel(const CString& strVersion)
-{
-    for (const wchar_t* pszOld : {L"11.0", L"10.0", L"9.0", L"8.0", L"7.0"}) {
-        if (strVersion == pszOld)
-            return true;
-    }
-    return false;
 }
 
 // The exporter's list of the canvas's objects, in list order.
@@ -132,7 +124,8 @@ CString CImageCanvas::ExportPicturePath(int* pFormat) const
 
 CString CImageCanvas::ExcelWorkbookPath()
 {
-    const CString strExtension = IsOldExcel(GetExcelVersion()) ? L".xls" : L".xlsx";
+    const CString strExtension =
+        analysis::IsOldExcelVersion(GetExcelVersion()) ? L".xls" : L".xlsx";
     if (exportOptions.m_bExportExcelOne) {
         if (!exportOptions.m_bExportExcelOneDefault &&
             !exportOptions.m_strExportExcelOneFile.IsEmpty())
