@@ -3,7 +3,6 @@
 #include "CDxfOverlay.h"
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
-#include "CThumbnailGrid.h"
 
 COfficeExporter::COfficeExporter()
     : m_pObjectList(nullptr), m_pCounterKinds(nullptr), m_nInsertPosition(14), m_nPictureWidth(0),
@@ -19,14 +18,4 @@ COfficeExporter::~COfficeExporter()
 CString CDxfOverlay::GetFilePath()
 {
     return m_strFilePath;
-}
-
-CThumbnailGrid::CThumbnailGrid() = default;
-
-CThumbnailGrid::~CThumbnailGrid() = default;
-
-BOOL CThumbnailGrid::Create(CWnd* pParent, int x, int y, DWORD dwStyle)
-{
-    const CSize size = GetSize();
-    return CStatic::Create(L"", dwStyle, CRect(x, y, x + size.cx, y + size.cy), pParent);
 }

@@ -6,7 +6,6 @@
 #include "CExportFileList.h"
 #include "COfficeExporter.h"
 #include "CPictureProcessor.h"
-#include "CThumbnailGrid.h"
 #include "CountDialogs.h"
 #include "OfficeVersion.h"
 #include "cximage/CxImage.h"
@@ -275,11 +274,6 @@ bool ProbeExcelVersion(CString* /*pVersion*/)
 }
 
 } // namespace analysis
-
-CSize CThumbnailGrid::GetSize() const
-{
-    return Script().thumbnailGridSize;
-}
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Stand-ins for the concrete classes of the image analysis and export features that the shell
-// and the workspace use: the picture processor, the Office exporter, the DXF overlay, the
-// composite bar's list of exported files and the size of the thumbnail grid.
+// and the workspace use: the picture processor, the Office exporter, the DXF overlay and the
+// composite bar's list of exported files.
 //
 // This library defines those classes' members in place of their subsystems, so a program links
 // either it or the real subsystem. Every call but the plain read GetFilePath is recorded, in
@@ -34,8 +34,6 @@ struct NeighbourScript {
     CString excelOdbcDriver;
     // What CExportFileList::Rescan finds in the export folder.
     std::vector<CString> exportFiles;
-    // What CThumbnailGrid::GetSize answers.
-    CSize thumbnailGridSize{0, 0};
     // What the counting dialogs answer (IDOK 1 or IDCANCEL 2), the region the region dialog
     // confirms, and the window the manual threshold dialog segments with before it answers
     // (a high below 0 leaves the counter alone); onCountDialog runs inside every dialog.

@@ -1,10 +1,9 @@
-// The thumbnail pane over its grid (the analysis features' double, whose size the test sets):
-// centring, the bars, scrolling to the end, growing after scrolling, and the white free area by
-// pixels.
+// The thumbnail pane over its grid, laid out to the size each case needs (cells of 100 x 120
+// pixels at zoom 1): centring, the bars, scrolling to the end, growing after scrolling, and the
+// white free area by pixels.
 #include "CThumbnailGrid.h"
 #include "CThumbnailPane.h"
 #include "ControlsTestSupport.h"
-#include "NeighbourDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +14,17 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 class ThumbnailPaneTest : public DialogTest<CHostDlg, kHostDialog> {
 protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        testdoubles::ResetNeighbours();
-    }
     void TearDown() override
     {
         if (m_pane.GetSafeHwnd())
             m_pane.DestroyWindow();
         DialogTest::TearDown();
     }
-    void CreatePane(CSize grid, CSize pane = CSize(300, 200))
+    void CreatePane(int nRows, int nColumns, CSize pane = CSize(300, 200))
     {
-        testdoubles::Script().thumbnailGridSize = grid;
         ASSERT_TRUE(m_pane.Create(&m_dlg, CRect(CPoint(10, 10), pane), WS_CHILD | WS_VISIBLE));
+        m_pane.GetGrid()->SetLayout(nRows, nColumns);
+        m_pane.Refresh();
     }
     CRect InPane(CWnd* pWnd) const
     {
@@ -44,7 +39,7 @@ protected:
 
 TEST_F(ThumbnailPaneTest, ASmallerGridIsCentredWithoutBarsOnWhite)
 {
-    CreatePane(CSize(100, 120));
+    CreatePane(1, 1);
     EXPECT_EQ(m_pane.GetDlgCtrlID(), 0xFFFF);
     EXPECT_FALSE(m_pane.GetHorizontalBar().IsWindowVisible());
     EXPECT_FALSE(m_pane.GetVerticalBar().IsWindowVisible());
@@ -58,11 +53,11 @@ TEST_F(ThumbnailPaneTest, ASmallerGridIsCentredWithoutBarsOnWhite)
 
 TEST_F(ThumbnailPaneTest, AWideGridScrollsToItsEndAndBackOnGrowing)
 {
-    CreatePane(CSize(600, 150));
+    CreatePane(1, 6);
     EXPECT_TRUE(m_pane.GetHorizontalBar().IsWindowVisible());
-    EXPECT_FALSE(m_pane.GetVerticalBar().IsWindowVisible()) << "184 rows left hold 150";
+    EXPECT_FALSE(m_pane.GetVerticalBar().IsWindowVisible()) << "184 rows left hold 120";
     EXPECT_EQ(InPane(&m_pane.GetHorizontalBar()), CRect(0, 184, 300, 200));
-    EXPECT_EQ(InPane(m_pane.GetInnerStatic()), CRect(0, 25, 300, 175));
+    EXPECT_EQ(InPane(m_pane.GetInnerStatic()), CRect(0, 40, 300, 160));
     m_pane.SendMessage(WM_HSCROLL, SB_BOTTOM,
                        reinterpret_cast<LPARAM>(m_pane.GetHorizontalBar().m_hWnd));
     EXPECT_EQ(m_pane.GetLayout().offset.x, 300);
@@ -75,7 +70,7 @@ TEST_F(ThumbnailPaneTest, AWideGridScrollsToItsEndAndBackOnGrowing)
 
 TEST_F(ThumbnailPaneTest, AGridLargerBothWaysShowsBothBarsAndAWhiteCorner)
 {
-    CreatePane(CSize(600, 400));
+    CreatePane(4, 6);
     EXPECT_TRUE(m_pane.GetHorizontalBar().IsWindowVisible());
     EXPECT_TRUE(m_pane.GetVerticalBar().IsWindowVisible());
     EXPECT_EQ(InPane(&m_pane.GetVerticalBar()), CRect(284, 0, 300, 184));
