@@ -123,4 +123,13 @@ CameraBehaviour::MakeFrame(const FrameRequest& request)
     return request.raw.Frame(request.sensor, request.settings, request.scene, request.sequence);
 }
 
+std::optional<uint32_t> CameraBehaviour::FirmwareChunkNumber(std::span<const uint8_t> block) const
+{
+    const auto eeprom = protocol::DecodeEeprom(block);
+    if (!eeprom || eeprom->operation != protocol::kFirmwareChunk) {
+        return std::nullopt;
+    }
+    return eeprom->number;
+}
+
 } // namespace usbsim

@@ -240,10 +240,10 @@ std::optional<CameraModel::Block> CameraModel::HandleEeprom(const protocol::Eepr
 bool CameraModel::RefusesCommand(std::span<const uint8_t> data)
 {
     std::lock_guard lock(m_lock);
-    return m_loader.Refuses(data, &m_state.firmware);
+    return m_loader.Refuses(m_behaviour->FirmwareChunkNumber(data), &m_state.firmware);
 }
 
-void CameraModel::FailFirmwareChunk(uint8_t sequence, uint32_t transfers)
+void CameraModel::FailFirmwareChunk(uint32_t sequence, uint32_t transfers)
 {
     std::lock_guard lock(m_lock);
     m_loader.FailChunk(sequence, transfers);

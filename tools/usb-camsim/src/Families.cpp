@@ -35,6 +35,15 @@ const std::vector<FamilyRow>& Families()
           protocol::kTypeF300CFNew},
          nullptr,
          MakeFpgaCoreCamera},
+        {{protocol::kTypeQM120CFpga, protocol::kTypeTest, protocol::kTypeF1400CF,
+          protocol::kTypeF1000CF, protocol::kTypeSuperVX500, protocol::kTypeSuperVX130,
+          protocol::kTypeF120CFNew, protocol::kTypeU31400CII, protocol::kTypeF1400CFII,
+          protocol::kTypeU3120C, protocol::kTypeU31000C, protocol::kTypeU31400C},
+         nullptr,
+         MakeFpgaWideCamera},
+        {{protocol::kTypeQM130CFpga, protocol::kTypeQM130MFpga, protocol::kTypeF130MFNew},
+         nullptr,
+         MakeFpga130Camera},
     };
     return rows;
 }

@@ -13,24 +13,30 @@ void FirmwareLoader::Start(FirmwareUpload* upload) const
 
 bool FirmwareLoader::Take(const protocol::EepromBlock& chunk, FirmwareUpload* upload) const
 {
+    return TakeNumbered(chunk.number, 0xFF, chunk.data, upload);
+}
+
+bool FirmwareLoader::TakeNumbered(uint32_t number, uint32_t counterMax,
+                                  const protocol::EepromData& data, FirmwareUpload* upload) const
+{
     if (!upload->started) {
         return false;
     }
-    upload->outOfOrder |= chunk.number != static_cast<uint8_t>(upload->lastSequence + 1);
-    upload->lastSequence = chunk.number;
+    const uint32_t expected = upload->lastSequence == counterMax ? 0 : upload->lastSequence + 1;
+    upload->outOfOrder |= number != expected;
+    upload->lastSequence = number;
     ++upload->chunks;
-    const protocol::EepromData restored = protocol::RestoreFirmwareChunk(chunk.data);
+    const protocol::EepromData restored = protocol::RestoreFirmwareChunk(data);
     upload->bytes.insert(upload->bytes.end(), restored.begin(), restored.end());
     return true;
 }
 
-bool FirmwareLoader::Refuses(std::span<const uint8_t> data, FirmwareUpload* upload)
+bool FirmwareLoader::Refuses(std::optional<uint32_t> sequence, FirmwareUpload* upload)
 {
-    const auto block = protocol::DecodeEeprom(data);
-    if (!block || block->operation != protocol::kFirmwareChunk) {
+    if (!sequence) {
         return false;
     }
-    const auto failing = m_failing.find(block->number);
+    const auto failing = m_failing.find(*sequence);
     if (failing == m_failing.end() || failing->second == 0) {
         return false;
     }
@@ -39,7 +45,7 @@ bool FirmwareLoader::Refuses(std::span<const uint8_t> data, FirmwareUpload* uplo
     return true;
 }
 
-void FirmwareLoader::FailChunk(uint8_t sequence, uint32_t transfers)
+void FirmwareLoader::FailChunk(uint32_t sequence, uint32_t transfers)
 {
     m_failing[sequence] = transfers;
 }

@@ -8,14 +8,6 @@
 namespace usbsim::test {
 namespace {
 
-CameraConfig ConfigOf(uint16_t productId)
-{
-    CameraConfig config;
-    config.device.vendorId = protocol::kMakerVendorId;
-    config.device.productId = productId;
-    return config;
-}
-
 // A settings command carrying a 36-series record of the window.
 void ApplyRecord(CameraModel& model, uint32_t width, uint32_t height, uint16_t exposure,
                  uint8_t gain = 8)

@@ -5,12 +5,22 @@
 #include "usbsim/TestChart.h"
 
 #include "protocol/BlockCodec.h"
+#include "protocol/CameraTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace usbsim::test {
 
 namespace protocol = pixlynx::protocol;
+
+// A camera of the maker's vendor id and the product id.
+inline CameraConfig ConfigOf(uint16_t productId)
+{
+    CameraConfig config;
+    config.device.vendorId = pixlynx::protocol::kMakerVendorId;
+    config.device.productId = productId;
+    return config;
+}
 
 // A streaming window of the base camera at exposure lines and gain byte.
 inline protocol::SettingsImage Window(uint32_t width, uint32_t height, uint16_t exposure,

@@ -1,5 +1,6 @@
 // The command blocks of the FPGA camera core.
 #include "protocol/FpgaBlocks.h"
+#include "protocol/FpgaWideBlocks.h"
 
 #include "protocol/ByteOrder.h"
 
@@ -12,6 +13,10 @@ constexpr size_t kListFlags = 4;
 constexpr size_t kListCount = 5;
 constexpr size_t kListEntries = 6;
 constexpr size_t kEntrySize = 3;
+constexpr size_t kWideEntrySize = 4;
+
+static_assert(kListEntries + FPGA_LIST_ENTRIES * kWideEntrySize == FPGA_WIDE_LIST_SIZE);
+static_assert(FPGA_LIST_OFFSET + FPGA_WIDE_LIST_SIZE <= BLOCK_SIZE);
 
 } // namespace
 
@@ -24,7 +29,11 @@ Block EncodeFpgaControl(uint8_t code, uint16_t width, uint16_t height)
     return block;
 }
 
-Block EncodeFpgaSettings(const FpgaRegisterList& list)
+namespace {
+
+// The list in bytes 1 on of a command-16 block: entries of three bytes (u8 register) or, wide,
+// of four (u16 register).
+Block EncodeList(const FpgaRegisterList& list, bool wide)
 {
     Block block{};
     block[0] = kFpgaSettings;
@@ -33,15 +42,20 @@ Block EncodeFpgaSettings(const FpgaRegisterList& list)
     PutU16(out, kListWidth, list.width);
     out[kListFlags] = list.flags;
     out[kListCount] = list.count;
+    const size_t entrySize = wide ? kWideEntrySize : kEntrySize;
     for (size_t i = 0; i < FPGA_LIST_ENTRIES; ++i) {
-        uint8_t* entry = out + kListEntries + i * kEntrySize;
+        uint8_t* entry = out + kListEntries + i * entrySize;
         PutU16(entry, 0, list.entries[i].value);
-        entry[2] = list.entries[i].reg;
+        if (wide) {
+            PutU16(entry, 2, list.entries[i].reg);
+        } else {
+            entry[2] = static_cast<uint8_t>(list.entries[i].reg);
+        }
     }
     return block;
 }
 
-std::optional<FpgaRegisterList> DecodeFpgaSettings(std::span<const uint8_t> block)
+std::optional<FpgaRegisterList> DecodeList(std::span<const uint8_t> block, bool wide)
 {
     if (block.size() != BLOCK_SIZE || block[0] != kFpgaSettings) {
         return std::nullopt;
@@ -55,11 +69,34 @@ std::optional<FpgaRegisterList> DecodeFpgaSettings(std::span<const uint8_t> bloc
     if (list.count >= FPGA_LIST_ENTRIES) {
         return std::nullopt;
     }
+    const size_t entrySize = wide ? kWideEntrySize : kEntrySize;
     for (size_t i = 0; i < FPGA_LIST_ENTRIES; ++i) {
-        const uint8_t* entry = in + kListEntries + i * kEntrySize;
-        list.entries[i] = {GetU16(entry, 0), entry[2]};
+        const uint8_t* entry = in + kListEntries + i * entrySize;
+        list.entries[i] = {GetU16(entry, 0), wide ? GetU16(entry, 2) : uint16_t{entry[2]}};
     }
     return list;
+}
+
+} // namespace
+
+Block EncodeFpgaSettings(const FpgaRegisterList& list)
+{
+    return EncodeList(list, false);
+}
+
+std::optional<FpgaRegisterList> DecodeFpgaSettings(std::span<const uint8_t> block)
+{
+    return DecodeList(block, false);
+}
+
+Block EncodeFpgaWideSettings(const FpgaRegisterList& list)
+{
+    return EncodeList(list, true);
+}
+
+std::optional<FpgaRegisterList> DecodeFpgaWideSettings(std::span<const uint8_t> block)
+{
+    return DecodeList(block, true);
 }
 
 Block EncodeFpgaWord(uint8_t code, uint32_t value)

@@ -87,6 +87,9 @@ public:
     virtual std::chrono::nanoseconds FramePeriod(const SensorTraits& sensor,
                                                  const SensorSettings& settings) const;
     virtual std::shared_ptr<const platform::usb::SimFrame> MakeFrame(const FrameRequest& request);
+    // The sequence number of a firmware chunk packet of the camera's loader; none for any other
+    // block. The generic camera's loader takes EEPROM-kind chunk packets.
+    virtual std::optional<uint32_t> FirmwareChunkNumber(std::span<const uint8_t> block) const;
 };
 
 // The generic camera's gain of a settings image: gain code 96 and up carries code - 32 for all

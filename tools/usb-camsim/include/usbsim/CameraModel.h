@@ -58,7 +58,7 @@ public:
     // told (the stream does not change).
     void SetScene(Scene scene);
     // The loader refuses the next transfers transfers of firmware chunk sequence.
-    void FailFirmwareChunk(uint8_t sequence, uint32_t transfers);
+    void FailFirmwareChunk(uint32_t sequence, uint32_t transfers);
 
 private:
     using Block = protocol::Block;

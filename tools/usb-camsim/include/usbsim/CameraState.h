@@ -16,8 +16,9 @@ namespace protocol = pixlynx::protocol;
 // The firmware download as the camera's loader saw it (start packet, then numbered chunks).
 struct FirmwareUpload {
     bool started = false;
+    bool ended = false;  // an end packet came after the start (the FPGA loaders)
     uint32_t chunks = 0; // chunk packets taken
-    uint8_t lastSequence = 0;
+    uint32_t lastSequence = 0;
     bool outOfOrder = false;       // a chunk's sequence did not follow the one before
     uint32_t refusedTransfers = 0; // chunk transfers the loader was told to fail
     std::vector<uint8_t> bytes;    // the received image: 60 bytes a chunk, in the chunk's order

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 
 namespace usbsim {
@@ -23,14 +24,19 @@ public:
     void Start(FirmwareUpload* upload) const;
     // A chunk packet: false (the block is refused) when no upload was started.
     bool Take(const protocol::EepromBlock& chunk, FirmwareUpload* upload) const;
-    // Whether the transfer of these bytes is refused: a chunk packet of a failing sequence
-    // number, while it has refusals left; counts the refusal in upload.
-    bool Refuses(std::span<const uint8_t> data, FirmwareUpload* upload);
+    // A chunk numbered by a counter that wraps after counterMax (the FPGA loaders' forms): as
+    // Take; data is the packet's 60 bytes in the loader's group order.
+    bool TakeNumbered(uint32_t number, uint32_t counterMax, const protocol::EepromData& data,
+                      FirmwareUpload* upload) const;
+    // Whether the transfer of a chunk packet of this sequence number (none: not a chunk packet)
+    // is refused: a failing sequence number, while it has refusals left; counts the refusal in
+    // upload.
+    bool Refuses(std::optional<uint32_t> sequence, FirmwareUpload* upload);
     // The next transfers transfers of chunk sequence fail (0 takes it again).
-    void FailChunk(uint8_t sequence, uint32_t transfers);
+    void FailChunk(uint32_t sequence, uint32_t transfers);
 
 private:
-    std::map<uint8_t, uint32_t> m_failing;
+    std::map<uint32_t, uint32_t> m_failing;
 };
 
 } // namespace usbsim

@@ -156,19 +156,7 @@ private:
         if (!list) {
             return false;
         }
-        state.settings.width = list->width;
-        state.settings.height = list->height;
-        state.settings.flags = list->flags;
-        state.width = list->width;
-        state.height = list->height;
-        for (size_t i = 0; i < list->count; ++i) {
-            const protocol::FpgaRegisterEntry& entry = list->entries[i];
-            state.registerWrites.emplace_back(entry.reg, entry.value);
-            state.registers[entry.reg] = entry.value;
-        }
-        if ((list->flags & protocol::FLAG_TRIGGER_MASK) == 0) {
-            state.triggersPending = 0;
-        }
+        ApplyFpgaRegisterList(state, *list);
         return true;
     }
 
@@ -197,6 +185,23 @@ private:
 };
 
 } // namespace
+
+void ApplyFpgaRegisterList(CameraState& state, const protocol::FpgaRegisterList& list)
+{
+    state.settings.width = list.width;
+    state.settings.height = list.height;
+    state.settings.flags = list.flags;
+    state.width = list.width;
+    state.height = list.height;
+    for (size_t i = 0; i < list.count; ++i) {
+        const protocol::FpgaRegisterEntry& entry = list.entries[i];
+        state.registerWrites.emplace_back(entry.reg, entry.value);
+        state.registers[entry.reg] = entry.value;
+    }
+    if ((list.flags & protocol::FLAG_TRIGGER_MASK) == 0) {
+        state.triggersPending = 0;
+    }
+}
 
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity)
 {

@@ -3,6 +3,8 @@
 
 #include "usbsim/CameraBehaviour.h"
 
+#include "protocol/FpgaBlocks.h"
+
 #include <memory>
 
 namespace usbsim {
@@ -18,5 +20,15 @@ std::unique_ptr<CameraBehaviour> MakeSixteenBitCamera();
 // The FPGA camera core (device types 11, 22, 23 and 40): the command-coded block protocol, its
 // window and exposure from the register writes of the capture-settings block.
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity);
+// The FPGA core's capture-settings list applied: its header as the frame geometry and flags,
+// each counted entry a register write.
+void ApplyFpgaRegisterList(CameraState& state, const pixlynx::protocol::FpgaRegisterList& list);
+// The FPGA cameras with 16-bit sensor registers (device types 16, 18, 19, 20, 27, 29 and 33 to
+// 36, 38, 39): the core's commands with the wide register list and the firmware loader of the
+// 0xC3 / 0xC2 packets, its chunks numbered by one byte or, behind the USB3 bridge, a word.
+std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identity);
+// The FPGA 130 cameras (device types 12, 13 and 41): the core camera with their sensor origin
+// and skip register; type 41 keeps its light, freeze and contrast commands as family blocks.
+std::unique_ptr<CameraBehaviour> MakeFpga130Camera(const CameraIdentity& identity);
 
 } // namespace usbsim

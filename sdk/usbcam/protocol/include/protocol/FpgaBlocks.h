@@ -92,9 +92,11 @@ enum FpgaRegister : uint8_t {
 inline constexpr int kFpgaColumnBase = 32;
 inline constexpr int kFpgaRowBase = 20;
 
+// The register number is 8 bits in this list and 16 bits in the wide list of the cameras with
+// 16-bit sensor registers (protocol/FpgaWideBlocks.h).
 struct FpgaRegisterEntry {
     uint16_t value = 0;
-    uint8_t reg = 0;
+    uint16_t reg = 0;
     bool operator==(const FpgaRegisterEntry&) const = default;
 };
 

@@ -1,0 +1,168 @@
+// The simulated FPGA cameras with 16-bit sensor registers: the FPGA core camera's commands, with
+// the capture-settings block carrying the wide register list (protocol/FpgaWideBlocks.h) and the
+// firmware loader of the camera's kind. The window offsets, double window, exposure, line and
+// frame length and gains of the sensor follow the 16-bit registers; the frames go out in the
+// sensor's order (R G / G B, top row first).
+#include "ModelFamilies.h"
+
+#include "usbsim/FirmwareLoader.h"
+
+#include "protocol/DeviceTypes.h"
+#include "protocol/FpgaWideBlocks.h"
+
+#include <algorithm>
+
+namespace usbsim {
+namespace {
+
+namespace protocol = pixlynx::protocol;
+
+constexpr uint16_t kRegFirstRow = 0x3002;
+constexpr uint16_t kRegFirstColumn = 0x3004;
+constexpr uint16_t kRegFrameLength = 0x300A;
+constexpr uint16_t kRegLineLength = 0x300C;
+constexpr uint16_t kRegExposure = 0x3012;
+constexpr uint16_t kRegSkip = 0x3032;
+constexpr uint16_t kRegGreen = 0x3056;
+constexpr uint16_t kRegBlue = 0x3058;
+constexpr uint16_t kRegRed = 0x305A;
+constexpr double kUnityGain = 32.0;
+constexpr double kPixelClockMHz = 58.0;
+// The sensor origins of the camera sub-types: 0 and the others.
+constexpr uint32_t kColumnBase[2] = {0, 3};
+constexpr uint32_t kRowBase[2] = {2, 6};
+
+// The cameras whose loader numbers its chunks with a 16-bit word (the USB3 bridge); the others
+// number them with one byte.
+bool WordCounter(int deviceType)
+{
+    switch (deviceType) {
+    case protocol::kTypeSuperVX500:
+    case protocol::kTypeSuperVX130:
+    case protocol::kTypeU31400CII:
+    case protocol::kTypeU3120C:
+    case protocol::kTypeU31000C:
+    case protocol::kTypeU31400C:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class FpgaWideCamera : public CameraBehaviour {
+public:
+    explicit FpgaWideCamera(const CameraIdentity& identity)
+        : m_core(MakeFpgaCoreCamera(identity)),
+          m_counter(WordCounter(identity.deviceType) ? protocol::FpgaFirmwareCounter::Word
+                                                     : protocol::FpgaFirmwareCounter::Byte),
+          m_subType(identity.variant != 0 ? 1 : 0)
+    {}
+
+    SensorTraits Sensor(const CameraIdentity& identity) const override
+    {
+        SensorTraits traits = CameraBehaviour::Sensor(identity);
+        traits.lineOverhead = 0; // the line length register holds the whole line
+        traits.startClocks = 0;
+        traits.pixelClockMHz = {kPixelClockMHz, kPixelClockMHz, kPixelClockMHz};
+        return traits;
+    }
+
+    bool OnAnyBlock(CameraState& state, std::span<const uint8_t> data,
+                    std::optional<protocol::Block>* reply) override
+    {
+        if (data.size() != protocol::BLOCK_SIZE) {
+            return false;
+        }
+        if (!TakeWide(state, data)) {
+            return m_core->OnAnyBlock(state, data, reply);
+        }
+        protocol::Block block{};
+        std::copy(data.begin(), data.end(), block.begin());
+        state.familyBlocks.push_back(block);
+        return true;
+    }
+
+    std::optional<uint32_t> FirmwareChunkNumber(std::span<const uint8_t> block) const override
+    {
+        const auto chunk = protocol::DecodeFpgaFirmwareChunk(m_counter, block);
+        return chunk ? std::optional<uint32_t>(chunk->number) : std::nullopt;
+    }
+
+    SensorSettings SensorSettingsOf(const CameraState& state) const override
+    {
+        SensorSettings settings;
+        settings.width = state.settings.width;
+        settings.height = state.settings.height;
+        const auto offset = [&](uint16_t reg, uint32_t base) {
+            const uint32_t value = Register(state, reg, base);
+            return value > base ? value - base : 0;
+        };
+        settings.xOffset = offset(kRegFirstColumn, kColumnBase[m_subType]);
+        settings.yOffset = offset(kRegFirstRow, kRowBase[m_subType]);
+        settings.doubleWindow = Register(state, kRegSkip, 0) != 0;
+        settings.exposureLines = Register(state, kRegExposure, 0);
+        const uint32_t line = Register(state, kRegLineLength, 0);
+        const uint32_t frame = Register(state, kRegFrameLength, 0);
+        settings.hBlank = line > settings.width ? line - settings.width : 0;
+        settings.vBlank = frame > settings.height ? frame - settings.height : 0;
+        settings.speedMode = 0;
+        const auto gain = [&](uint16_t reg) {
+            return std::max(1.0, Register(state, reg, 32) / kUnityGain);
+        };
+        settings.gain = {gain(kRegRed), gain(kRegGreen), gain(kRegBlue)};
+        return settings;
+    }
+
+private:
+    static uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
+    {
+        auto found = state.registers.find(reg);
+        return found == state.registers.end() ? fallback : found->second;
+    }
+
+    // The blocks the wide cameras read otherwise than the core: the wide list and the loader's
+    // packets. False for every other block.
+    bool TakeWide(CameraState& state, std::span<const uint8_t> data) const
+    {
+        if (data[0] == protocol::kFpgaSettings) {
+            if (auto list = protocol::DecodeFpgaWideSettings(data)) {
+                ApplyFpgaRegisterList(state, *list);
+            } else {
+                ++state.refusedBlocks;
+            }
+            return true;
+        }
+        const FirmwareLoader loader;
+        if (auto begin = protocol::DecodeFpgaFirmwareMark(data)) {
+            if (*begin) {
+                loader.Start(&state.firmware);
+            } else {
+                state.firmware.ended = state.firmware.started;
+            }
+        } else if (auto chunk = protocol::DecodeFpgaFirmwareChunk(m_counter, data)) {
+            const uint32_t counterMax = m_counter == protocol::FpgaFirmwareCounter::Word
+                                            ? protocol::FPGA_FIRMWARE_WORD_COUNTER_MAX
+                                            : protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
+            if (!loader.TakeNumbered(chunk->number, counterMax, chunk->data, &state.firmware)) {
+                ++state.refusedBlocks;
+            }
+        } else {
+            return false;
+        }
+        state.firmwareBytes = state.firmware.bytes.size();
+        return true;
+    }
+
+    std::unique_ptr<CameraBehaviour> m_core;
+    protocol::FpgaFirmwareCounter m_counter;
+    int m_subType;
+};
+
+} // namespace
+
+std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identity)
+{
+    return std::make_unique<FpgaWideCamera>(identity);
+}
+
+} // namespace usbsim
