@@ -4,16 +4,21 @@
 #include "SurfaceImpl.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cwctype>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 namespace platform::gdi {
@@ -112,6 +117,40 @@ std::wstring_view FaceOf(const LOGFONTW& log)
     return std::wstring_view(log.lfFaceName, n);
 }
 
+// What one font has shaped so far, per character: the whole-pixel advance and the glyph runs
+// with the baseline at y = 0. Kept across realisations of equal fonts (a DC's font is often
+// created anew for every redraw) so a redraw shapes no character again.
+struct ShapedChars {
+    QHash<QString, double> advances;
+    QHash<QString, QList<QGlyphRun>> glyphRuns;
+};
+
+constexpr qsizetype kMaxShapedFonts = 256;
+constexpr qsizetype kMaxShapedChars = 8192;
+
+// The shaped characters of font. The caller holds the Qt font lock.
+ShapedChars& ShapedCharsOf(const QFont& font)
+{
+    static QHash<QFont, ShapedChars> shaped;
+    // Glyph runs hold the application's font engines: drop them when the application goes.
+    static const bool cleanup = [] {
+        qAddPostRoutine([] {
+            std::lock_guard guard(QtFontLock());
+            shaped.clear();
+        });
+        return true;
+    }();
+    (void)cleanup;
+    if (shaped.size() >= kMaxShapedFonts && !shaped.contains(font))
+        shaped.clear();
+    ShapedChars& chars = shaped[font];
+    if (chars.advances.size() >= kMaxShapedChars)
+        chars.advances.clear();
+    if (chars.glyphRuns.size() >= kMaxShapedChars)
+        chars.glyphRuns.clear();
+    return chars;
+}
+
 void Measure(RealizedFont* rf)
 {
     QFontMetricsF fm(rf->font);
@@ -207,9 +246,17 @@ std::vector<double> RealizedFont::CharAdvances(const QString& text) const
         return advances;
     }
     std::lock_guard guard(QtFontLock());
-    QFontMetricsF fm(font);
-    for (const QString& c : chars)
-        advances.push_back(std::round(fm.horizontalAdvance(c)));
+    QHash<QString, double>& known = ShapedCharsOf(font).advances;
+    std::optional<QFontMetricsF> fm;
+    for (const QString& c : chars) {
+        auto it = known.find(c);
+        if (it == known.end()) {
+            if (!fm)
+                fm.emplace(font);
+            it = known.insert(c, std::round(fm->horizontalAdvance(c)));
+        }
+        advances.push_back(*it);
+    }
     return advances;
 }
 
@@ -346,6 +393,39 @@ RECT PaintBounds(const QTransform& toDevice, const TextBox& box, const RealizedF
                 static_cast<LONG>(std::ceil(mapped.bottom()))};
 }
 
+// Whether the glyphs may come from the font's glyph run cache: only for unrotated text
+// whose font draws no lines through or under the glyphs, as those are drawn per call.
+bool UseGlyphCache(const RealizedFont& font, const TextPaint& paint)
+{
+    const char* everyChar = std::getenv("LUMIVUE_GDI_SHAPE_EVERY_CHAR");
+    if (everyChar && std::string_view(everyChar) == "1")
+        return false;
+    return paint.angle == 0 && !font.font.underline() && !font.font.strikeOut();
+}
+
+// The glyph runs of one character as drawText would lay them out, moved so the baseline
+// is at y = 0. The caller holds the Qt font lock.
+const QList<QGlyphRun>& CachedGlyphRuns(const RealizedFont& font, const QString& character)
+{
+    QHash<QString, QList<QGlyphRun>>& known = ShapedCharsOf(font.font).glyphRuns;
+    auto it = known.find(character);
+    if (it != known.end())
+        return *it;
+    QTextLayout layout(character, font.font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const double ascent = line.isValid() ? line.ascent() : 0;
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& pos : positions)
+            pos.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    return *known.insert(character, runs);
+}
+
 // Paints the cell background and the glyphs into a transparent image covering area (the
 // visible part of the text's bounds).
 QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPaint& paint,
@@ -367,9 +447,15 @@ QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPain
     p.setPen(QColor::fromRgb(0xFF000000u | paint.textRgb));
     const double baseline = box.top + font.ascent;
     double x = box.left;
+    const bool cached = UseGlyphCache(font, paint);
     const QStringList chars = Characters(text);
     for (int i = 0; i < chars.size(); ++i) {
-        p.drawText(QPointF(x, baseline), chars[i]);
+        if (cached) {
+            for (const QGlyphRun& run : CachedGlyphRuns(font, chars[i]))
+                p.drawGlyphRun(QPointF(x, baseline), run);
+        } else {
+            p.drawText(QPointF(x, baseline), chars[i]);
+        }
         if (static_cast<size_t>(i) < advances.size())
             x += advances[static_cast<size_t>(i)];
     }

@@ -58,6 +58,9 @@ struct TextPaint {
     uint32_t bkRgb = 0xFFFFFF;
 };
 // Returns the advance of the text in device pixels; false when the font cannot draw.
+// Unrotated text without underline or strike-out draws each character's cached glyph runs;
+// LUMIVUE_GDI_SHAPE_EVERY_CHAR=1 shapes every character on every call instead (the same
+// pixels, kept for comparison).
 bool PaintText(DeviceContext& dc, const RealizedFont& font, const QString& text,
                const TextPaint& paint, double* advance);
 
