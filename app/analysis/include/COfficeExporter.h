@@ -35,8 +35,10 @@ public:
     // Writes the results table and the picture, scaled by m_fPictureScale when it is greater
     // than 0, into a new Word document saved at strTarget.
     void ExportToWord(CString strTarget, CString strPicture);
-    // Writes the pictures of m_pPicturePaths into a document made from Word template
-    // m_nTemplateNumber and saves it at strTarget.
+    // Writes the m_nPictureCount pictures of m_pPicturePaths, each centred and
+    // m_nPictureWidth x m_nPictureHeight cm, two to a line, into a document made from Word
+    // template m_nTemplateNumber from its insert position on, saves it at strTarget and lists
+    // it; Word stays open with the document.
     void ExportPicturesToWordTemplate(CString strTarget);
     // The first installed ODBC driver whose name contains "Excel"; empty when none.
     CString FindExcelOdbcDriver();
@@ -61,4 +63,5 @@ private:
     void WriteDocument(COleDispatchDriver& word, const CString& strTarget,
                        const CString& strPicture);
     void WriteWordTable(COleDispatchDriver& document, COleDispatchDriver& selection);
+    void WritePictureDocument(COleDispatchDriver& word, const CString& strTarget);
 };

@@ -306,5 +306,49 @@ void COfficeExporter::WriteWordTable(COleDispatchDriver& document, COleDispatchD
     }
 }
 
-// The pictures-into-a-Word-template export is not built yet: nothing is written.
-void COfficeExporter::ExportPicturesToWordTemplate(CString /*strTarget*/) {}
+void COfficeExporter::ExportPicturesToWordTemplate(CString strTarget)
+{
+    COleDispatchDriver word;
+    if (!word.CreateDispatch(L"Word.Application")) {
+        analysis::ShowExportMessage(kIdsNoWordServer);
+        return;
+    }
+    try {
+        WritePictureDocument(word, strTarget);
+    } catch (CException* e) {
+        analysis::ReportAutomationFailure(e);
+        return;
+    }
+    analysis::ListExportedFile(strTarget);
+}
+
+// Two pictures share a line: five blanks follow a picture at an even place, two paragraph
+// marks one at an odd place.
+void COfficeExporter::WritePictureDocument(COleDispatchDriver& app, const CString& strTarget)
+{
+    namespace word = analysis::word;
+    CString strTemplate;
+    strTemplate.Format(L"%sTemplate%d.dot", appcore::ProgramFolder().GetString(),
+                       m_nTemplateNumber);
+    word::AddDocument(app, strTemplate, true);
+    COleDispatchDriver document = GetObject(app, word::kActiveDocument);
+    COleDispatchDriver selection = GetObject(app, word::kSelection);
+    m_nInsertPosition = analysis::TemplatePosition(L"WordTemplate%d", m_nTemplateNumber);
+    word::Move(selection, word::kMoveDown, word::kUnitLine, m_nInsertPosition);
+    COleDispatchDriver paragraph = GetObject(selection, word::kParagraphFormat);
+    const float fWidth = static_cast<float>(m_nPictureWidth) * word::kPointsPerCm;
+    const float fHeight = static_cast<float>(m_nPictureHeight) * word::kPointsPerCm;
+    const int nCount = m_pPicturePaths ? m_nPictureCount : 0;
+    for (int i = 0; i < nCount; ++i) {
+        paragraph.SetProperty(word::kAlignment, VT_I4, word::kAlignCenter);
+        word::AddSizedPicture(selection, m_pPicturePaths[i], fWidth, fHeight);
+        word::Move(selection, word::kMoveRight, word::kUnitCharacter, 1);
+        if (i % 2 == 1) {
+            word::TypeParagraph(selection);
+            word::TypeParagraph(selection);
+        } else {
+            word::TypeText(selection, L"     ");
+        }
+    }
+    word::SaveDocument(document, strTarget);
+}

@@ -16,12 +16,13 @@ constexpr wchar_t kGridStyle[] = L"网格型";
 
 } // namespace
 
-void AddDocument(COleDispatchDriver& app, const CString& strTemplate)
+void AddDocument(COleDispatchDriver& app, const CString& strTemplate, bool bNewTemplate)
 {
     app.SetProperty(kVisible, VT_BOOL, TRUE);
     COleDispatchDriver documents = GetObject(app, kDocuments);
     CallForObject(documents, kAdd, DISPATCH_METHOD,
-                  {Variant(strTemplate), Variant::Bool(false), Variant(LONG{0}), Variant()}, true);
+                  {Variant(strTemplate), Variant::Bool(bNewTemplate), Variant(LONG{0}), Variant()},
+                  true);
 }
 
 void Move(COleDispatchDriver& selection, DISPID move, LONG unit, LONG count)
@@ -37,7 +38,10 @@ void TypeText(COleDispatchDriver& selection, const CString& strText)
                            strText.GetString());
 }
 
-void AddPicture(COleDispatchDriver& selection, const CString& strPicture, float fScale)
+namespace {
+
+// The new inline shape of the picture at the selection, its aspect ratio unlocked.
+COleDispatchDriver InsertPicture(COleDispatchDriver& selection, const CString& strPicture)
 {
     COleDispatchDriver shapes = GetObject(selection, kInlineShapes);
     COleDispatchDriver range = GetObject(selection, kRange);
@@ -49,10 +53,31 @@ void AddPicture(COleDispatchDriver& selection, const CString& strPicture, float 
                         strPicture.GetString(), link.Get(), save.Get(), where.Get());
     COleDispatchDriver shape(pShape);
     shape.SetProperty(kLockAspectRatio, VT_I4, 0);
+    return shape;
+}
+
+} // namespace
+
+void AddPicture(COleDispatchDriver& selection, const CString& strPicture, float fScale)
+{
+    COleDispatchDriver shape = InsertPicture(selection, strPicture);
     if (fScale > 0) {
         shape.SetProperty(kScaleHeight, VT_R4, fScale);
         shape.SetProperty(kScaleWidth, VT_R4, fScale);
     }
+}
+
+void AddSizedPicture(COleDispatchDriver& selection, const CString& strPicture, float fWidth,
+                     float fHeight)
+{
+    COleDispatchDriver shape = InsertPicture(selection, strPicture);
+    shape.SetProperty(kWidth, VT_R4, fWidth);
+    shape.SetProperty(kHeight, VT_R4, fHeight);
+}
+
+void TypeParagraph(COleDispatchDriver& selection)
+{
+    selection.InvokeHelper(kTypeParagraph, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
 }
 
 void AddTable(COleDispatchDriver& document, COleDispatchDriver& selection, LONG rows, LONG columns)

@@ -48,6 +48,24 @@ for child in d.element.body.iterchildren():
             print('row', '|'.join(c.text for c in r.cells))
 )py";
 
+// Each paragraph's alignment and, in order, its texts and pictures (width x height in points).
+constexpr char kDumpParagraphRuns[] = R"py(
+import sys, docx
+d = docx.Document(sys.argv[1])
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+WP = '{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}'
+for p in d.paragraphs:
+    items = []
+    for r in p.runs:
+        for child in r._r:
+            if child.tag == W + 't':
+                items.append(repr(child.text))
+            elif child.tag == W + 'drawing':
+                e = child.find('.//' + WP + 'extent')
+                items.append('pic %.2fx%.2f' % (int(e.get('cx')) / 12700, int(e.get('cy')) / 12700))
+    print('centred' if p.alignment == 1 else 'left', ' '.join(items))
+)py";
+
 class OfficeExport : public officetest::OfficeFixture {
 protected:
     void SetUp() override
@@ -337,9 +355,63 @@ TEST_F(OfficeExport, WordFailuresShowOneMessage)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().front(), L"创建Word服务失败!");
     EXPECT_TRUE(m_files->m_paths.empty());
-    // The pictures-to-template export is not built yet: it writes nothing.
-    exporter.ExportPicturesToWordTemplate(m_dir.WidePath("Files/p.doc").c_str());
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Files" / "p.doc"));
+}
+
+// Template0.dot is missing, then a picture does not load, then Word cannot be created: one
+// message each, no document listed.
+TEST_F(OfficeExport, PicturesToTemplateFailuresShowOneMessage)
+{
+    COfficeExporter exporter;
+    exporter.m_nPictureWidth = 8;
+    exporter.m_nPictureHeight = 7;
+    exporter.m_pPicturePaths = new CString[1]{m_dir.WidePath("missing.png").c_str()};
+    exporter.m_nPictureCount = 1;
+    const std::wstring target = m_dir.WidePath("Files/p.doc");
+    exporter.ExportPicturesToWordTemplate(target.c_str());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages().front().find(L"Template0.dot"), std::wstring::npos) << Messages().front();
+    ClearMessages();
+    WriteWordTemplate(0, 1);
+    exporter.ExportPicturesToWordTemplate(target.c_str());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages().front().find(L"missing.png"), std::wstring::npos) << Messages().front();
+    ClearMessages();
+    platform::office::UnregisterOfficeServer(L"Word.Application");
+    exporter.ExportPicturesToWordTemplate(target.c_str());
+    platform::office::RegisterOfficeServers();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().front(), L"创建Word服务失败!");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(m_files->m_paths.empty());
+}
+
+TEST_F(OfficeExport, PicturesToTemplateTwoToALineCentredAtTheirSize)
+{
+    SKIP_WITHOUT_PYTHON_MODULE("docx", "python3-docx");
+    WriteWordTemplate(0, 2);
+    WriteSetting(L"WordTemplate0", L"Position", L"2");
+    COfficeExporter exporter;
+    exporter.m_nPictureWidth = 8;
+    exporter.m_nPictureHeight = 7;
+    exporter.m_pPicturePaths = new CString[3];
+    for (int i = 0; i < 3; ++i)
+        exporter.m_pPicturePaths[i] =
+            m_dir
+                .WriteFile("p" + std::to_string(i) + ".png",
+                           testsupport::SolidPng(40 + 10 * i, 30, 9, 9, 9))
+                .c_str();
+    exporter.m_nPictureCount = 3;
+    const std::wstring target = m_dir.WidePath("Files/pictures.doc");
+    exporter.ExportPicturesToWordTemplate(target.c_str());
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_EQ(exporter.m_nInsertPosition, 2);
+    ASSERT_EQ(m_files->m_paths.size(), 1u);
+    EXPECT_EQ(m_files->m_paths.front(), CString(target.c_str()));
+    const std::string dump = Dump(kDumpParagraphRuns, target);
+    const std::string picture = "pic 226.80x198.45";
+    const std::string expected = "left 'line 0'\nleft 'line 1'\ncentred " + picture + " '     ' " +
+                                 picture + "\ncentred \ncentred " + picture + " '     '\n";
+    EXPECT_NE(dump.find(expected), std::string::npos) << dump;
 }
 
 TEST_F(OfficeExport, ExportedFilesConvertInLibreOffice)
@@ -354,12 +426,21 @@ TEST_F(OfficeExport, ExportedFilesConvertInLibreOffice)
     const std::wstring document = m_dir.WidePath("Files/report.doc");
     exporter.ExportToExcel(workbook.c_str(), picture.c_str());
     exporter.ExportToWord(document.c_str(), picture.c_str());
+    WriteWordTemplate(0, 1);
+    const std::wstring pictures = m_dir.WidePath("Files/pictures.doc");
+    exporter.m_nPictureWidth = 8;
+    exporter.m_nPictureHeight = 7;
+    exporter.m_pPicturePaths = new CString[2]{picture.c_str(), picture.c_str()};
+    exporter.m_nPictureCount = 2;
+    exporter.ExportPicturesToWordTemplate(pictures.c_str());
     ASSERT_TRUE(Messages().empty()) << Messages().front();
     const std::string out = m_dir.Path().string();
     EXPECT_TRUE(
         testsupport::ConvertWithLibreOffice(std::filesystem::path(workbook).string(), "pdf", out));
     EXPECT_TRUE(
         testsupport::ConvertWithLibreOffice(std::filesystem::path(document).string(), "odt", out));
+    EXPECT_TRUE(
+        testsupport::ConvertWithLibreOffice(std::filesystem::path(pictures).string(), "odt", out));
 }
 
 } // namespace
