@@ -346,9 +346,11 @@ protected:
     // 32820: the print-at-calibrated-scale dialog; the canvas zooms to the printed size.
     afx_msg void OnScalePrint();
     // The Office exports of the active picture (LumivueViewOffice.cpp): its table and picture
-    // into Excel (32818) and Word (32819), and the Excel export settings (32858).
+    // into Excel (32818) and Word (32819), the Word template export (40008) and the Excel
+    // export settings (32858).
     afx_msg void OnExportExcel();
     afx_msg void OnExportWord();
+    afx_msg void OnExportWordTemplate();
     afx_msg void OnExcelExportSettings();
     // 35023: the measuring ruler's settings dialog.
     afx_msg void OnRulerSettings();

@@ -1,9 +1,11 @@
 // The view's Office commands: the active picture's measurement table (and picture) into Excel
-// and Word, and the Excel export settings dialog.
+// and Word, the Word template export and the Excel export settings dialog.
 #include "CLumivueView.h"
 #include "LumivueApp.h"
 
+#include "CCameraDevice.h"
 #include "CExcelExportDlg.h"
+#include "CWordTemplateExportDlg.h"
 #include "canvas/CImageCanvas.h"
 
 namespace {
@@ -38,6 +40,27 @@ void CLumivueView::OnExportExcel()
 void CLumivueView::OnExportWord()
 {
     if (CImageCanvas* pCanvas = GetActiveCanvas()) {
+        pCanvas->exportOptions = CurrentExportOptions();
+        pCanvas->ExportToWord();
+    }
+}
+
+// [Option] "ExportWordTemplateDlg" nonzero opens the pictures-to-Word-template dialog; 0 exports
+// the active picture's table into Word template 1. Nothing happens during live video.
+void CLumivueView::OnExportWordTemplate()
+{
+    if (m_pCamera && m_pCamera->IsPreviewing())
+        return;
+    int nTemplateDialog = 0;
+    theApp.m_settings.ReadInt(&nTemplateDialog, L"Option", L"ExportWordTemplateDlg", 0);
+    if (nTemplateDialog != 0) {
+        CWordTemplateExportDlg dlg;
+        dlg.DoModal();
+        return;
+    }
+    if (CImageCanvas* pCanvas = GetActiveCanvas()) {
+        pCanvas->exporter.m_nTemplateNumber = 1;
+        pCanvas->exporter.m_bUseTemplate = 1;
         pCanvas->exportOptions = CurrentExportOptions();
         pCanvas->ExportToWord();
     }
