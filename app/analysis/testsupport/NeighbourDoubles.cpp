@@ -8,6 +8,7 @@
 #include "CPictureProcessor.h"
 #include "CountDialogs.h"
 #include "OfficeVersion.h"
+#include "StitchDialog.h"
 #include "cximage/CxImage.h"
 #include "tallykit/CIMGCount.h"
 #include "testsupport/CallRecord.h"
@@ -317,4 +318,9 @@ void countdialogs::RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter,
     Record("countdialogs::RunCountResults", nWidth, nHeight,
            pCounter ? pCounter->getObjCounts() : -1, fScale, nDecimals, strUnit);
     DuringCountDialog();
+}
+
+void stitchdialog::RunImageStitching()
+{
+    testdoubles::NeighbourCalls().push_back("stitchdialog::RunImageStitching");
 }

@@ -1,6 +1,6 @@
 // Stand-ins for the concrete classes of the image analysis and export features that the shell
-// and the workspace use: the picture processor, the Office exporter, the DXF overlay and the
-// composite bar's list of exported files.
+// and the workspace use: the picture processor, the Office exporter, the DXF overlay, the
+// composite bar's list of exported files and the stitching dialog.
 //
 // This library defines those classes' members in place of their subsystems, so a program links
 // either it or the real subsystem. Every call but the plain read GetFilePath is recorded, in
