@@ -48,6 +48,7 @@ ON_COMMAND(32819, &CLumivueView::OnExportWord)
 ON_COMMAND(40008, &CLumivueView::OnExportWordTemplate)
 ON_COMMAND(32858, &CLumivueView::OnExcelExportSettings)
 ON_COMMAND(37015, &CLumivueView::OnFileInfo)
+ON_COMMAND(40005, &CLumivueView::OnImageStitching)
 ON_COMMAND_RANGE(shell::kFirstCountCommand, shell::kLastCountCommand, &CLumivueView::OnCountCommand)
 ON_UPDATE_COMMAND_UI_RANGE(shell::kFirstCountCommand, shell::kLastCountCommand,
                            &CLumivueView::OnUpdateCountCommand)

@@ -385,6 +385,9 @@ protected:
     afx_msg void OnUpdatePictureFileCommand(CCmdUI* pCmdUI);
     // 37015: the file information of the current canvas's picture.
     afx_msg void OnFileInfo();
+    // 40005: the stitching dialog, with or without a canvas; nothing while live video runs or
+    // a movie records.
+    afx_msg void OnImageStitching();
     // 37016 to 37033: the counting commands on the current canvas (LumivueViewCounting.cpp).
     afx_msg void OnCountCommand(UINT nID);
     afx_msg void OnUpdateCountCommand(CCmdUI* pCmdUI);

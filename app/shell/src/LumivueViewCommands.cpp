@@ -5,6 +5,7 @@
 
 #include "CCameraDevice.h"
 #include "CMainFrame.h"
+#include "StitchDialog.h"
 #include "ViewCommandState.h"
 #include "ViewDialogs.h"
 
@@ -232,6 +233,13 @@ void CLumivueView::OnCounterSettings()
         return;
     pCanvas->CancelTool();
     shell::GetViewDialogs().RunCounterDialog(pCanvas);
+}
+
+void CLumivueView::OnImageStitching()
+{
+    if (m_pCamera && (m_pCamera->IsPreviewing() || m_pCamera->IsRecording()))
+        return;
+    stitchdialog::RunImageStitching();
 }
 
 // The scale-bar tool is armed only after the dialog ends with OK; the previous tool is
