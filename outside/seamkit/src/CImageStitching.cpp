@@ -98,7 +98,7 @@ void CImageStitching::Run()
         previous = seamkit::Transposed(previous);
     for (size_t i = 1; i < pictures.size(); ++i) {
         if (m_bCancel)
-            return Finish(kFailureNoOverlap);
+            return Finish(kFailureStopped);
         seamkit::Plane current = seamkit::GreyPlane(pictures[i]);
         if (!m_bRow)
             current = seamkit::Transposed(current);
@@ -126,7 +126,7 @@ void CImageStitching::Run()
         static_cast<long long>(canvas.cx) * canvas.cy > kMaxPixels)
         return Finish(kFailureTooLarge);
     if (m_bCancel)
-        return Finish(kFailureNoOverlap);
+        return Finish(kFailureStopped);
     std::vector<BYTE> result = seamkit::Compose(pictures, placements, m_bRow, canvas);
     m_nProgress = kProgressBlended;
     const RECT effective = seamkit::LargestCoveredRect(placements, width, height, canvas);

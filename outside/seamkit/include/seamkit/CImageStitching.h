@@ -37,6 +37,7 @@ public:
         kFailureSizes,      // pictures of different sizes
         kFailureNoOverlap,  // a neighbouring pair without a credible overlap
         kFailureTooLarge,   // the stitched picture would exceed kMaxSide or kMaxPixels
+        kFailureStopped,    // the destructor stopped the run
     };
     // Largest side and pixel count of a stitched picture.
     static constexpr int kMaxSide = 65535;
