@@ -494,6 +494,10 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point)
             CControlBar::OnLButtonDown(nFlags, point);
         return;
     }
+    // The idle update that shows a command's state waits for an empty queue, which a busy
+    // window (live video) may put off well after the state changed: the press is judged by the
+    // state the command has now, not by the one last shown.
+    UpdateButtonState(i);
     Button& button = m_buttons[static_cast<size_t>(i)];
     if (button.nStyle & TBBS_DISABLED)
         return;
@@ -671,8 +675,25 @@ void CToolBar::SendDropDown(int nIndex)
 
 // --- Command UI ---
 
+void CToolBar::UpdateButtonState(int nIndex)
+{
+    CFrameWnd* pTarget = DYNAMIC_DOWNCAST(CFrameWnd, GetOwner());
+    if (!pTarget)
+        pTarget = AfxGetParentFrame(this);
+    const Button& button = m_buttons[static_cast<size_t>(nIndex)];
+    if (!pTarget || (button.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)))
+        return;
+    CToolCmdUI state;
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(GetCount());
+    state.m_nIndex = static_cast<UINT>(nIndex);
+    state.m_nID = button.nID;
+    state.DoUpdate(pTarget, m_bDisableIfNoHndler);
+}
+
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {
+    m_bDisableIfNoHndler = bDisableIfNoHndler;
     CToolCmdUI state;
     state.m_pOther = this;
     state.m_nIndexMax = static_cast<UINT>(GetCount());

@@ -157,6 +157,32 @@ TEST_F(FrameCommandTest, ToolBarButtonsFollowTheUpdateHandlersAndRunTheViewsComm
     EXPECT_EQ(m_pView->m_nToggles, 1);
 }
 
+// The idle update has not run since the command's state changed: a press follows the state the
+// command has now, whichever way the button last showed it.
+TEST_F(FrameCommandTest, PressOnAButtonShownOutOfDateFollowsTheCommandsPresentState)
+{
+    struct Case {
+        BOOL bShownEnabled;
+        BOOL bEnabledNow;
+    };
+    for (const Case& c : {Case{FALSE, TRUE}, Case{TRUE, FALSE}}) {
+        SCOPED_TRACE(c.bShownEnabled ? "shown enabled, now disabled"
+                                     : "shown disabled, now enabled");
+        m_pView->m_bEnabled = c.bShownEnabled;
+        IdleUpdate(m_pFrame);
+        ASSERT_EQ((ToolBarStyle(ID_TEST_TOGGLE) & TBBS_DISABLED) == 0, c.bShownEnabled != FALSE);
+        m_pView->m_bEnabled = c.bEnabledNow;
+        const int nBefore = m_pView->m_nToggles;
+
+        Click(&m_pFrame->m_wndToolBar, ToolBarButton(ID_TEST_TOGGLE));
+        PumpPending();
+
+        EXPECT_EQ(m_pView->m_nToggles, nBefore + (c.bEnabledNow ? 1 : 0));
+        EXPECT_EQ((ToolBarStyle(ID_TEST_TOGGLE) & TBBS_DISABLED) == 0, c.bEnabledNow != FALSE);
+        EXPECT_FALSE(ToolBarStyle(ID_TEST_TOGGLE) & TBBS_PRESSED);
+    }
+}
+
 // The help texts of the buttons: the status text before "\n" of the command string in the
 // message pane while the pointer is over a button, the tip after it in the bar's tooltip once
 // the pointer rests there; a button without a tip shows none, and leaving the bar brings the
@@ -257,11 +283,14 @@ TEST_F(FrameCommandTest, DropDownArrowNotifiesTheFrameWithTheButton)
     EXPECT_EQ(m_pFrame->m_dropDowns[0].hdr.code, TBN_DROPDOWN);
     EXPECT_EQ(CRect(m_pFrame->m_dropDowns[0].rcButton), rectButton);
 
-    // The image part is the button itself: no drop-down.
+    EXPECT_EQ(m_pFrame->m_nDropDownCommands, 0);
+
+    // The image part is the button itself: its command, no drop-down.
     CRect rectImage(rectButton.left + 2, rectButton.top, rectButton.left + 3, rectButton.bottom);
     Click(&bar, rectImage);
     PumpPending();
     EXPECT_EQ(m_pFrame->m_dropDowns.size(), 1u);
+    EXPECT_EQ(m_pFrame->m_nDropDownCommands, 1);
 }
 
 TEST_F(FrameCommandTest, StatusBarPanesFollowTheirUpdateHandlers)

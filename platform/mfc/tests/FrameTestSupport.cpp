@@ -189,6 +189,7 @@ ON_COMMAND(ID_TEST_SHARED, &CSampleFrame::OnShared)
 ON_CBN_SELCHANGE(ID_TEST_COMBO, &CSampleFrame::OnComboChange)
 ON_UPDATE_COMMAND_UI(ID_TEST_COMBO, &CSampleFrame::OnUpdateCombo)
 ON_NOTIFY(TBN_DROPDOWN, IDR_COMBOBAR, &CSampleFrame::OnDropDown)
+ON_COMMAND(ID_TEST_DROPDOWN, &CSampleFrame::OnDropDownCommand)
 END_MESSAGE_MAP()
 
 CSampleFrame::CSampleFrame()
@@ -270,6 +271,11 @@ void CSampleFrame::OnDropDown(NMHDR* pNMHDR, LRESULT* pResult)
 {
     m_dropDowns.push_back(*reinterpret_cast<NMTOOLBAR*>(pNMHDR));
     *pResult = TBDDRET_DEFAULT;
+}
+
+void CSampleFrame::OnDropDownCommand()
+{
+    ++m_nDropDownCommands;
 }
 
 // --- Helpers ---

@@ -137,6 +137,7 @@ public:
     int m_nComboChanges = 0;
     BOOL m_bComboEnabled = TRUE;
     std::vector<NMTOOLBAR> m_dropDowns;
+    int m_nDropDownCommands = 0; // clicks on the drop-down button's image part
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -145,6 +146,7 @@ protected:
     afx_msg void OnComboChange();
     afx_msg void OnUpdateCombo(CCmdUI* pCmdUI);
     afx_msg void OnDropDown(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnDropDownCommand();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -184,6 +184,8 @@ private:
     void DrawImage(CDC* pDC, int iImage, CPoint pt, BOOL bDisabled);
     void DrawDropArrow(CDC* pDC, const CRect& rect, BOOL bDisabled);
     void InvalidateButton(int nIndex);
+    // Asks the command's update handler for the button's present state.
+    void UpdateButtonState(int nIndex);
     void SendDropDown(int nIndex);
     BOOL ImagesFromBitmap(HBITMAP hbm);
     // The help texts of the button under the pointer (-1: none).
@@ -203,5 +205,6 @@ private:
     int m_iHot = -1;     // button under the mouse
     BOOL m_bTrackingLeave = FALSE;
     std::unique_ptr<CToolTipCtrl> m_pToolTip;
-    UINT m_nFlyByID = 0; // the command whose status text the frame shows, 0 none
+    UINT m_nFlyByID = 0;              // the command whose status text the frame shows, 0 none
+    BOOL m_bDisableIfNoHndler = TRUE; // as the last command-UI update was asked
 };
