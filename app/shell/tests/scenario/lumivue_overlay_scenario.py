@@ -25,6 +25,15 @@ import lumivue_scenario as base  # noqa: E402
 
 TOOLS = base.TOOLS + ("import", "compare")
 KEY = "rgb(255,157,0)"
+# The live picture of the default camera (1280 x 1024 shown 801 pixels wide) in the main window's
+# client coordinates, from its top edge to the status bar. The small white bar with coloured
+# edges that runs along the top edge is the simulated camera's sequence mark, drawn into every
+# frame a little further right (it is in the snapshots too), not an overlay window.
+LIVE_PICTURE = (77, 73, 878, 714)
+# The look of the line tool's button: its image's blue while enabled (grey while disabled), and
+# the light fill of a chosen tool.
+TOOL_BLUE = (0, 64, 192)
+CHOSEN_FILL = (227, 227, 227)
 
 
 class OverlayScenario(base.Scenario):
@@ -49,6 +58,13 @@ class OverlayScenario(base.Scenario):
             raise base.Failure("compare failed: " + done.stderr)
         return int(float(done.stderr.split()[0])), (right - left) * (bottom - top)
 
+    def line_tool_shows(self, image, colour, least):
+        """True when at least the share least of the line tool button's pixels has colour."""
+        x, y = self.at(base.LINE_TOOL)
+        button = image.crop((x - 8, y - 8, x + 8, y + 8))
+        near = sum(1 for pixel in button.getdata() if base.close_to(pixel, colour, 8))
+        return near >= least * button.width * button.height
+
     def live_line(self):
         self.screen.key("ctrl+q")
         left, top, _, _ = self.frame_box()
@@ -60,7 +76,13 @@ class OverlayScenario(base.Scenario):
         self.wait_screen(live, "live video", "live")
         start = (left + 300, top + 300)
         end = (left + 700, top + 300)
+        # As a person does: the tool is taken once its button shows it enabled, and the line is
+        # drawn once the button shows the tool chosen.
+        self.wait_screen(lambda image: self.line_tool_shows(image, TOOL_BLUE, 0.05),
+                         "the line tool enabled over the live video", "tool-enabled")
         self.click(base.LINE_TOOL)
+        self.wait_screen(lambda image: self.line_tool_shows(image, CHOSEN_FILL, 0.4),
+                         "the line tool chosen", "tool-chosen")
         self.screen.click(*start)
         self.screen.xdo("mousemove", 500 + left, 300 + top)
         self.screen.click(*end)
@@ -70,10 +92,12 @@ class OverlayScenario(base.Scenario):
             return base.has_dark(image, line_box, 40)
         self.wait_screen(drawn, "the line over the live video", "line-over-video")
         shot = self.grab_with_import("import")
-        view = (left + 250, top + 150, left + 900, top + 650)
-        keyed, total = self.differing(shot, view, KEY, fuzz="3%")
+        # The whole live picture, its top edge with the camera's sequence mark too.
+        picture = self.frame_box(LIVE_PICTURE)
+        keyed, total = self.differing(shot, picture, KEY, fuzz="3%")
         if keyed != total:
-            raise base.Failure("%d pixels of the view show the key colour" % (total - keyed))
+            raise base.Failure("%d pixels of the live picture show the key colour" %
+                               (total - keyed))
         # The stripes of the pattern's bottom row, away from the line and its label.
         below = (left + 480, top + 590, left + 860, top + 650)
         with Image.open(shot) as image:
