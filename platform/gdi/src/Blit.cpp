@@ -164,6 +164,20 @@ bool HasSsse3()
     return has;
 }
 
+// 32-bit pixels with their fourth byte replaced, four at a time; returns how many it did.
+int CopyBgrxSse2(const uint8_t* s, uint32_t* d, int count, uint32_t fourth)
+{
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(fourth));
+    int done = 0;
+    for (; count - done >= 4; done += 4, s += 16) {
+        const __m128i bgrx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + done),
+                         _mm_or_si128(_mm_and_si128(bgrx, colour), high));
+    }
+    return done;
+}
+
 // A run of consecutive source pixels, as a 1:1 copy reads them: no column table per pixel.
 template <int Bytes>
 void ConsecutiveCopyPixels(const PixelBuffer& sp, const uint8_t* s, uint32_t* drow, int x0, int x1,
@@ -175,6 +189,11 @@ void ConsecutiveCopyPixels(const PixelBuffer& sp, const uint8_t* s, uint32_t* dr
             x0 += done;
             s += static_cast<ptrdiff_t>(done) * 3;
         }
+    }
+    if constexpr (Bytes == 4) {
+        const int done = CopyBgrxSse2(s, drow + x0, x1 - x0, fourth);
+        x0 += done;
+        s += static_cast<ptrdiff_t>(done) * 4;
     }
     for (int x = x0; x < x1; ++x, s += Bytes) {
         if constexpr (Bytes == 1)
@@ -222,6 +241,23 @@ void FastCopyRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1)
         break;
     default:
         FastCopyPixels<4>(t, srow, drow, x0, x1, px.fourthByte);
+        break;
+    }
+}
+
+// Pixels [x, x + count) of row y of px as 32-bit pixels with the fourth byte given.
+void CopyRowPixels(const PixelBuffer& px, int y, int x, int count, uint32_t* out, uint32_t fourth)
+{
+    const uint8_t* row = px.Row(y);
+    switch (px.bitCount) {
+    case 8:
+        ConsecutiveCopyPixels<1>(px, row + x, out, 0, count, fourth);
+        break;
+    case 24:
+        ConsecutiveCopyPixels<3>(px, row + static_cast<ptrdiff_t>(x) * 3, out, 0, count, fourth);
+        break;
+    default:
+        ConsecutiveCopyPixels<4>(px, row + static_cast<ptrdiff_t>(x) * 4, out, 0, count, fourth);
         break;
     }
 }
@@ -289,11 +325,16 @@ void CopySurfaceRegion(Surface& surface, RECT area, std::vector<uint32_t>* stora
     area.bottom = std::min<LONG>(area.bottom, px.height);
     const int w = std::max<int>(0, area.right - area.left);
     const int h = std::max<int>(0, area.bottom - area.top);
-    storage->assign(static_cast<size_t>(w) * h, 0);
+    storage->resize(static_cast<size_t>(w) * h);
+    const bool scalar = ScalarForced();
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            (*storage)[static_cast<size_t>(y) * w + x] =
-                0xFF000000u | px.Get(area.left + x, area.top + y);
+        uint32_t* out = storage->data() + static_cast<size_t>(y) * w;
+        if (scalar) {
+            for (int x = 0; x < w; ++x)
+                out[x] = 0xFF000000u | px.Get(area.left + x, area.top + y);
+        } else {
+            CopyRowPixels(px, area.top + y, area.left, w, out, 0xFF000000u);
+        }
     }
     source->pixels = PixelBuffer{};
     source->pixels.top = reinterpret_cast<uint8_t*>(storage->data());
