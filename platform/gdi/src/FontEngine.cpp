@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
@@ -20,6 +21,7 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::gdi {
 
@@ -151,6 +153,71 @@ ShapedChars& ShapedCharsOf(const QFont& font)
     return chars;
 }
 
+// What a realised font depends on: every LOGFONTW field (the face up to its end), the device
+// em or cell size and the device width it is stretched to.
+struct RealizedFontKey {
+    std::array<LONG, 5> numbers{};
+    std::array<BYTE, 8> flags{};
+    std::wstring face;
+    int device = 0;
+    double targetWidth = 0;
+
+    bool operator==(const RealizedFontKey&) const = default;
+};
+
+struct RealizedFontKeyHash {
+    size_t operator()(const RealizedFontKey& k) const
+    {
+        size_t h = std::hash<std::wstring>()(k.face);
+        auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        for (LONG n : k.numbers)
+            mix(static_cast<size_t>(n));
+        for (BYTE b : k.flags)
+            mix(b);
+        mix(static_cast<size_t>(k.device));
+        mix(std::hash<double>()(k.targetWidth));
+        return h;
+    }
+};
+
+using RealizedFontCache =
+    std::unordered_map<RealizedFontKey, std::shared_ptr<const RealizedFont>, RealizedFontKeyHash>;
+
+constexpr size_t kMaxRealizedFonts = 256;
+
+RealizedFontKey KeyOf(const LOGFONTW& log, int device, double targetWidth)
+{
+    RealizedFontKey k;
+    k.numbers = {log.lfHeight, log.lfWidth, log.lfEscapement, log.lfOrientation, log.lfWeight};
+    k.flags = {log.lfItalic,       log.lfUnderline,     log.lfStrikeOut, log.lfCharSet,
+               log.lfOutPrecision, log.lfClipPrecision, log.lfQuality,   log.lfPitchAndFamily};
+    k.face = std::wstring(FaceOf(log));
+    k.device = device;
+    k.targetWidth = targetWidth;
+    return k;
+}
+
+// The fonts realised so far, shared by every Font with equal LOGFONTW records (a DC's font is
+// often created anew for every redraw, and realising one measures it several times). The
+// caller holds the Qt font lock.
+RealizedFontCache& RealizedFonts()
+{
+    static RealizedFontCache fonts;
+    // Realised fonts hold the application's fonts: drop them when the application goes.
+    static const bool cleanup = [] {
+        qAddPostRoutine([] {
+            std::lock_guard guard(QtFontLock());
+            fonts.clear();
+        });
+        return true;
+    }();
+    (void)cleanup;
+    return fonts;
+}
+
+std::shared_ptr<const RealizedFont> RealizeUsable(const LOGFONTW& log, int em, int cell,
+                                                  double targetWidth);
+
 void Measure(RealizedFont* rf)
 {
     QFontMetricsF fm(rf->font);
@@ -270,19 +337,40 @@ double RealizedFont::Advance(const QString& text) const
 
 std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONTW& log, double scaleX, double scaleY)
 {
-    auto rf = std::make_shared<RealizedFont>();
-    rf->log = log;
-    rf->antialias = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
     const LONG height = log.lfHeight == 0 ? kDefaultCellHeight : log.lfHeight;
     const int device =
         std::clamp(static_cast<int>(std::lround(std::labs(height) * scaleY)), 1, kMaxPixelSize);
     const int em = height < 0 ? device : 0;
     const int cell = height > 0 ? device : 0;
+    const double targetWidth = log.lfWidth != 0 ? std::labs(log.lfWidth) * scaleX : 0.0;
     if (!qGuiApp) {
+        auto rf = std::make_shared<RealizedFont>();
+        rf->log = log;
         RealizeNominal(rf.get(), em, cell);
         return rf;
     }
     std::lock_guard guard(QtFontLock());
+    RealizedFontCache& cache = RealizedFonts();
+    const RealizedFontKey key = KeyOf(log, device, targetWidth);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    auto rf = RealizeUsable(log, em, cell, targetWidth);
+    if (cache.size() >= kMaxRealizedFonts)
+        cache.clear();
+    cache.emplace(key, rf);
+    return rf;
+}
+
+namespace {
+
+// A font realised from a LOGFONTW at a device em size (em) or cell height (cell), stretched
+// to targetWidth device pixels when that is not 0. The caller holds the Qt font lock.
+std::shared_ptr<const RealizedFont> RealizeUsable(const LOGFONTW& log, int em, int cell,
+                                                  double targetWidth)
+{
+    auto rf = std::make_shared<RealizedFont>();
+    rf->log = log;
+    rf->antialias = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
     rf->usable = true;
     QFont& f = rf->font;
     f.setFamilies(FamiliesFor(log));
@@ -296,14 +384,15 @@ std::shared_ptr<const RealizedFont> RealizeFont(const LOGFONTW& log, double scal
     rf->emHeight = em > 0 ? em : EmForCell(rf.get(), cell);
     f.setPixelSize(rf->emHeight);
     Measure(rf.get());
-    if (log.lfWidth != 0) {
-        const double target = std::labs(log.lfWidth) * scaleX;
-        const int stretch = static_cast<int>(std::lround(100.0 * target / rf->avgWidth));
+    if (targetWidth != 0) {
+        const int stretch = static_cast<int>(std::lround(100.0 * targetWidth / rf->avgWidth));
         f.setStretch(std::clamp(stretch, 1, 4000));
         Measure(rf.get());
     }
     return rf;
 }
+
+} // namespace
 
 Font::~Font() = default;
 

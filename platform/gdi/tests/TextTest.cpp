@@ -224,3 +224,77 @@ TEST(StockFonts, PointFontsUseTheLogicalResolution)
 }
 
 } // namespace
+
+namespace {
+
+// Equal fonts share one realisation; fonts differing in one field must not get each other's.
+struct FontVariant {
+    const char* name;
+    void (*change)(LOGFONTW*);
+    bool (*differs)(const TEXTMETRICW& base, const TEXTMETRICW& variant, SIZE baseExtent,
+                    SIZE variantExtent);
+};
+
+TEST(FontRealisation, FontsDifferingInOneFieldMeasureApart)
+{
+    const FontVariant variants[] = {
+        {"Height", [](LOGFONTW* lf) { lf->lfHeight = -24; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return b.tmHeight > a.tmHeight;
+         }},
+        {"CellHeight", [](LOGFONTW* lf) { lf->lfHeight = 16; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return b.tmHeight < a.tmHeight;
+         }},
+        {"Width", [](LOGFONTW* lf) { lf->lfWidth = 20; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return b.tmAveCharWidth > a.tmAveCharWidth;
+         }},
+        {"Weight", [](LOGFONTW* lf) { lf->lfWeight = FW_BOLD; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return a.tmWeight == FW_NORMAL && b.tmWeight == FW_BOLD;
+         }},
+        {"Italic", [](LOGFONTW* lf) { lf->lfItalic = TRUE; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return !a.tmItalic && b.tmItalic;
+         }},
+        {"Underline", [](LOGFONTW* lf) { lf->lfUnderline = TRUE; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return !a.tmUnderlined && b.tmUnderlined;
+         }},
+        {"Face", [](LOGFONTW* lf) { std::wcsncpy(lf->lfFaceName, L"Courier New", LF_FACESIZE); },
+         [](const TEXTMETRICW&, const TEXTMETRICW&, SIZE a, SIZE b) { return a.cx != b.cx; }},
+        {"CharSet", [](LOGFONTW* lf) { lf->lfCharSet = SHIFTJIS_CHARSET; },
+         [](const TEXTMETRICW& a, const TEXTMETRICW& b, SIZE, SIZE) {
+             return a.tmCharSet == DEFAULT_CHARSET && b.tmCharSet == SHIFTJIS_CHARSET;
+         }},
+    };
+    Canvas canvas(40, 40);
+    LOGFONTW base{};
+    base.lfHeight = -16;
+    base.lfWeight = FW_NORMAL;
+    base.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(base.lfFaceName, L"Arial", LF_FACESIZE);
+    auto measure = [&](const LOGFONTW& lf, TEXTMETRICW* tm, SIZE* extent) {
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(canvas.Dc(), font);
+        EXPECT_TRUE(GetTextMetricsW(canvas.Dc(), tm));
+        *extent = Extent(canvas.Dc(), L"iiiiW");
+        SelectObject(canvas.Dc(), old);
+        DeleteObject(font);
+    };
+    for (const FontVariant& v : variants) {
+        LOGFONTW changed = base;
+        v.change(&changed);
+        TEXTMETRICW tmBase{}, tmVariant{}, tmAgain{};
+        SIZE baseExtent{}, variantExtent{}, againExtent{};
+        measure(base, &tmBase, &baseExtent);
+        measure(changed, &tmVariant, &variantExtent);
+        measure(base, &tmAgain, &againExtent);
+        EXPECT_TRUE(v.differs(tmBase, tmVariant, baseExtent, variantExtent)) << v.name;
+        EXPECT_EQ(std::memcmp(&tmBase, &tmAgain, sizeof(tmBase)), 0) << v.name;
+        EXPECT_EQ(baseExtent.cx, againExtent.cx) << v.name;
+    }
+}
+
+} // namespace
