@@ -262,6 +262,47 @@ void CopyRowPixels(const PixelBuffer& px, int y, int x, int count, uint32_t* out
     }
 }
 
+// The box of the pixels a transfer changed.
+struct ChangedBox {
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+
+    void Add(int y, int x0, int x1)
+    {
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+    }
+};
+
+// A 1:1 copy of consecutive source pixels into 32-bit pixels that writes only what differs:
+// the run is converted into scratch, compared with the destination from both ends, and the
+// differing middle is copied and added to changed. Redrawing an unchanged picture thus leaves
+// the destination's rows, and its dirty rectangle, untouched.
+void ChangedCopyRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1,
+                    std::vector<uint32_t>& scratch, ChangedBox& changed)
+{
+    const int sy = t.ys.sample[static_cast<size_t>(y - t.ys.first)];
+    if (sy < 0 || x0 >= x1)
+        return;
+    const int count = x1 - x0;
+    scratch.resize(static_cast<size_t>(count));
+    const int sx = t.xs.sample[static_cast<size_t>(x0 - t.xs.first)];
+    CopyRowPixels(t.src->pixels, sy - t.src->originY, sx - t.src->originX, count, scratch.data(),
+                  px.fourthByte);
+    uint32_t* drow = reinterpret_cast<uint32_t*>(px.Row(y)) + x0;
+    int first = 0;
+    while (first < count && drow[first] == scratch[static_cast<size_t>(first)])
+        ++first;
+    if (first == count)
+        return;
+    int last = count;
+    while (drow[last - 1] == scratch[static_cast<size_t>(last - 1)])
+        --last;
+    std::memcpy(drow + first, scratch.data() + first, static_cast<size_t>(last - first) * 4);
+    changed.Add(y, x0 + first, x0 + last);
+}
+
 // Whether the samples are all inside the source and each follows the one before.
 bool ConsecutiveSamples(const std::vector<int>& sample)
 {
@@ -365,8 +406,13 @@ void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams
     SurfaceLock lock(*surface);
     PixelBuffer& px = lock.Pixels();
     const bool fast = t.fast && px.bitCount == 32;
+    const bool onlyChanges = fast && t.consecutiveX;
+    std::vector<uint32_t> scratch;
+    ChangedBox changed;
     auto run = [&](int y, int x0, int x1) {
-        if (fast)
+        if (onlyChanges)
+            ChangedCopyRun(t, px, y, x0, x1, scratch, changed);
+        else if (fast)
             FastCopyRun(t, px, y, x0, x1);
         else
             TransferRun(t, px, y, x0, x1);
@@ -385,7 +431,10 @@ void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams
         for (const Interval& iv : band->spans)
             run(y, std::max(x0, iv.x0), std::min(colEnd, iv.x1));
     }
-    lock.MarkDirty(left, top, right, bottom);
+    if (!onlyChanges)
+        lock.MarkDirty(left, top, right, bottom);
+    else if (changed.left < changed.right)
+        lock.MarkDirty(changed.left, changed.top, changed.right, changed.bottom);
 }
 
 } // namespace platform::gdi

@@ -1,10 +1,14 @@
-// The row-wise pixel paths (whole-row source copies, 32-bit row transfers) give exactly the
-// pixels of the per-pixel paths that LUMIVUE_SCALAR_PIXELS=1 forces, for every source format,
-// odd widths and clips at every edge.
+// The row-wise pixel paths (whole-row source copies, 32-bit row transfers that write only the
+// pixels that differ) give exactly the pixels of the per-pixel paths that
+// LUMIVUE_SCALAR_PIXELS=1 forces, for every source format, odd widths and clips at every edge,
+// and report what they changed.
 #include "GdiCanvas.h"
+
+#include "gdi/Surface.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +20,29 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr int kSourceHeight = 6;
 constexpr int kPaletteUsed = 200; // 8-bit indices from 200 up lie outside the palette
 
-// Forces the per-pixel paths while it lives.
+// Forces the per-pixel paths (or the row paths) while it lives, then restores the setting the
+// test run was started with.
 class ScalarPixels {
 public:
-    explicit ScalarPixels(bool scalar) { setenv("LUMIVUE_SCALAR_PIXELS", scalar ? "1" : "0", 1); }
-    ~ScalarPixels() { unsetenv("LUMIVUE_SCALAR_PIXELS"); }
+    explicit ScalarPixels(bool scalar)
+    {
+        if (const char* value = std::getenv(kName))
+            m_before = value;
+        setenv(kName, scalar ? "1" : "0", 1);
+    }
+    ~ScalarPixels()
+    {
+        if (m_before)
+            setenv(kName, m_before->c_str(), 1);
+        else
+            unsetenv(kName);
+    }
     ScalarPixels(const ScalarPixels&) = delete;
     ScalarPixels& operator=(const ScalarPixels&) = delete;
+
+private:
+    static constexpr const char* kName = "LUMIVUE_SCALAR_PIXELS";
+    std::optional<std::string> m_before;
 };
 
 // A memory DC over a DIB section of the bit count (0: a compatible bitmap) whose bytes, the
@@ -128,6 +148,11 @@ std::vector<COLORREF> RunTransfer(const SourceFormat& format, int width, const T
         DeleteObject(clip);
     }
     EXPECT_TRUE(BitBlt(dest.Dc(), t.dx, t.dy, t.w, t.h, source.Dc(), t.sx, t.sy, SRCCOPY));
+    // Again over a destination that already holds the picture but for a few pixels, at both
+    // ends of rows and inside them: only those must change back.
+    for (const POINT p : {POINT{0, 0}, POINT{kDestWidth - 1, 2}, POINT{4, 3}, POINT{5, 3}})
+        SetPixel(dest.Dc(), p.x, p.y, RGB(1, 2, 3));
+    EXPECT_TRUE(BitBlt(dest.Dc(), t.dx, t.dy, t.w, t.h, source.Dc(), t.sx, t.sy, SRCCOPY));
     return dest.Pixels();
 }
 
@@ -147,6 +172,35 @@ TEST(RowPaths, BitBltGivesThePerPixelResult)
             }
         }
     }
+}
+
+// A 1:1 copy reports as changed the box of the pixels that differ, and nothing (no change
+// notice) when it brings no new pixel.
+TEST(RowPaths, CopyMarksOnlyWhatChanged)
+{
+    ScalarPixels rows(false);
+    auto back = platform::gdi::Surface::Create(31, 9, RGB(255, 157, 0));
+    auto window = platform::gdi::Surface::Create(31, 9, RGB(0, 0, 0));
+    HDC backDc = platform::gdi::CreateSurfaceDC(back);
+    HDC windowDc = platform::gdi::CreateSurfaceDC(window);
+    int notified = 0;
+    window->SetChangeNotifier([&] { ++notified; });
+    ASSERT_TRUE(BitBlt(windowDc, 0, 0, 31, 9, backDc, 0, 0, SRCCOPY));
+    RECT dirty = window->TakeDirtyRect();
+    EXPECT_TRUE(EqualRect(&dirty, std::data({RECT{0, 0, 31, 9}})));
+    ASSERT_TRUE(BitBlt(windowDc, 0, 0, 31, 9, backDc, 0, 0, SRCCOPY));
+    dirty = window->TakeDirtyRect();
+    EXPECT_TRUE(IsRectEmpty(&dirty));
+    EXPECT_EQ(notified, 1);
+    SetPixel(backDc, 3, 2, RGB(255, 0, 0));
+    SetPixel(backDc, 17, 6, RGB(255, 0, 0));
+    ASSERT_TRUE(BitBlt(windowDc, 0, 0, 31, 9, backDc, 0, 0, SRCCOPY));
+    dirty = window->TakeDirtyRect();
+    EXPECT_TRUE(EqualRect(&dirty, std::data({RECT{3, 2, 18, 7}})));
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(window->Snapshot().pixel(17, 6), 0xFFFF0000u);
+    DeleteDC(windowDc);
+    DeleteDC(backDc);
 }
 
 } // namespace
