@@ -190,6 +190,49 @@ TEST_F(PaintTest, LayeredColourKeyShowsTheWindowBelowThroughAndPassesThePointer)
     EXPECT_NEAR(qGreen(blended), 157 / 2 + 64, 3);
 }
 
+// The peer's mask is brought up to date over each drawing's damage only; after every drawing it
+// covers exactly the pixels of the overlay without the key, at the edges too, and after the
+// key colour changes.
+TEST_F(PaintTest, ColourKeyMaskFollowsEveryDrawing)
+{
+    COLORREF key = RGB(255, 157, 0);
+    HWND overlay = Make(kLogClass, WS_POPUP | WS_VISIBLE, 500, 400, 41, 31, nullptr, 0,
+                        WS_EX_LAYERED | WS_EX_TOPMOST);
+    ASSERT_TRUE(SetLayeredWindowAttributes(overlay, key, 255, LWA_COLORKEY));
+    auto maskIsTheDrawnPixels = [&] {
+        QWidget* peer = platform::user::PeerWidget(overlay);
+        if (!peer)
+            return false;
+        const QImage image = platform::user::CaptureWindowImage(overlay);
+        const QRegion mask = peer->mask();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (mask.contains(QPoint(x, y)) != (qAlpha(image.pixel(x, y)) != 0))
+                    return false;
+            }
+        }
+        return true;
+    };
+    struct Drawing {
+        RECT area;
+        COLORREF colour;
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    const Drawing drawings[] = {
+        {{0, 0, 41, 31}, key},  {{0, 0, 1, 1}, red},   {{40, 30, 41, 31}, red},
+        {{3, 2, 20, 9}, red},   {{5, 4, 8, 30}, key},  {{0, 10, 41, 11}, red},
+        {{39, 0, 41, 31}, red}, {{0, 0, 41, 31}, red}, {{10, 10, 31, 21}, key},
+    };
+    for (const Drawing& d : drawings) {
+        Fill(overlay, d.colour, &d.area);
+        EXPECT_TRUE(PumpUntil(maskIsTheDrawnPixels))
+            << d.area.left << "," << d.area.top << " to " << d.area.right << "," << d.area.bottom;
+    }
+    key = red;
+    ASSERT_TRUE(SetLayeredWindowAttributes(overlay, key, 255, LWA_COLORKEY));
+    EXPECT_TRUE(PumpUntil(maskIsTheDrawnPixels)) << "after the key changed";
+}
+
 // An overlay made topmost after its creation stays above the other windows on the screen too.
 TEST_F(PaintTest, ATopLevelMadeTopmostLaterKeepsAboveOnTheScreen)
 {

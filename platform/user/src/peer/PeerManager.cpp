@@ -50,29 +50,6 @@ Qt::WindowFlags TopLevelFlags(const PeerSnapshot& s)
     return flags;
 }
 
-// The pixels of an image that do not have the colour.
-QRegion RegionWithoutColour(const QImage& image, COLORREF colour)
-{
-    const QRgb key = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)) & 0x00FFFFFF;
-    QRegion region;
-    const int width = image.width();
-    const int height = image.height();
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int x = 0;
-        while (x < width) {
-            while (x < width && (row[x] & 0x00FFFFFF) == key)
-                ++x;
-            int start = x;
-            while (x < width && (row[x] & 0x00FFFFFF) != key)
-                ++x;
-            if (x > start)
-                region += QRect(start, y, x - start, 1);
-        }
-    }
-    return region;
-}
-
 bool StillCreating(HWND hwnd)
 {
     auto lock = WindowTable::Instance().Lock();
@@ -269,7 +246,29 @@ void PeerManager::ApplyVisibility(Record& record, const PeerSnapshot& s)
     record.widget->setVisible(s.visible);
 }
 
-void PeerManager::ApplyMask(Record& record, const PeerSnapshot& s)
+// The surface's pixels without the key: from the kept region and the surface's damage when
+// the kept region belongs to this surface, size and key, else from the whole surface.
+QRegion PeerManager::KeyedRegion(Record& record, const PeerSnapshot& s, const RECT* damage)
+{
+    KeyedPixels& keyed = record.keyed;
+    const QSize size(s.surface->Width(), s.surface->Height());
+    if (keyed.surface.lock() != s.surface || keyed.size != size || keyed.key != s.layeredKey ||
+        !damage) {
+        const QImage image = s.surface->Snapshot();
+        keyed.surface = s.surface;
+        keyed.size = image.size();
+        keyed.key = s.layeredKey;
+        keyed.region = RegionWithoutColour(image, s.layeredKey);
+        return keyed.region;
+    }
+    if (damage->right > damage->left && damage->bottom > damage->top)
+        UpdateRegionWithoutColour(
+            &keyed.region, s.surface->Snapshot(*damage),
+            QPoint(std::max<LONG>(damage->left, 0), std::max<LONG>(damage->top, 0)), s.layeredKey);
+    return keyed.region;
+}
+
+void PeerManager::ApplyMask(Record& record, const PeerSnapshot& s, const RECT* damage)
 {
     QRegion mask;
     bool masked = false;
@@ -279,11 +278,10 @@ void PeerManager::ApplyMask(Record& record, const PeerSnapshot& s)
     }
     if (s.Layered() && (s.layeredFlags & LWA_COLORKEY) && s.surface) {
         // The key colour is cut out of the peer, so what lies below really shows through.
-        QImage image = s.surface->Snapshot();
-        QRegion keyed = RegionWithoutColour(image, s.layeredKey);
+        const QRegion keyed = KeyedRegion(record, s, damage);
         QPoint client = s.ClientInPeer();
         QRegion whole(record.widget->rect());
-        QRegion clientArea(QRect(client, image.size()));
+        QRegion clientArea(QRect(client, record.keyed.size));
         QRegion shown = (whole - clientArea) + keyed.translated(client);
         mask = masked ? mask.intersected(shown) : shown;
         masked = true;
@@ -389,9 +387,14 @@ void PeerManager::ApplyChanges(Record& record, const PeerSnapshot& s)
         ApplyGeometry(record, s);
     if (s.dirty & kPeerText && s.TopLevel())
         widget->setWindowTitle(QString::fromStdWString(s.text));
+    // The surface's damage, taken once for the mask and the repaint.
+    const RECT damage = (s.dirty & kPeerRepaint) && s.surface ? s.surface->TakeDirtyRect() : RECT{};
+    const bool keyed = s.Layered() && (s.layeredFlags & LWA_COLORKEY);
     if (s.dirty & (kPeerRegion | kPeerLayered | kPeerGeometry) ||
-        ((s.dirty & kPeerRepaint) && s.Layered() && (s.layeredFlags & LWA_COLORKEY)))
-        ApplyMask(record, s);
+        ((s.dirty & kPeerRepaint) && keyed))
+        ApplyMask(record, s, (s.dirty & kPeerRepaint) ? &damage : nullptr);
+    if (!keyed)
+        record.keyed = KeyedPixels{}; // damage from now on goes untracked
     if (s.dirty & (kPeerZOrder | kPeerCreate | kPeerParent))
         ApplyZOrder(s);
     if (s.dirty & (kPeerVisibility | kPeerStyle | kPeerParent))
@@ -399,7 +402,7 @@ void PeerManager::ApplyChanges(Record& record, const PeerSnapshot& s)
     if (s.TopLevel() && (s.dirty & (kPeerZOrder | kPeerVisibility)))
         ApplyTopLevelOrder(record, s);
     if (s.dirty & kPeerRepaint)
-        ApplyRepaint(record, s);
+        ApplyRepaint(record, s, damage);
     if (s.dirty & (kPeerStyle | kPeerText))
         widget->update();
     if (s.dirty & kPeerCursor)
@@ -416,9 +419,8 @@ void PeerManager::ApplyChanges(Record& record, const PeerSnapshot& s)
     }
 }
 
-void PeerManager::ApplyRepaint(Record& record, const PeerSnapshot& s)
+void PeerManager::ApplyRepaint(Record& record, const PeerSnapshot& s, const RECT& dirty)
 {
-    RECT dirty = s.surface ? s.surface->TakeDirtyRect() : RECT{};
     if (record.custom || dirty.right <= dirty.left) {
         record.widget->update();
         return;

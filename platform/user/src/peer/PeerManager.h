@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -35,11 +36,20 @@ public:
     void SetFactory(const std::wstring& className, PeerFactory factory, PeerInput input);
 
 private:
+    // The pixels of a colour-keyed window's surface without the key, kept between syncs and
+    // brought up to date over each sync's damage only.
+    struct KeyedPixels {
+        std::weak_ptr<gdi::Surface> surface;
+        QSize size;
+        COLORREF key = 0;
+        QRegion region;
+    };
     struct Record {
         QPointer<QWidget> widget;
         bool custom = false;
         QRect appliedGeometry;
         int appliedFlash = 0;
+        KeyedPixels keyed;
     };
 
     void Sync(HWND hwnd);
@@ -48,9 +58,11 @@ private:
     // Brings the widget up to date with what changed (s.dirty).
     void ApplyChanges(Record& record, const PeerSnapshot& s);
     void ApplyGeometry(Record& record, const PeerSnapshot& s);
-    void ApplyRepaint(Record& record, const PeerSnapshot& s);
+    void ApplyRepaint(Record& record, const PeerSnapshot& s, const RECT& damage);
     void ApplyVisibility(Record& record, const PeerSnapshot& s);
-    void ApplyMask(Record& record, const PeerSnapshot& s);
+    // damage: what changed in the surface since the last sync (nullptr: not known).
+    void ApplyMask(Record& record, const PeerSnapshot& s, const RECT* damage);
+    static QRegion KeyedRegion(Record& record, const PeerSnapshot& s, const RECT* damage);
     void ApplyTopLevelOrder(Record& record, const PeerSnapshot& s);
     void ApplyZOrder(const PeerSnapshot& s);
     void ApplyCursor(Record& record, const PeerSnapshot& s);

@@ -5,6 +5,8 @@
 
 #include "win32/gdi.h"
 
+#include <vector>
+
 namespace platform::user {
 
 namespace {
@@ -118,6 +120,94 @@ void PaintFrame(QPainter& painter, const PeerSnapshot& s, QPoint origin, bool wi
         PaintEdge(painter, edged.adjusted(0, 0, -1, -1), edge, true);
     }
     painter.restore();
+}
+
+namespace {
+
+QRgb KeyRgb(COLORREF key)
+{
+    return qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0x00FFFFFF;
+}
+
+// The runs of one row without the key, as [x0, x1) pairs.
+void RowRuns(const QRgb* row, int width, QRgb key, std::vector<int>* runs)
+{
+    runs->clear();
+    int x = 0;
+    while (x < width) {
+        while (x < width && (row[x] & 0x00FFFFFF) == key)
+            ++x;
+        const int start = x;
+        while (x < width && (row[x] & 0x00FFFFFF) != key)
+            ++x;
+        if (x > start) {
+            runs->push_back(start);
+            runs->push_back(x);
+        }
+    }
+}
+
+void AddBand(std::vector<QRect>* rects, const std::vector<int>& runs, int top, int height)
+{
+    for (size_t i = 0; i + 1 < runs.size(); i += 2)
+        rects->emplace_back(runs[i], top, runs[i + 1] - runs[i], height);
+}
+
+} // namespace
+
+// Rows with the same runs as the row above extend its band, so the rectangles come out in the
+// banded, y-x sorted form a region keeps (the form adding them one by one would give).
+QRegion RegionWithoutColour(const QImage& image, COLORREF colour)
+{
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = KeyRgb(colour);
+    std::vector<QRect> rects;
+    std::vector<int> band, runs;
+    int bandTop = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        RowRuns(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), rgb.width(), key, &runs);
+        if (runs == band)
+            continue;
+        AddBand(&rects, band, bandTop, y - bandTop);
+        band.swap(runs);
+        bandTop = y;
+    }
+    AddBand(&rects, band, bandTop, rgb.height() - bandTop);
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+void UpdateRegionWithoutColour(QRegion* region, const QImage& part, QPoint offset, COLORREF colour)
+{
+    if (part.isNull())
+        return;
+    *region -= QRect(offset, part.size());
+    *region += RegionWithoutColour(part, colour).translated(offset);
+}
+
+QImage ApplyColorKey(const QImage& image, const QRect& area, COLORREF key)
+{
+    const QRect part = area & image.rect();
+    if (part.isEmpty())
+        return QImage();
+    if (image.format() != QImage::Format_RGB32)
+        return ApplyColorKey(image.copy(part), key)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(part.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb keyRgb = KeyRgb(key);
+    for (int y = 0; y < part.height(); ++y) {
+        const auto* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(part.top() + y)) + part.left();
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            out[x] = (in[x] & 0x00FFFFFF) == keyRgb ? 0 : (in[x] | 0xFF000000u);
+    }
+    return result;
 }
 
 QImage ApplyColorKey(const QImage& image, COLORREF key)

@@ -63,5 +63,14 @@ void PaintFrame(QPainter& painter, const PeerSnapshot& snapshot, QPoint origin, 
 
 // The pixels of the key colour made fully transparent.
 QImage ApplyColorKey(const QImage& image, COLORREF key);
+// The part area of an RGB32 image with the pixels of the key colour made fully transparent,
+// premultiplied (what ApplyColorKey gives there, ready to draw).
+QImage ApplyColorKey(const QImage& image, const QRect& area, COLORREF key);
+
+// The pixels of an image that do not have the colour.
+QRegion RegionWithoutColour(const QImage& image, COLORREF colour);
+// Brings region, the pixels without the colour of a larger image, up to date after the part of
+// that image at offset changed to part.
+void UpdateRegionWithoutColour(QRegion* region, const QImage& part, QPoint offset, COLORREF colour);
 
 } // namespace platform::user

@@ -111,10 +111,14 @@ void DefaultPeerWidget::paintEvent(QPaintEvent* event)
         painter.setOpacity(s.layeredAlpha / 255.0);
     QPoint client = s.ClientInPeer();
     s.surface->Read([&](const QImage& image) {
-        if (s.Layered() && (s.layeredFlags & LWA_COLORKEY))
-            painter.drawImage(client, ApplyColorKey(image, s.layeredKey));
-        else
+        if (!(s.Layered() && (s.layeredFlags & LWA_COLORKEY))) {
             painter.drawImage(client, image);
+            return;
+        }
+        // Only the part being painted is keyed.
+        const QRect part = event->rect().translated(-client) & image.rect();
+        if (!part.isEmpty())
+            painter.drawImage(client + part.topLeft(), ApplyColorKey(image, part, s.layeredKey));
     });
 }
 
