@@ -4,6 +4,8 @@
 // layered, colour-keyed window over the video, and the window layer's pending work done (the
 // shape cut from the key colour). Against a bare QPainter fill of a surface of the same size
 // and its copy into a second one, in interleaved rounds; prints both medians and the ratio.
+// A third round moves one line between redraws, as a drag over the live video does, so the
+// window layer has damage to cut and repaint.
 #include "BenchSupport.h"
 
 #include "canvas/COverlayCanvas.h"
@@ -84,6 +86,7 @@ struct Fixture {
         m_overlay.SetFrameSize(kWidth, kHeight);
         for (int i = 0; i < kObjects; ++i)
             m_overlay.objects.AddTail(NewObject(i));
+        m_moved = static_cast<CCLLine*>(m_overlay.objects.GetHead());
         m_overlay.Redraw(TRUE);
         QApplication::processEvents();
         m_plain = QImage(kWidth, kHeight, QImage::Format_RGB32);
@@ -100,6 +103,14 @@ struct Fixture {
         m_overlay.Redraw(FALSE);
         QApplication::processEvents();
     }
+    void OverlayRedrawOneMoved()
+    {
+        const float step = m_forth ? 20.0f : -20.0f;
+        m_forth = !m_forth;
+        m_moved->m_ptStart.x += step;
+        m_moved->m_ptEnd.x += step;
+        OverlayRedraw();
+    }
     void PlainFillAndCopy()
     {
         {
@@ -113,6 +124,8 @@ struct Fixture {
     HWND m_view = nullptr;
     HWND m_video = nullptr;
     COverlayCanvas m_overlay;
+    CCLLine* m_moved = nullptr;
+    bool m_forth = true;
     QImage m_plain;
     QImage m_window;
 };
@@ -123,6 +136,7 @@ void BM_OverlayRedrawRounds(benchmark::State& state)
 {
     Fixture& f = *g_fixture;
     bench::RunRounds(state, {{"overlay_redraw", [&] { f.OverlayRedraw(); }},
+                             {"overlay_redraw_one_moved", [&] { f.OverlayRedrawOneMoved(); }},
                              {"qpainter_fill_copy", [&] { f.PlainFillAndCopy(); }}});
 }
 BENCHMARK(BM_OverlayRedrawRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -139,6 +153,10 @@ void PrintSummary(const bench::Figures& s)
                 "surface: %.2f ms; ratio %.2f\n",
                 kObjects, kWidth, kHeight, s.at("overlay_redraw") * 1e3,
                 s.at("qpainter_fill_copy") * 1e3, ratio);
+    double movedRatio = 0;
+    if (bench::Ratio(s, "overlay_redraw_one_moved", "qpainter_fill_copy", &movedRatio))
+        std::printf("the same redraw with one line moved between redraws: %.2f ms; ratio %.2f\n",
+                    s.at("overlay_redraw_one_moved") * 1e3, movedRatio);
 }
 
 } // namespace
