@@ -286,20 +286,29 @@ void ChangedCopyRun(const Transfer& t, PixelBuffer& px, int y, int x0, int x1,
     if (sy < 0 || x0 >= x1)
         return;
     const int count = x1 - x0;
-    scratch.resize(static_cast<size_t>(count));
     const int sx = t.xs.sample[static_cast<size_t>(x0 - t.xs.first)];
-    CopyRowPixels(t.src->pixels, sy - t.src->originY, sx - t.src->originX, count, scratch.data(),
-                  px.fourthByte);
+    const PixelBuffer& sp = t.src->pixels;
+    const uint32_t* fresh = nullptr;
+    if (t.src->opaque && px.fourthByte == 0xFF000000u) {
+        // The source pixels are already what the destination would hold.
+        fresh =
+            reinterpret_cast<const uint32_t*>(sp.Row(sy - t.src->originY)) + (sx - t.src->originX);
+    } else {
+        scratch.resize(static_cast<size_t>(count));
+        CopyRowPixels(sp, sy - t.src->originY, sx - t.src->originX, count, scratch.data(),
+                      px.fourthByte);
+        fresh = scratch.data();
+    }
     uint32_t* drow = reinterpret_cast<uint32_t*>(px.Row(y)) + x0;
     int first = 0;
-    while (first < count && drow[first] == scratch[static_cast<size_t>(first)])
+    while (first < count && drow[first] == fresh[first])
         ++first;
     if (first == count)
         return;
     int last = count;
-    while (drow[last - 1] == scratch[static_cast<size_t>(last - 1)])
+    while (drow[last - 1] == fresh[last - 1])
         --last;
-    std::memcpy(drow + first, scratch.data() + first, static_cast<size_t>(last - first) * 4);
+    std::memcpy(drow + first, fresh + first, static_cast<size_t>(last - first) * 4);
     changed.Add(y, x0 + first, x0 + last);
 }
 
@@ -386,6 +395,7 @@ void CopySurfaceRegion(Surface& surface, RECT area, std::vector<uint32_t>* stora
     source->pixels.fourthByte = 0xFF000000u;
     source->originX = area.left;
     source->originY = area.top;
+    source->opaque = true;
 }
 
 void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams& p)
@@ -483,7 +493,8 @@ BOOL RunTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
         return TRUE;
     const RECT area{std::min(p.sx, p.sx + p.sw), std::min(p.sy, p.sy + p.sh),
                     std::max(p.sx, p.sx + p.sw), std::max(p.sy, p.sy + p.sh)};
-    std::vector<uint32_t> storage;
+    // The copy's memory stays with the thread: a redraw copies the same large area each time.
+    thread_local std::vector<uint32_t> storage;
     BlitSource source;
     CopySurfaceRegion(*surface, area, &storage, &source);
     ExecuteBlit(*dest, &source, p);

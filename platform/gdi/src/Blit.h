@@ -16,6 +16,7 @@ struct BlitSource {
     PixelBuffer pixels;
     int originX = 0;
     int originY = 0;
+    bool opaque = false; // 32-bit pixels whose fourth byte is 0xFF, as image surfaces keep them
 };
 
 // Destination and source rectangles in device pixels (signed sizes mirror).
@@ -32,7 +33,8 @@ struct BlitParams {
 void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams& params);
 
 // Copies the part of a surface inside [x, x + w) x [y, y + h) (cut to the surface) into
-// storage and describes it in *source. Holds the surface's lock only while copying.
+// storage (opaque 32-bit pixels; storage keeps its capacity) and describes it in *source.
+// Holds the surface's lock only while copying.
 void CopySurfaceRegion(Surface& surface, RECT area, std::vector<uint32_t>* storage,
                        BlitSource* source);
 

@@ -174,6 +174,38 @@ TEST(RowPaths, BitBltGivesThePerPixelResult)
     }
 }
 
+// Into a 32-bit DIB section, whose fourth bytes are 0: the same memory both ways, the fourth
+// bytes the copy writes included.
+TEST(RowPaths, CopyIntoDibMemoryGivesThePerPixelBytes)
+{
+    std::vector<uint8_t> results[2];
+    for (int scalar = 0; scalar < 2; ++scalar) {
+        ScalarPixels mode(scalar != 0);
+        Source source(0, false, 17);
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = 21;
+        bmi.bmiHeader.biHeight = 7;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        auto* bytes = static_cast<uint8_t*>(bits);
+        for (size_t i = 0; i < 21 * 7 * 4; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 29 + 5); // fourth bytes not 0 either
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, dib);
+        EXPECT_TRUE(BitBlt(dc, 2, 1, 17, kSourceHeight, source.Dc(), 0, 0, SRCCOPY));
+        EXPECT_TRUE(BitBlt(dc, 3, -1, 17, kSourceHeight, source.Dc(), 0, 0, SRCCOPY));
+        results[scalar].assign(bytes, bytes + 21 * 7 * 4);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(dib);
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 // A 1:1 copy reports as changed the box of the pixels that differ, and nothing (no change
 // notice) when it brings no new pixel.
 TEST(RowPaths, CopyMarksOnlyWhatChanged)
