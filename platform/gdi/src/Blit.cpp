@@ -262,19 +262,6 @@ void CopyRowPixels(const PixelBuffer& px, int y, int x, int count, uint32_t* out
     }
 }
 
-// The box of the pixels a transfer changed.
-struct ChangedBox {
-    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
-
-    void Add(int y, int x0, int x1)
-    {
-        left = std::min(left, x0);
-        right = std::max(right, x1);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y + 1);
-    }
-};
-
 // A 1:1 copy of consecutive source pixels into 32-bit pixels that writes only what differs:
 // the run is converted into scratch, compared with the destination from both ends, and the
 // differing middle is copied and added to changed. Redrawing an unchanged picture thus leaves
@@ -324,14 +311,6 @@ bool ConsecutiveSamples(const std::vector<int>& sample)
     return true;
 }
 
-// LUMIVUE_SCALAR_PIXELS set (and not "0") forces the scalar path, so that tests and the
-// sanitizer job can run both.
-bool ScalarForced()
-{
-    const char* value = std::getenv("LUMIVUE_SCALAR_PIXELS");
-    return value && *value && std::strcmp(value, "0") != 0;
-}
-
 // The transfer of the visible destination pixels [visible.left, visible.right) x
 // [visible.top, visible.bottom).
 Transfer MakeTransfer(const DeviceContext& dest, const BlitSource* source, const BlitParams& p,
@@ -357,7 +336,7 @@ Transfer MakeTransfer(const DeviceContext& dest, const BlitSource* source, const
     t.ys.first = visible.top;
     t.shrinkX = std::abs(p.sw) > destW;
     t.shrinkY = std::abs(p.sh) > destH;
-    t.fast = t.code == 0xCC && !p.transparent && CentreSampling(t) && !ScalarForced();
+    t.fast = t.code == 0xCC && !p.transparent && CentreSampling(t) && !ScalarPixelsForced();
     t.consecutiveX = ConsecutiveSamples(t.xs.sample);
     return t;
 }
@@ -376,7 +355,7 @@ void CopySurfaceRegion(Surface& surface, RECT area, std::vector<uint32_t>* stora
     const int w = std::max<int>(0, area.right - area.left);
     const int h = std::max<int>(0, area.bottom - area.top);
     storage->resize(static_cast<size_t>(w) * h);
-    const bool scalar = ScalarForced();
+    const bool scalar = ScalarPixelsForced();
     for (int y = 0; y < h; ++y) {
         uint32_t* out = storage->data() + static_cast<size_t>(y) * w;
         if (scalar) {
@@ -443,7 +422,7 @@ void ExecuteBlit(DeviceContext& dest, const BlitSource* source, const BlitParams
     }
     if (!onlyChanges)
         lock.MarkDirty(left, top, right, bottom);
-    else if (changed.left < changed.right)
+    else if (!changed.Empty())
         lock.MarkDirty(changed.left, changed.top, changed.right, changed.bottom);
 }
 

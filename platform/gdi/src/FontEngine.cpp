@@ -552,43 +552,86 @@ QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPain
     return layer;
 }
 
+// The layer's pixel s over destination pixel d: premultiplied source over, per channel.
+uint32_t Over(QRgb s, uint32_t d)
+{
+    const int a = qAlpha(s);
+    if (a == 255)
+        return s & 0xFFFFFFu;
+    auto blend = [&](int shift) {
+        const int sc = static_cast<int>((s >> shift) & 0xFF);
+        const int dc8 = static_cast<int>((d >> shift) & 0xFF);
+        return static_cast<uint32_t>(std::min(255, sc + dc8 * (255 - a) / 255)) << shift;
+    };
+    return blend(16) | blend(8) | blend(0);
+}
+
+// One pixel at a time, through the clip's point test: the reference for CompositeRun, kept for
+// LUMIVUE_SCALAR_PIXELS=1.
+void CompositePixels(PixelBuffer& px, const QRgb* line, int lineLeft, int y, int x0, int x1,
+                     const Region* clip, ChangedBox* box)
+{
+    for (int x = x0; x < x1; ++x) {
+        const QRgb s = line[x - lineLeft];
+        if (qAlpha(s) == 0 || (clip && !clip->Contains(x, y)))
+            continue;
+        px.Put(x, y, Over(s, qAlpha(s) < 255 ? px.Get(x, y) : 0));
+        box->Add(y, x, x + 1);
+    }
+}
+
+// [x0, x1) of row y, inside the clip already; line holds the layer's row from device x
+// lineLeft on. 32-bit pixels are written in place.
+void CompositeRun(PixelBuffer& px, const QRgb* line, int lineLeft, int y, int x0, int x1,
+                  ChangedBox* box)
+{
+    if (px.bitCount != 32) {
+        CompositePixels(px, line, lineLeft, y, x0, x1, nullptr, box);
+        return;
+    }
+    auto* row = reinterpret_cast<uint32_t*>(px.Row(y));
+    int first = INT32_MAX, last = INT32_MIN;
+    for (int x = x0; x < x1; ++x) {
+        const QRgb s = line[x - lineLeft];
+        if (qAlpha(s) == 0)
+            continue;
+        row[x] = px.fourthByte | Over(s, row[x] & 0xFFFFFFu);
+        first = std::min(first, x);
+        last = x;
+    }
+    if (first <= last)
+        box->Add(y, first, last + 1);
+}
+
 void Composite(DeviceContext& dc, const QImage& layer, const RECT& area)
 {
     auto surface = dc.Target();
     if (!surface)
         return;
+    const bool scalar = ScalarPixelsForced();
     SurfaceLock lock(*surface);
     PixelBuffer& px = lock.Pixels();
     const RECT limit = Intersect(area, RECT{0, 0, px.width, px.height});
     const Region* clip = dc.ActiveClip();
-    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    ChangedBox box;
     for (int y = limit.top; y < limit.bottom; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y - area.top));
-        for (int x = limit.left; x < limit.right; ++x) {
-            const QRgb s = line[x - area.left];
-            const int a = qAlpha(s);
-            if (a == 0 || (clip && !clip->Contains(x, y)))
-                continue;
-            uint32_t out = s & 0xFFFFFFu;
-            if (a < 255) {
-                const uint32_t d = px.Get(x, y);
-                auto blend = [&](int shift) {
-                    const int sc = static_cast<int>((s >> shift) & 0xFF);
-                    const int dc8 = static_cast<int>((d >> shift) & 0xFF);
-                    return static_cast<uint32_t>(std::min(255, sc + dc8 * (255 - a) / 255))
-                           << shift;
-                };
-                out = blend(16) | blend(8) | blend(0);
+        const int lineLeft = area.left;
+        if (scalar) {
+            CompositePixels(px, line, lineLeft, y, limit.left, limit.right, clip, &box);
+        } else if (!clip) {
+            CompositeRun(px, line, lineLeft, y, limit.left, limit.right, &box);
+        } else if (const Region::Band* band = clip->BandAt(y)) {
+            for (const Interval& iv : band->spans) {
+                const int x0 = std::max<int>(iv.x0, limit.left);
+                const int x1 = std::min<int>(iv.x1, limit.right);
+                if (x0 < x1)
+                    CompositeRun(px, line, lineLeft, y, x0, x1, &box);
             }
-            px.Put(x, y, out);
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
         }
     }
-    if (left < right)
-        lock.MarkDirty(left, top, right, bottom);
+    if (!box.Empty())
+        lock.MarkDirty(box.left, box.top, box.right, box.bottom);
 }
 
 } // namespace

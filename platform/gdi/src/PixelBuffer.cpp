@@ -2,6 +2,7 @@
 #include "PixelBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gdi {
@@ -89,6 +90,12 @@ void PixelBuffer::FillRow(int y, int x0, int x1, uint32_t rgb)
     }
     for (int x = x0; x < x1; ++x)
         Put(x, y, rgb);
+}
+
+bool ScalarPixelsForced()
+{
+    const char* value = std::getenv("LUMIVUE_SCALAR_PIXELS");
+    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 } // namespace platform::gdi

@@ -44,6 +44,10 @@ struct PixelBuffer {
     void FillRow(int y, int x0, int x1, uint32_t rgb);
 };
 
+// LUMIVUE_SCALAR_PIXELS set (and not "0") forces the per-pixel paths wherever a row-wise one
+// exists, so that tests and the sanitizer job can run both.
+bool ScalarPixelsForced();
+
 // Binary raster operation rop2 (R2_*) of pen colour p and destination d.
 inline uint32_t ApplyRop2(int rop2, uint32_t p, uint32_t d)
 {

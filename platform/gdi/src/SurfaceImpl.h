@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,20 @@ struct SurfaceAccess {
     // A surface over newly allocated, zeroed DIB memory; *bits receives its address.
     static std::shared_ptr<Surface> CreateDib(const DibLayout& layout, const RGBQUAD* colors,
                                               uint8_t** bits);
+};
+
+// The box of the pixels a drawing call wrote, row run by row run.
+struct ChangedBox {
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+
+    void Add(int y, int x0, int x1)
+    {
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+    }
+    bool Empty() const { return left >= right; }
 };
 
 // Holds a surface's lock for one drawing call and collects the rectangle it changes; when

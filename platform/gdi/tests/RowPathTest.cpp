@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -204,6 +205,86 @@ TEST(RowPaths, CopyIntoDibMemoryGivesThePerPixelBytes)
         DeleteObject(dib);
     }
     EXPECT_EQ(results[0], results[1]);
+}
+
+// Text over a patterned picture, antialiased and not, opaque and transparent, at each edge of
+// the canvas and through a clip region with holes.
+void DrawTexts(HDC dc, int width, int height)
+{
+    HRGN clip = CreateRectRgn(0, 0, width, height);
+    for (const RECT& hole : {RECT{10, 0, 13, height}, RECT{0, 20, width, 22}, RECT{40, 5, 47, 9}}) {
+        HRGN part = CreateRectRgnIndirect(&hole);
+        CombineRgn(clip, clip, part, RGN_DIFF);
+        DeleteObject(part);
+    }
+    struct Placed {
+        int x, y;
+        BYTE quality;
+        int mode;
+    };
+    const Placed texts[] = {{-6, -4, ANTIALIASED_QUALITY, TRANSPARENT},
+                            {width - 20, height - 9, ANTIALIASED_QUALITY, OPAQUE},
+                            {3, 12, NONANTIALIASED_QUALITY, TRANSPARENT},
+                            {30, 2, CLEARTYPE_QUALITY, OPAQUE},
+                            {width - 30, -5, ANTIALIASED_QUALITY, TRANSPARENT}};
+    SetBkColor(dc, RGB(250, 240, 20));
+    for (int pass = 0; pass < 2; ++pass) {
+        SelectClipRgn(dc, pass ? clip : nullptr);
+        for (const Placed& t : texts) {
+            LOGFONTW lf{};
+            lf.lfHeight = -15;
+            lf.lfQuality = t.quality;
+            std::wcsncpy(lf.lfFaceName, L"Arial", LF_FACESIZE - 1);
+            HFONT font = CreateFontIndirectW(&lf);
+            HGDIOBJ old = SelectObject(dc, font);
+            SetTextColor(dc, RGB(200, 30 + pass * 100, 90));
+            SetBkMode(dc, t.mode);
+            TextOutW(dc, t.x, t.y + pass * 7, L"Wg 4.5 mm", 9);
+            SelectObject(dc, old);
+            DeleteObject(font);
+        }
+    }
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+}
+
+TEST(RowPaths, TextGivesThePerPixelResult)
+{
+    constexpr int kTextWidth = 67;
+    constexpr int kTextHeight = 29;
+    std::vector<COLORREF> canvases[2];
+    std::vector<uint8_t> dibs[2];
+    for (int scalar = 0; scalar < 2; ++scalar) {
+        ScalarPixels mode(scalar != 0);
+        Canvas canvas(kTextWidth, kTextHeight);
+        canvas.PaintGradient();
+        DrawTexts(canvas.Dc(), kTextWidth, kTextHeight);
+        canvases[scalar] = canvas.Pixels();
+        // 24-bit DIB memory takes the per-pixel writes either way.
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bmi.bmiHeader.biWidth = kTextWidth;
+        bmi.bmiHeader.biHeight = kTextHeight;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr);
+        const size_t bytes = ((kTextWidth * 24 + 31) / 32) * 4 * kTextHeight;
+        std::memset(bits, 0x5A, bytes);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, dib);
+        DrawTexts(dc, kTextWidth, kTextHeight);
+        dibs[scalar].assign(static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + bytes);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(dib);
+    }
+    EXPECT_EQ(canvases[0], canvases[1]);
+    EXPECT_EQ(dibs[0], dibs[1]);
+    Canvas plain(kTextWidth, kTextHeight);
+    plain.PaintGradient();
+    EXPECT_NE(canvases[0], plain.Pixels()) << "the texts draw";
 }
 
 // A 1:1 copy reports as changed the box of the pixels that differ, and nothing (no change
