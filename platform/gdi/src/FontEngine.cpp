@@ -123,7 +123,7 @@ std::wstring_view FaceOf(const LOGFONTW& log)
 // with the baseline at y = 0. Kept across realisations of equal fonts (a DC's font is often
 // created anew for every redraw) so a redraw shapes no character again.
 struct ShapedChars {
-    QHash<QString, double> advances;
+    QHash<char32_t, double> advances; // by code point (a lone surrogate by its own value)
     QHash<QString, QList<QGlyphRun>> glyphRuns;
 };
 
@@ -305,24 +305,35 @@ QStringList Characters(const QString& text)
 
 std::vector<double> RealizedFont::CharAdvances(const QString& text) const
 {
-    const QStringList chars = Characters(text);
     std::vector<double> advances;
-    advances.reserve(static_cast<size_t>(chars.size()));
-    if (!usable) {
-        advances.assign(static_cast<size_t>(chars.size()), static_cast<double>(avgWidth));
-        return advances;
-    }
-    std::lock_guard guard(QtFontLock());
-    QHash<QString, double>& known = ShapedCharsOf(font).advances;
+    advances.reserve(static_cast<size_t>(text.size()));
+    std::unique_lock<std::mutex> guard;
+    QHash<char32_t, double>* known = nullptr;
     std::optional<QFontMetricsF> fm;
-    for (const QString& c : chars) {
-        auto it = known.find(c);
-        if (it == known.end()) {
-            if (!fm)
-                fm.emplace(font);
-            it = known.insert(c, std::round(fm->horizontalAdvance(c)));
+    if (usable) {
+        guard = std::unique_lock(QtFontLock());
+        known = &ShapedCharsOf(font).advances;
+    }
+    // The characters as Characters gives them, without making a string of each.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (!known) {
+            advances.push_back(static_cast<double>(avgWidth));
+        } else {
+            auto it = known->find(code);
+            if (it == known->end()) {
+                if (!fm)
+                    fm.emplace(font);
+                it = known->insert(code,
+                                   std::round(fm->horizontalAdvance(text.mid(i, pair ? 2 : 1))));
+            }
+            advances.push_back(*it);
         }
-        advances.push_back(*it);
+        if (pair)
+            ++i;
     }
     return advances;
 }

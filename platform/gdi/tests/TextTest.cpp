@@ -298,3 +298,30 @@ TEST(FontRealisation, FontsDifferingInOneFieldMeasureApart)
 }
 
 } // namespace
+
+namespace {
+
+// A text's extent is the sum of its characters' extents, a surrogate pair counting as one
+// character and a lone surrogate as one of its own.
+TEST(TextExtent, IsTheSumOfItsCharacters)
+{
+    Canvas canvas(40, 40);
+    HFONT font = MakeFont(-15);
+    HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    const std::wstring pair = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    const std::wstring lone = {static_cast<wchar_t>(0xD800)};
+    const std::vector<std::wstring> characters = {L"W", pair, L"i", lone, L"\u957f", L"7"};
+    std::wstring text;
+    LONG sum = 0;
+    for (const std::wstring& c : characters) {
+        text += c;
+        sum += Extent(canvas.Dc(), c).cx;
+    }
+    EXPECT_EQ(Extent(canvas.Dc(), text).cx, sum);
+    EXPECT_EQ(Extent(canvas.Dc(), text + text).cx, 2 * sum) << "measured again from the cache";
+    EXPECT_GT(Extent(canvas.Dc(), L"WW").cx, Extent(canvas.Dc(), L"ii").cx);
+    SelectObject(canvas.Dc(), old);
+    DeleteObject(font);
+}
+
+} // namespace
