@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QTransform>
 
@@ -526,6 +527,43 @@ const QList<QGlyphRun>& CachedGlyphRuns(const RealizedFont& font, const QString&
     return *known.insert(character, runs);
 }
 
+// Consecutive glyph runs of one raw font and the same flags, drawn as one run: each glyph at
+// the position it would have in its own run, in the same order, with one call.
+class GlyphBatch {
+public:
+    void Add(QPainter& p, const QGlyphRun& run, QPointF at)
+    {
+        if (!m_indexes.isEmpty() && (run.rawFont() != m_font || run.flags() != m_flags))
+            Flush(p);
+        if (m_indexes.isEmpty()) {
+            m_font = run.rawFont();
+            m_flags = run.flags();
+        }
+        m_indexes += run.glyphIndexes();
+        for (const QPointF& pos : run.positions())
+            m_positions.append(pos + at);
+    }
+    void Flush(QPainter& p)
+    {
+        if (m_indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setFlags(m_flags);
+        run.setGlyphIndexes(m_indexes);
+        run.setPositions(m_positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        m_indexes.clear();
+        m_positions.clear();
+    }
+
+private:
+    QRawFont m_font;
+    QGlyphRun::GlyphRunFlags m_flags;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
+
 // Paints the cell background and the glyphs into a transparent image covering area (the
 // visible part of the text's bounds).
 QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPaint& paint,
@@ -549,16 +587,18 @@ QImage RenderLayer(const RealizedFont& font, const QString& text, const TextPain
     double x = box.left;
     const bool cached = UseGlyphCache(font, paint);
     const QStringList chars = Characters(text);
+    GlyphBatch batch;
     for (int i = 0; i < chars.size(); ++i) {
         if (cached) {
             for (const QGlyphRun& run : CachedGlyphRuns(font, chars[i]))
-                p.drawGlyphRun(QPointF(x, baseline), run);
+                batch.Add(p, run, QPointF(x, baseline));
         } else {
             p.drawText(QPointF(x, baseline), chars[i]);
         }
         if (static_cast<size_t>(i) < advances.size())
             x += advances[static_cast<size_t>(i)];
     }
+    batch.Flush(p);
     p.end();
     return layer;
 }
