@@ -1,6 +1,8 @@
 // Pixel access for the surface formats.
 #include "PixelBuffer.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -79,9 +81,19 @@ void PixelBuffer::FillRow(int y, int x0, int x1, uint32_t rgb)
         return;
     uint8_t* row = Row(y);
     if (bitCount == 32) {
-        uint32_t v = fourthByte | rgb;
+        const uint32_t v = fourthByte | rgb;
         auto* p = reinterpret_cast<uint32_t*>(row) + x0;
-        std::fill(p, p + (x1 - x0), v);
+        const int count = x1 - x0;
+        int i = 0;
+        if (!ScalarPixelsForced()) {
+            // Eight pixels a store pair: filling whole surfaces is a large part of a redraw.
+            const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+            for (; count - i >= 8; i += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), four);
+            }
+        }
+        std::fill(p + i, p + count, v);
         return;
     }
     if (bitCount == 8) {

@@ -287,6 +287,34 @@ TEST(RowPaths, TextGivesThePerPixelResult)
     EXPECT_NE(canvases[0], plain.Pixels()) << "the texts draw";
 }
 
+// Fills of every width from 0 to 19 pixels at every start within a few pixels of the edges,
+// through brushes and solid rectangles.
+TEST(RowPaths, FillGivesThePerPixelResult)
+{
+    constexpr int kFillWidth = 29;
+    std::vector<COLORREF> results[2];
+    for (int scalar = 0; scalar < 2; ++scalar) {
+        ScalarPixels mode(scalar != 0);
+        Canvas canvas(kFillWidth, 24, kGrey);
+        HDC dc = canvas.Dc();
+        HBRUSH brush = CreateSolidBrush(RGB(20, 200, 90));
+        for (int width = 0; width < 20; ++width) {
+            const int left = (width * 5) % (kFillWidth - width + 3) - 2;
+            const RECT r{left, width, left + width, width + 1};
+            FillRect(dc, &r, brush);
+            SetBkColor(dc, RGB(width * 10, 7, 250));
+            const RECT solid{kFillWidth - width + 1, width + 4 > 23 ? 23 : width + 4,
+                             kFillWidth + 1, 24};
+            ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &solid, nullptr, 0, nullptr);
+        }
+        DeleteObject(brush);
+        results[scalar] = canvas.Pixels();
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(std::count(results[0].begin(), results[0].end(), kGrey),
+              static_cast<std::ptrdiff_t>(results[0].size()));
+}
+
 // A 1:1 copy reports as changed the box of the pixels that differ, and nothing (no change
 // notice) when it brings no new pixel.
 TEST(RowPaths, CopyMarksOnlyWhatChanged)
