@@ -13,6 +13,8 @@
 #include <QTextLayout>
 #include <QTransform>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -642,7 +644,18 @@ void CompositeRun(PixelBuffer& px, const QRgb* line, int lineLeft, int y, int x0
     }
     auto* row = reinterpret_cast<uint32_t*>(px.Row(y));
     int first = INT32_MAX, last = INT32_MIN;
+    const __m128i clear = _mm_setzero_si128();
     for (int x = x0; x < x1; ++x) {
+        // Most of a text's layer is clear: four clear pixels are passed over at once.
+        while (x1 - x >= 4) {
+            const __m128i four =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + (x - lineLeft)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, clear)) != 0xFFFF)
+                break;
+            x += 4;
+        }
+        if (x >= x1)
+            break;
         const QRgb s = line[x - lineLeft];
         if (qAlpha(s) == 0)
             continue;
