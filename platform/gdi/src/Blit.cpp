@@ -472,11 +472,17 @@ BOOL RunTransfer(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
         return TRUE;
     const RECT area{std::min(p.sx, p.sx + p.sw), std::min(p.sy, p.sy + p.sh),
                     std::max(p.sx, p.sx + p.sw), std::max(p.sy, p.sy + p.sh)};
-    // The copy's memory stays with the thread: a redraw copies the same large area each time.
+    // The copy's memory stays with the thread, as a redraw copies the same large area each
+    // time; only copies beyond a 4K screen give theirs back.
+    constexpr size_t kKeptCopyPixels = 3840 * 2160;
     thread_local std::vector<uint32_t> storage;
     BlitSource source;
     CopySurfaceRegion(*surface, area, &storage, &source);
     ExecuteBlit(*dest, &source, p);
+    if (storage.capacity() > kKeptCopyPixels) {
+        storage.clear();
+        storage.shrink_to_fit();
+    }
     return TRUE;
 }
 
