@@ -1,8 +1,6 @@
 // The counting dialogs that an image canvas opens: the manual threshold dialog, the counting
 // region dialog and the count results dialog. The canvas calls these functions; the program
 // links their bodies from lumivue_analysis and the tests link the recording doubles.
-// The region and results dialogs are built; until the threshold dialog is, lumivue_analysis
-// refuses it honestly: IDCANCEL, the picture and the counter left as they were.
 // Thread context: bound to the user-interface thread; each runs modally.
 #pragma once
 

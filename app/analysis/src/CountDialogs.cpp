@@ -1,19 +1,25 @@
-// The counting dialogs as the program links them. The manual threshold dialog is not built yet
-// and refuses: IDCANCEL and nothing changed.
+// The counting dialogs as the program links them.
 #include "CountDialogs.h"
 
 #include "CCountRegionDlg.h"
 #include "CCountResultDlg.h"
+#include "CManualCountDlg.h"
 
 #include "mfc/CWinThread.h"
 
 #include "win32/dialog.h"
 
-INT_PTR countdialogs::RunManualThreshold(CIMGCount* /*pCounter*/, CxImage* /*pPicture*/,
-                                         CxImage* /*pSavedCopy*/,
-                                         const std::function<void()>& /*redraw*/)
+INT_PTR countdialogs::RunManualThreshold(CIMGCount* pCounter, CxImage* pPicture,
+                                         CxImage* pSavedCopy, const std::function<void()>& redraw)
 {
-    return IDCANCEL;
+    if (!pCounter || !pPicture || !pSavedCopy)
+        return IDCANCEL;
+    CManualCountDlg dialog(AfxGetMainWnd());
+    dialog.m_pCounter = pCounter;
+    dialog.m_pPicture = pPicture;
+    dialog.m_pSavedCopy = pSavedCopy;
+    dialog.m_redraw = redraw;
+    return dialog.DoModal();
 }
 
 INT_PTR countdialogs::RunCountRegion(CIMGCount* pCounter, RegionChoice* pChoice)

@@ -51,6 +51,8 @@ SIZE CIMGCount::getValve()
 void CIMGCount::getHistogram(int hist[256], int& peak)
 {
     JoinWorker();
+    if (m_gray.empty() && !m_src.empty())
+        creatGrayImg(m_grayChannel);
     int64_t counts[256];
     Histogram(m_gray, counts);
     peak = 0;

@@ -133,7 +133,8 @@ TEST(CountMeasure, TouchingShapesJoinAtCornersAndPartAtGaps)
     EXPECT_EQ(counter.getObjCounts(), 0);
 }
 
-// The histogram counts the grey image; its peak is the largest bin.
+// The histogram counts the grey image (made from the luminance when none was asked for yet);
+// its peak is the largest bin.
 TEST(CountMeasure, HistogramCountsTheChosenChannel)
 {
     std::vector<BYTE> bits = Picture(4, 3, [](int x, int) { return x < 3 ? 10 : 90; });
@@ -142,6 +143,10 @@ TEST(CountMeasure, HistogramCountsTheChosenChannel)
     counttest::Load(counter, bits, 4, 3);
     int hist[256];
     int peak = 0;
+    counter.getHistogram(hist, peak);
+    EXPECT_EQ(hist[10], 8);
+    EXPECT_EQ(hist[90], 3);
+    EXPECT_EQ(peak, 8);
     counter.creatGrayImg(CIMGCount::kChannelRed);
     counter.getHistogram(hist, peak);
     EXPECT_EQ(hist[200], 1);

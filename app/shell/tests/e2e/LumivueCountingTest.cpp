@@ -8,6 +8,7 @@
 #include "CExportFileList.h"
 
 #include "canvas/CImageCanvas.h"
+#include "core/Paths.h"
 #include "cximage/CxImage.h"
 #include "tallykit/CIMGCount.h"
 #include "testsupport/OfficeChecks.h"
@@ -29,6 +30,8 @@ constexpr UINT kAutoCount = 37016;
 constexpr UINT kCountResults = 37019;
 constexpr int kResultsDialog = 204;
 constexpr int kBusyDialog = 205;
+constexpr UINT kManualCount = 37017;
+constexpr int kManualDialog = 202;
 
 class LumivueCounting : public LumivueE2eFixture {
 protected:
@@ -160,6 +163,65 @@ TEST_F(LumivueCounting, ARegionDragInsideThePreviewSetsTheRectangle)
         EXPECT_EQ(region.width, expected.width);
         EXPECT_EQ(region.height, expected.height);
     }
+}
+
+// Types a threshold window into the manual threshold dialog's edits, as the user does.
+void TypeWindow(HWND hDialog, int nLow, int nHigh)
+{
+    ::SetDlgItemInt(hDialog, 1096, static_cast<UINT>(nHigh), FALSE);
+    ::SetDlgItemInt(hDialog, 1098, static_cast<UINT>(nLow), FALSE);
+}
+
+// The manual count through its menu command: OK keeps the window's segmentation and its marks
+// as one history step; Cancel gives back the segmentation and the picture of before and
+// leaves no saved segmentation behind.
+TEST_F(LumivueCounting, TheManualCountKeepsTheWindowOnOkAndRestoresOnCancel)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    CIMGCount* pCounter = pCanvas->GetCounter();
+    ASSERT_NE(pCounter, nullptr);
+    const size_t nSteps = pCanvas->GetHistorySteps().size();
+    std::wstring share;
+    platform::user::AnswerDialog(
+        kManualDialog,
+        [&share](HWND hDialog) {
+            TypeWindow(hDialog, 200, 255);
+            WCHAR text[32] = {};
+            ::GetDlgItemTextW(hDialog, 1095, text, 32);
+            share = text;
+            return IDOK;
+        },
+        1);
+    Command(kManualCount);
+    EXPECT_EQ(share, L"1.6276%") << "100 of 96 x 64 pixels";
+    ASSERT_EQ(pCounter->getObjCounts(), 1);
+    EXPECT_EQ((*pCounter->getObjectVector())[0].area, 100);
+    ASSERT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
+    EXPECT_EQ(pCanvas->GetHistorySteps().back()->kind, HSK_MANUALCOUNT);
+    EXPECT_EQ(PicturePixel(*pCanvas, 25, kHeight - 1 - 25), pCounter->getMarkColor());
+    const COLORREF background = PicturePixel(*pCanvas, 50, 50);
+
+    const std::filesystem::path runtime(platform::core::UserRuntimeFolder());
+    size_t nSavedDuring = 0;
+    platform::user::AnswerDialog(
+        kManualDialog,
+        [&](HWND hDialog) {
+            TypeWindow(hDialog, 1, 255); // the whole picture becomes one object
+            for (const auto& entry : std::filesystem::directory_iterator(runtime))
+                nSavedDuring += entry.path().filename().string().rfind("~tEdge", 0) == 0;
+            return IDCANCEL;
+        },
+        1);
+    Command(kManualCount);
+    EXPECT_EQ(nSavedDuring, 1u);
+    for (const auto& entry : std::filesystem::directory_iterator(runtime))
+        EXPECT_NE(entry.path().filename().string().rfind("~tEdge", 0), 0u) << entry.path();
+    ASSERT_EQ(pCounter->getObjCounts(), 1);
+    EXPECT_EQ((*pCounter->getObjectVector())[0].area, 100);
+    EXPECT_EQ(pCanvas->GetHistorySteps().size(), nSteps + 1);
+    EXPECT_EQ(PicturePixel(*pCanvas, 50, 50), background);
 }
 
 // The text of one cell of a report list in a dialog.
