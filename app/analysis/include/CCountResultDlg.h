@@ -1,7 +1,7 @@
 // CCountResultDlg: the count results dialog (template 204, resizable). It shows the marked
 // picture in box 1097, the statistics list (101) on box 1098 and the object list (100) on box
-// 1099, check boxes 1000 to 1010 that show or hide the feature columns, and buttons that save the
-// marked picture (1104) and export the results to Word (1105).
+// 1099, check boxes 1000 to 1010 that show or hide the feature columns, and buttons that filter
+// the objects (1103), save the marked picture (1104) and export the results to Word (1105).
 // Ownership: the counter is the canvas's; the pictures are the dialog's own.
 // Thread context: bound to the user-interface thread.
 #pragma once
@@ -25,6 +25,7 @@ public:
     static constexpr int IDC_PREVIEW_BOX = 1097;
     static constexpr int IDC_STATISTICS_BOX = 1098;
     static constexpr int IDC_OBJECT_BOX = 1099;
+    static constexpr int IDC_TARGET_FILTER = 1103;
     static constexpr int IDC_SAVE_IMAGE = 1104;
     static constexpr int IDC_EXPORT = 1105;
     static constexpr int kColumnWidth = 80;
@@ -46,6 +47,7 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnPaint();
     afx_msg void OnToggleFeature(UINT nID);
+    afx_msg void OnTargetFilter();
     afx_msg void OnSaveImage();
     afx_msg void OnExportData();
     DECLARE_MESSAGE_MAP()
@@ -63,4 +65,10 @@ private:
     CListCtrl m_statistics;
     CxImage m_highlight;
     std::array<bool, countfeature::kCount> m_bShown{};
+    // The filter handed to the target filter dialog: the ranges at the first fill, then what
+    // the dialog confirmed.
+    _tagOBJFILTER m_filter{};
+    float m_fScale = 1.0f;
+    int m_nDecimals = 0;
+    CString m_strUnit;
 };

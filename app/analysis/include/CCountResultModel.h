@@ -20,7 +20,9 @@ public:
     // positive and finite counts as 1.
     void SetPicture(int nWidth, int nHeight, int nRegionWidth, int nRegionHeight);
     void SetCalibration(float fScale, int nDecimals, const CString& strUnit);
-    // Rebuilds rows, map, ranges and statistics from the records.
+    // Rebuilds rows, map and statistics from the records and widens the ranges by them. The
+    // ranges start from the first listed record of the first fill and only ever widen, so that
+    // objects a filter hid stay within reach of the next filter.
     void Fill(const std::vector<_tagOBJRESULT>& records);
 
     // Columns 0 ("序号", the row number from 1) to 11 (the features in CountFeature order).
@@ -36,6 +38,7 @@ private:
     void Widen(const _tagOBJRESULT& r);
     void FillStatistics();
 
+    bool m_bRanges = false; // the ranges hold a record
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nRegionWidth = 0;

@@ -3,6 +3,7 @@
 #include "CCountResultDlg.h"
 
 #include "AppStrings.h"
+#include "CTargetFilterDlg.h"
 #include "CountWordExport.h"
 #include "OfficeAutomation.h"
 
@@ -29,6 +30,7 @@ ON_WM_PAINT()
 ON_CONTROL_RANGE(BN_CLICKED, CCountResultDlg::IDC_FIRST_FEATURE,
                  CCountResultDlg::IDC_FIRST_FEATURE + countfeature::kCount - 1,
                  &CCountResultDlg::OnToggleFeature)
+ON_BN_CLICKED(CCountResultDlg::IDC_TARGET_FILTER, &CCountResultDlg::OnTargetFilter)
 ON_BN_CLICKED(CCountResultDlg::IDC_SAVE_IMAGE, &CCountResultDlg::OnSaveImage)
 ON_BN_CLICKED(CCountResultDlg::IDC_EXPORT, &CCountResultDlg::OnExportData)
 END_MESSAGE_MAP()
@@ -52,6 +54,9 @@ void CCountResultDlg::SetCounter(CIMGCount* pCounter)
 void CCountResultDlg::SetCalibration(float fScale, int nDecimals, const CString& strUnit)
 {
     m_model.SetCalibration(fScale, nDecimals, strUnit);
+    m_fScale = fScale;
+    m_nDecimals = nDecimals;
+    m_strUnit = strUnit;
 }
 
 DWORD CCountResultDlg::SaveFormatOf(const CString& strPath)
@@ -135,6 +140,8 @@ void CCountResultDlg::FillLists(bool bFirst)
                                                  appcore::LoadAppString(statistic.labelId));
         m_statistics.SetItemText(nRow, 1, statistic.value);
     }
+    if (bFirst)
+        m_filter = m_model.ranges;
 }
 
 // The engine's packed rows go row by row into the padded rows of the picture, which then gets
@@ -179,6 +186,22 @@ void CCountResultDlg::OnToggleFeature(UINT nID)
         return;
     m_bShown[static_cast<size_t>(n)] = !m_bShown[static_cast<size_t>(n)];
     m_objects.SetColumnWidth(n + 1, m_bShown[static_cast<size_t>(n)] ? kColumnWidth : 0);
+}
+
+// The confirmed filter hides the engine's objects outside its bounds; picture and lists show
+// what remains.
+void CCountResultDlg::OnTargetFilter()
+{
+    CTargetFilterDlg dialog(this);
+    dialog.SetRanges(m_model.ranges, m_filter);
+    dialog.SetCalibration(m_fScale, m_nDecimals, m_strUnit);
+    if (dialog.DoModal() != IDOK || !m_pCounter)
+        return;
+    m_filter = dialog.GetFilter();
+    m_pCounter->setObjFilter(m_filter);
+    BuildPreview();
+    FillLists(false);
+    Invalidate();
 }
 
 void CCountResultDlg::OnSaveImage()

@@ -53,13 +53,12 @@ void CCountResultModel::Fill(const std::vector<_tagOBJRESULT>& records)
     rows.clear();
     rowToId.clear();
     areaTotal = 0;
-    bool first = true;
     for (const _tagOBJRESULT& r : records) {
         if (r.hidden != 0)
             continue;
-        if (first) {
+        if (!m_bRanges) {
             ranges.lower = ranges.upper = r;
-            first = false;
+            m_bRanges = true;
         }
         Widen(r);
         areaTotal = static_cast<long long>(static_cast<double>(areaTotal) + r.area);

@@ -99,10 +99,13 @@ void CTargetFilterModel::FromRecords(int nFeature)
         upperValue = fu;
         lowerValue = fl;
     }
-    lowerMin = upperMin = rangeLow;
-    lowerMax = upperMax = rangeHigh;
     upperPosition = feature == CF_CIRCULARITY ? Trunc(fu * 100 + 0.5) : Trunc(upperValue);
     lowerPosition = feature == CF_CIRCULARITY ? Trunc(fl * 100 - 0.5) : Trunc(lowerValue);
+    // Each slider ends at the other thumb from the start, so the thumbs never cross.
+    lowerMin = rangeLow;
+    lowerMax = std::max(rangeLow, upperPosition);
+    upperMin = std::min(lowerPosition, rangeHigh);
+    upperMax = rangeHigh;
     Finish();
 }
 

@@ -88,6 +88,21 @@ TEST_P(FillLists, RowsRangesAndStatisticsFollowCalibrationAndDecimals)
     EXPECT_EQ(model.ranges.lower.circularity, 0.7);
 }
 
+// A refill after a filter hid the largest object keeps its extremes in the ranges.
+TEST(FillListsAgain, TheRangesOnlyWiden)
+{
+    std::vector<_tagOBJRESULT> records = kRecords;
+    CCountResultModel model;
+    model.SetPicture(40, 25, 0, 0);
+    model.Fill(records);
+    const double largest = model.ranges.upper.area;
+    for (_tagOBJRESULT& r : records)
+        r.hidden = r.area == largest ? 1 : 0;
+    model.Fill(records);
+    EXPECT_EQ(model.listed, static_cast<int>(records.size()) - 1);
+    EXPECT_EQ(model.ranges.upper.area, largest);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calibrations, FillLists,
     ::testing::Values(FillCase{1.0f, 0, "px", "100", "6", "1000", "130", "0"},

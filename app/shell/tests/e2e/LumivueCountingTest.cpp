@@ -32,6 +32,7 @@ constexpr int kResultsDialog = 204;
 constexpr int kBusyDialog = 205;
 constexpr UINT kManualCount = 37017;
 constexpr int kManualDialog = 202;
+constexpr int kFilterDialog = 206;
 
 class LumivueCounting : public LumivueE2eFixture {
 protected:
@@ -324,6 +325,63 @@ TEST_F(LumivueCounting, TheResultsDialogListsTheCountedObjectAndExportsThemToWor
         document.string());
     EXPECT_EQ(tables.status, 0) << tables.output;
     EXPECT_EQ(tables.output, "2 1 1\n");
+}
+
+// The threshold button of the results dialog opens the target filter on the listed object's
+// area; a lower bound above it hides the object from the lists and the engine keeps the filter.
+TEST_F(LumivueCounting, TheTargetFilterHidesObjectsOutsideItsBounds)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    Command(kAutoCount);
+    platform::user::AnswerDialog(
+        kBusyDialog, [](HWND) { return 0; }, 1);
+    std::wstring opened;
+    platform::user::AnswerDialog(
+        kFilterDialog,
+        [&opened](HWND hDialog) {
+            WCHAR text[32] = {};
+            ::GetDlgItemTextW(hDialog, 1116, text, 32);
+            opened = text;
+            for (int nSlider : {1005, 1004}) {
+                HWND hSlider = ::GetDlgItem(hDialog, nSlider);
+                ::SendMessageW(hSlider, TBM_SETPOS, TRUE, 101);
+                ::SendMessageW(hDialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 101),
+                               reinterpret_cast<LPARAM>(hSlider));
+            }
+            return IDOK;
+        },
+        1);
+    int nBefore = -1;
+    int nAfter = -1;
+    std::wstring listed;
+    platform::user::AnswerDialog(
+        kResultsDialog,
+        [&](HWND hDialog) {
+            nBefore = ListRows(hDialog, 100);
+            ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(1103, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, 1103)));
+            nAfter = ListRows(hDialog, 100);
+            WCHAR text[32] = {};
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = text;
+            column.cchTextMax = 32;
+            ::SendDlgItemMessageW(hDialog, 101, LVM_GETCOLUMNW, 1,
+                                  reinterpret_cast<LPARAM>(&column));
+            listed = text;
+            return IDCANCEL;
+        },
+        1);
+    Command(kCountResults);
+    EXPECT_EQ(opened, L"100");
+    EXPECT_EQ(nBefore, 1);
+    EXPECT_EQ(nAfter, 0);
+    EXPECT_EQ(listed, L"0");
+    const _tagOBJFILTER& filter = pCanvas->GetCounter()->GetObjFilter();
+    EXPECT_EQ(filter.enabled, 1);
+    EXPECT_DOUBLE_EQ(filter.lower.area, 101.0);
 }
 
 } // namespace
