@@ -1,6 +1,7 @@
-// The counting dialogs that an image canvas opens: the manual threshold dialog, the counting
-// region dialog and the count results dialog. The canvas calls these functions; the program
-// links their bodies from lumivue_analysis and the tests link the recording doubles.
+// The counting dialogs that an image canvas and the view open: the manual threshold dialog,
+// the counting region dialog, the count results dialog and the grid plate settings. The canvas
+// and the view call these functions; the program links their bodies from lumivue_analysis and
+// the tests link the recording doubles.
 // Thread context: bound to the user-interface thread; each runs modally.
 #pragma once
 
@@ -34,5 +35,9 @@ INT_PTR RunCountRegion(CIMGCount* pCounter, RegionChoice* pChoice);
 // The count results dialog of a measured count, with the canvas's calibration.
 void RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter, float fScale, int nDecimals,
                      const CString& strUnit);
+
+// The grid plate settings of "scale.ini" in the program folder, opened on calibration
+// nCalibration (the main frame's calibration combo position). IDOK once the grid is written.
+INT_PTR RunCountGrid(int nCalibration);
 
 } // namespace countdialogs

@@ -1,9 +1,12 @@
 // The counting dialogs as the program links them.
 #include "CountDialogs.h"
 
+#include "CCountGridDlg.h"
 #include "CCountRegionDlg.h"
 #include "CCountResultDlg.h"
 #include "CManualCountDlg.h"
+
+#include "ProgramFolders.h"
 
 #include "mfc/CWinThread.h"
 
@@ -44,4 +47,10 @@ void countdialogs::RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter,
     dialog.SetCounter(pCounter);
     dialog.SetCalibration(fScale, nDecimals, strUnit);
     dialog.DoModal();
+}
+
+INT_PTR countdialogs::RunCountGrid(int nCalibration)
+{
+    CCountGridDlg dialog(appcore::ProgramFolder() + L"scale.ini", nCalibration, AfxGetMainWnd());
+    return dialog.DoModal();
 }

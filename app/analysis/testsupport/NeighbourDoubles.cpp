@@ -312,6 +312,13 @@ INT_PTR countdialogs::RunCountRegion(CIMGCount* /*pCounter*/, RegionChoice* pCho
     return Script().countDialogResult;
 }
 
+INT_PTR countdialogs::RunCountGrid(int nCalibration)
+{
+    Record("countdialogs::RunCountGrid", nCalibration);
+    DuringCountDialog();
+    return Script().countDialogResult;
+}
+
 void countdialogs::RunCountResults(int nWidth, int nHeight, CIMGCount* pCounter, float fScale,
                                    int nDecimals, const CString& strUnit)
 {

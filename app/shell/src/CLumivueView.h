@@ -52,6 +52,9 @@ class CxImage;
 class CScrollBar;
 class CCmdUI;
 class CUIThread;
+namespace shell {
+struct CountFacts;
+}
 
 class CLumivueView : public CScrollView {
     DECLARE_DYNCREATE(CLumivueView)
@@ -388,13 +391,17 @@ protected:
     // 40005: the stitching dialog, with or without a canvas; nothing while live video runs or
     // a movie records.
     afx_msg void OnImageStitching();
-    // 37016 to 37033: the counting commands on the current canvas (LumivueViewCounting.cpp).
+    // 37016 to 37034: the counting commands on the current canvas (LumivueViewCounting.cpp).
     afx_msg void OnCountCommand(UINT nID);
     afx_msg void OnUpdateCountCommand(CCmdUI* pCmdUI);
+    // What the counting commands' rule reads of the view now.
+    shell::CountFacts ReadCountFacts() const;
     // 37019: measures the counted objects under the busy popup, then shows the results.
     void MeasureCount();
-    // 37033 on a picture: the canvas loads and draws the grid plate, or stops drawing it.
+    // 37033: the grid plate on or off, on the picture or over the live video.
     void ToggleGridPlate();
+    // 37034: the grid plate settings; after OK the canvas that shows the plate loads it again.
+    void RunGridSettings();
     // The picture list's context item: 32847 saves its file under another name, 32848 closes
     // its canvases and deletes its file (the list removed it already), 32849 renames it.
     afx_msg void OnPictureItemSaveAs();

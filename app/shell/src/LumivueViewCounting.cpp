@@ -1,13 +1,18 @@
-// The view's counting commands (37016 to 37033) on the current picture canvas, and their update
-// rule. Every command returns at once while live video or recording runs; during live video the
-// grid plate command is enabled with live measurement on but draws nothing over the video.
+// The view's counting commands (37016 to 37034) on the current picture canvas, and their update
+// rule. Every command returns at once while live video or recording runs, except the grid plate
+// and its settings, which during live video with live measurement on act on the overlay canvas
+// and the grid window over the video.
 #include "CLumivueView.h"
 
+#include "CCalibrationCombo.h"
 #include "CCameraDevice.h"
+#include "CMainFrame.h"
+#include "CountDialogs.h"
 #include "ViewCommandState.h"
 #include "ViewDialogs.h"
 
 #include "canvas/CImageCanvas.h"
+#include "canvas/COverlayCanvas.h"
 #include "mfc/CCmdUI.h"
 #include "tallykit/CIMGCount.h"
 
@@ -20,6 +25,15 @@ constexpr int kPenSizes[] = {0, 3, 5};
 
 void CLumivueView::OnCountCommand(UINT nID)
 {
+    if (nID == shell::kGridPlateCommand || nID == shell::kGridSettingsCommand) {
+        if (shell::CountCommandState(nID, ReadCountFacts()).enabled != true)
+            return;
+        if (nID == shell::kGridPlateCommand)
+            ToggleGridPlate();
+        else
+            RunGridSettings();
+        return;
+    }
     if (IsCameraActive() || !m_pCanvas || !m_pCanvas->window)
         return;
     CImageCanvas* pCanvas = m_pCanvas;
@@ -65,9 +79,6 @@ void CLumivueView::OnCountCommand(UINT nID)
     case 37032:
         pCanvas->SetCountRegion();
         break;
-    case 37033:
-        ToggleGridPlate();
-        break;
     default:
         break;
     }
@@ -88,18 +99,28 @@ void CLumivueView::MeasureCount()
 void CLumivueView::ToggleGridPlate()
 {
     m_bGridPlate = m_bGridPlate ? 0 : 1;
-    if (m_bGridPlate) {
-        m_pCanvas->LoadGridPlate();
-        m_pCanvas->showGrid = TRUE;
-    } else {
-        m_pCanvas->showGrid = FALSE;
-        if (m_wndGridOverlay.GetSafeHwnd())
-            m_wndGridOverlay.ShowWindow(SW_HIDE);
-    }
-    m_pCanvas->Redraw(FALSE);
+    ShowGridOverlay(m_bGridPlate);
+    if (!IsCameraActive() && m_pCanvas && m_pCanvas->window)
+        m_pCanvas->Redraw(FALSE);
 }
 
-void CLumivueView::OnUpdateCountCommand(CCmdUI* pCmdUI)
+void CLumivueView::RunGridSettings()
+{
+    CMainFrame* pFrame = MainFrame();
+    const int nCalibration = pFrame ? pFrame->GetCalibrationCombo()->GetCurrentPosition() : 0;
+    if (countdialogs::RunCountGrid(nCalibration) != IDOK || !m_bGridPlate)
+        return;
+    if (m_pCamera && m_pCamera->IsPreviewing() && m_bLiveMeasure && m_pOverlay) {
+        m_pOverlay->LoadGridPlate();
+        m_pOverlay->DrawGridPlate(FALSE);
+    } else if (!IsCameraActive() && m_pCanvas && m_pCanvas->window) {
+        m_pCanvas->LoadGridPlate();
+        m_pCanvas->Redraw(FALSE);
+    }
+    Invalidate();
+}
+
+shell::CountFacts CLumivueView::ReadCountFacts() const
 {
     shell::CountFacts facts;
     facts.live = m_pCamera && m_pCamera->IsPreviewing();
@@ -110,5 +131,10 @@ void CLumivueView::OnUpdateCountCommand(CCmdUI* pCmdUI)
         m_pCanvas && m_pCanvas->GetCounter() ? m_pCanvas->GetCounter()->getObjCounts() : 0;
     facts.outline = m_pCanvas && m_pCanvas->GetCountOutline();
     facts.gridPlate = m_bGridPlate != 0;
-    shell::ApplyCommandState(pCmdUI, shell::CountCommandState(pCmdUI->m_nID, facts));
+    return facts;
+}
+
+void CLumivueView::OnUpdateCountCommand(CCmdUI* pCmdUI)
+{
+    shell::ApplyCommandState(pCmdUI, shell::CountCommandState(pCmdUI->m_nID, ReadCountFacts()));
 }

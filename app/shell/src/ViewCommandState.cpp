@@ -178,10 +178,10 @@ CommandState CountCommandState(UINT nID, const CountFacts& facts)
     bool enabled = facts.canvasWindow && !facts.live && !facts.rec;
     if (nID == kCountResultsCommand)
         enabled = enabled && facts.objects > 0;
-    if (nID == kGridPlateCommand) {
+    if (nID == kGridPlateCommand || nID == kGridSettingsCommand)
         enabled = enabled || (facts.live && facts.liveMeasure && !facts.rec);
+    if (nID == kGridPlateCommand)
         state.checked = facts.gridPlate ? 1 : 0;
-    }
     if (nID == kCountOutlineCommand)
         state.checked = facts.outline ? 1 : 0;
     state.enabled = enabled;

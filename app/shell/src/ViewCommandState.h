@@ -59,12 +59,13 @@ struct EditFacts {
     int tool = 0;
 };
 
-// The counting commands 37016 to 37033 (37020 is none).
+// The counting commands 37016 to 37034 (37020 is none).
 inline constexpr UINT kFirstCountCommand = 37016;
-inline constexpr UINT kLastCountCommand = 37033;
+inline constexpr UINT kLastCountCommand = 37034;
 inline constexpr UINT kCountResultsCommand = 37019;
 inline constexpr UINT kCountOutlineCommand = 37022;
 inline constexpr UINT kGridPlateCommand = 37033;
+inline constexpr UINT kGridSettingsCommand = 37034;
 
 // What the counting rules read.
 struct CountFacts {
@@ -89,9 +90,10 @@ CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera);
 // tools, selection and labels while editable, zoom and clipboard only on a picture.
 CommandState EditCommandState(UINT nID, const EditFacts& facts);
 // The counting commands: enabled while the canvas has its window and neither live video nor
-// recording runs; the results (37019) also need a counted object; the grid plate (37033) is
-// also enabled during live video with live measurement on, and checked while it is shown; the
-// outline display (37022) is checked while the marks are outlines.
+// recording runs; the results (37019) also need a counted object; the grid plate (37033) and
+// its settings (37034) are also enabled during live video with live measurement on, and the
+// grid plate is checked while it is shown; the outline display (37022) is checked while the
+// marks are outlines.
 CommandState CountCommandState(UINT nID, const CountFacts& facts);
 // The drawing tool a tool command arms; 0 for any other command.
 int ToolOfCommand(UINT nID);

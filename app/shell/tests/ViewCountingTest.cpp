@@ -98,6 +98,8 @@ TEST_F(ViewCountingTest, CountingCommandsReachTheCanvasAndItsDialogs)
 
     Run(37033);
     EXPECT_TRUE(pCanvas->showGrid);
+    Run(37034);
+    EXPECT_TRUE(Called("countdialogs::RunCountGrid(0)"));
     Run(37033);
     EXPECT_FALSE(pCanvas->showGrid);
 }
@@ -131,6 +133,10 @@ TEST(CountCommandRule, EnablingAndChecksOverTheCameraStates)
         {"live with live measurement, grid plate", true, false, true, 37033, 0, true},
         {"recording", false, true, true, 37031, 3, false},
         {"recording, grid plate", true, true, true, 37033, 0, false},
+        {"idle, grid settings", false, false, false, 37034, 0, true},
+        {"live, grid settings", true, false, false, 37034, 0, false},
+        {"live with live measurement, grid settings", true, false, true, 37034, 0, true},
+        {"recording, grid settings", true, true, true, 37034, 0, false},
     };
     for (const Case& c : cases) {
         shell::CountFacts facts;
@@ -147,6 +153,7 @@ TEST(CountCommandRule, EnablingAndChecksOverTheCameraStates)
     facts.gridPlate = true;
     EXPECT_EQ(shell::CountCommandState(37022, facts).checked, 1);
     EXPECT_EQ(shell::CountCommandState(37033, facts).checked, 1);
+    EXPECT_EQ(shell::CountCommandState(37034, facts).checked, std::nullopt);
     EXPECT_EQ(shell::CountCommandState(37016, facts).checked, std::nullopt);
 }
 

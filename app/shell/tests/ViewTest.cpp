@@ -5,10 +5,12 @@
 #include "CCrosshairPainter.h"
 #include "CLumivueView.h"
 #include "CameraFactoryDouble.h"
+#include "NeighbourDoubles.h"
 
 #include "canvas/COverlayCanvas.h"
 #include "testsupport/FrameCapture.h"
 #include "win32/gdi_region.h"
+#include "win32/profile.h"
 
 namespace shelltest {
 namespace {
@@ -177,6 +179,46 @@ TEST_F(ViewTest, GridOverLiveVideoIsDrawnIntoTheGridOverlay)
     EXPECT_TRUE(m_pView->m_wndGridOverlay.IsWindowVisible());
     m_pView->ShowGridOverlay(FALSE);
     EXPECT_FALSE(m_pView->m_wndGridOverlay.IsWindowVisible());
+}
+
+// The grid plate commands over live video with live measurement: 37033 shows the grid window
+// and hides it again; the settings (37034) that change the cell size redraw the shown grid with
+// it at once. Without live measurement neither command acts.
+TEST_F(ViewTest, GridPlateCommandsActOnTheOverlayDuringLiveVideo)
+{
+    testdoubles::ResetNeighbours();
+    StartLive();
+    m_pView->m_bLiveMeasure = 0;
+    m_pView->SendMessage(WM_COMMAND, 37033);
+    EXPECT_EQ(m_pView->m_bGridPlate, 0) << "live without live measurement";
+    m_pView->m_bLiveMeasure = 1;
+    m_pView->SetLiveOverlay(TRUE);
+    m_pView->SendMessage(WM_COMMAND, 37033);
+    ASSERT_EQ(m_pView->m_bGridPlate, 1);
+    ASSERT_TRUE(m_pView->m_wndGridOverlay.IsWindowVisible());
+    const COLORREF kWhite = RGB(255, 255, 255);
+    const COLORREF kKey = RGB(255, 157, 0);
+    {
+        CClientDC dc(&m_pView->m_wndGridOverlay);
+        EXPECT_EQ(dc.GetPixel(5, 2), kWhite);
+    }
+    const std::wstring scale = m_dir.WidePath("scale.ini");
+    testdoubles::Script().countDialogResult = IDOK;
+    testdoubles::Script().onCountDialog = [&scale] {
+        ::WritePrivateProfileStringW(L"scl_0", L"GridW", L"20.000000", scale.c_str());
+        ::WritePrivateProfileStringW(L"scl_0", L"GridH", L"20.000000", scale.c_str());
+    };
+    m_pView->SendMessage(WM_COMMAND, 37034);
+    EXPECT_EQ(testdoubles::NeighbourCalls().back(), "countdialogs::RunCountGrid(0)");
+    {
+        CClientDC dc(&m_pView->m_wndGridOverlay);
+        EXPECT_EQ(dc.GetPixel(5, 2), kKey) << "cells of 20 frame pixels are 10 apart";
+        EXPECT_EQ(dc.GetPixel(10, 2), kWhite);
+    }
+    m_pView->SendMessage(WM_COMMAND, 37033);
+    EXPECT_EQ(m_pView->m_bGridPlate, 0);
+    EXPECT_FALSE(m_pView->m_wndGridOverlay.IsWindowVisible());
+    testdoubles::Script().onCountDialog = nullptr;
 }
 
 TEST_F(ViewTest, ReplacingTheCameraKeepsThePainterOnTheLivingObject)

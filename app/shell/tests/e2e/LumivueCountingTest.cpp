@@ -15,6 +15,7 @@
 #include "user/DialogHook.h"
 #include "win32/commctrl.h"
 #include "win32/dialog.h"
+#include "win32/profile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,9 @@ constexpr int kBusyDialog = 205;
 constexpr UINT kManualCount = 37017;
 constexpr int kManualDialog = 202;
 constexpr int kFilterDialog = 206;
+constexpr UINT kGridPlate = 37033;
+constexpr UINT kGridSettings = 37034;
+constexpr int kGridDialog = 253;
 
 class LumivueCounting : public LumivueE2eFixture {
 protected:
@@ -382,6 +386,36 @@ TEST_F(LumivueCounting, TheTargetFilterHidesObjectsOutsideItsBounds)
     const _tagOBJFILTER& filter = pCanvas->GetCounter()->GetObjFilter();
     EXPECT_EQ(filter.enabled, 1);
     EXPECT_DOUBLE_EQ(filter.lower.area, 101.0);
+}
+
+// The grid plate and its settings from the menu on an opened picture: OK writes the current
+// calibration's grid and the canvas that shows the plate takes the new cell size at once.
+TEST_F(LumivueCounting, TheGridPlateSettingsReachTheShownPlate)
+{
+    platform::user::DialogHookScope hook;
+    CImageCanvas* pCanvas = OpenPicture();
+    ASSERT_NE(pCanvas, nullptr);
+    ASSERT_TRUE(ChooseFromMenu(kGridPlate));
+    EXPECT_TRUE(pCanvas->showGrid);
+    EXPECT_EQ(pCanvas->gridWidth, 10.0f);
+    std::wstring opened;
+    platform::user::AnswerDialog(
+        kGridDialog,
+        [&opened](HWND hDialog) {
+            WCHAR text[32] = {};
+            ::GetDlgItemTextW(hDialog, 1166, text, 32);
+            opened = text;
+            ::SetDlgItemTextW(hDialog, 1164, L"20");
+            ::SetDlgItemTextW(hDialog, 1165, L"16");
+            return IDOK;
+        },
+        1);
+    ASSERT_TRUE(ChooseFromMenu(kGridSettings));
+    EXPECT_EQ(opened, L"Default");
+    const std::wstring scale = ProgramDir().wstring() + L"/scale.ini";
+    EXPECT_EQ(::GetPrivateProfileIntW(L"scl_0", L"GridW", 0, scale.c_str()), 20u);
+    EXPECT_EQ(pCanvas->gridWidth, 20.0f);
+    EXPECT_EQ(pCanvas->gridHeight, 16.0f);
 }
 
 } // namespace
