@@ -1,18 +1,22 @@
 // The count results dialog: the lists from CCountResultModel, the feature columns, the marked
-// picture and its saving, and the Word export.
+// picture with its blinking emphasis, the target filter, the saving of the picture and the
+// Word export.
 #include "CCountResultDlg.h"
 
 #include "AppStrings.h"
 #include "CTargetFilterDlg.h"
 #include "CountWordExport.h"
+#include "LumivueMessages.h"
 #include "OfficeAutomation.h"
 
 #include "tallykit/CIMGCount.h"
+#include "win32/commctrl.h"
 #include "win32/controls.h"
 #include "win32/dialog.h"
 #include "win32/gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,19 +29,59 @@ constexpr wchar_t kPictureFilter[] =
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CCountResultDlg, CDialog)
-ON_WM_PAINT()
+// The preview of the results: a left-button release over it picks the object there. The point
+// goes back through the preview's zoom to picture pixels (the preview's own click point stays
+// in shown pixels, limited to the picture's size, which is right only at actual size).
+class CCountResultDlg::CPickPreview : public CImagePreviewWnd {
+public:
+    std::function<void(CPoint)> onRelease;
+
+protected:
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point)
+    {
+        CImagePreviewWnd::OnLButtonUp(nFlags, point);
+        TakeClickPoint();
+        if (!onRelease || !HasImage())
+            return;
+        const float fZoom = GetZoom() > 0.0f ? GetZoom() : 1.0f;
+        const CPoint shift(IsHorizontalBarShown() ? GetOffset().x : 0,
+                           IsVerticalBarShown() ? GetOffset().y : 0);
+        const CPoint shown = point - GetCentre() + shift;
+        onRelease(CPoint(static_cast<int>(std::floor(static_cast<float>(shown.x) / fZoom)),
+                         static_cast<int>(std::floor(static_cast<float>(shown.y) / fZoom))));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCountResultDlg::CPickPreview, CImagePreviewWnd)
+ON_WM_LBUTTONUP()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CCountResultDlg, CSplitterDialog)
 ON_CONTROL_RANGE(BN_CLICKED, CCountResultDlg::IDC_FIRST_FEATURE,
                  CCountResultDlg::IDC_FIRST_FEATURE + countfeature::kCount - 1,
                  &CCountResultDlg::OnToggleFeature)
 ON_BN_CLICKED(CCountResultDlg::IDC_TARGET_FILTER, &CCountResultDlg::OnTargetFilter)
 ON_BN_CLICKED(CCountResultDlg::IDC_SAVE_IMAGE, &CCountResultDlg::OnSaveImage)
 ON_BN_CLICKED(CCountResultDlg::IDC_EXPORT, &CCountResultDlg::OnExportData)
+ON_NOTIFY(NM_CLICK, CCountResultDlg::IDC_OBJECTS, &CCountResultDlg::OnObjectsClicked)
+ON_WM_TIMER()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_SPLITTER_REANCHORED, &CCountResultDlg::OnSplitterReanchored)
 END_MESSAGE_MAP()
 
-CCountResultDlg::CCountResultDlg(CWnd* pParent) : CDialog(IDD, pParent)
+CCountResultDlg::CCountResultDlg(CWnd* pParent)
+    : CSplitterDialog(IDD, pParent), m_pPreview(std::make_unique<CPickPreview>())
 {
     m_bShown.fill(true);
+}
+
+CCountResultDlg::~CCountResultDlg() = default;
+
+CImagePreviewWnd* CCountResultDlg::GetPreview() const
+{
+    return m_pPreview.get();
 }
 
 void CCountResultDlg::SetPictureSize(int nWidth, int nHeight)
@@ -72,12 +116,23 @@ DWORD CCountResultDlg::SaveFormatOf(const CString& strPath)
 
 BOOL CCountResultDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CSplitterDialog::OnInitDialog();
+    m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIconId));
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     for (int n = 0; n < countfeature::kCount; ++n)
         CheckDlgButton(IDC_FIRST_FEATURE + n, BST_CHECKED);
+    SetUpPanes();
     CreateList(m_objects, IDC_OBJECTS, IDC_OBJECT_BOX);
     CreateList(m_statistics, IDC_STATISTICS, IDC_STATISTICS_BOX);
     FillLists(true);
+    MeasureShares();
+    m_pPreview->Create(this, BoxRect(IDC_PREVIEW_BOX), IDC_PREVIEW);
+    m_pPreview->SetViewMode(FALSE);
+    m_pPreview->onRelease = [this](CPoint point) {
+        m_objects.SetFocus();
+        PickObjectAt(point.x, point.y);
+    };
     BuildPreview();
     return TRUE;
 }
@@ -144,39 +199,31 @@ void CCountResultDlg::FillLists(bool bFirst)
         m_filter = m_model.ranges;
 }
 
-// The engine's packed rows go row by row into the padded rows of the picture, which then gets
-// every object's mark.
+// The engine's packed rows go row by row into the padded rows of the plain picture, which then
+// gets every object's mark; the highlight picture starts as a copy of it.
 void CCountResultDlg::BuildPreview()
 {
+    m_plain.Destroy();
     m_highlight.Destroy();
     const BYTE* pSource = m_pCounter ? m_pCounter->getSrcImgBits() : nullptr;
     if (!pSource || m_nWidth <= 0 || m_nHeight <= 0 ||
-        !m_highlight.Create(static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24))
+        !m_plain.Create(static_cast<DWORD>(m_nWidth), static_cast<DWORD>(m_nHeight), 24))
         return;
     const size_t rowBytes = static_cast<size_t>(m_nWidth) * 3;
     for (int row = 0; row < m_nHeight; ++row)
-        std::memcpy(m_highlight.GetBits(static_cast<DWORD>(row)),
+        std::memcpy(m_plain.GetBits(static_cast<DWORD>(row)),
                     pSource + static_cast<size_t>(row) * rowBytes, rowBytes);
-    m_pCounter->DrawMarkInSrcIMG(m_highlight.GetBits(), true);
+    m_pCounter->DrawMarkInSrcIMG(m_plain.GetBits(), true);
+    m_highlight.Copy(m_plain);
+    m_bShowingHighlight = false;
+    m_pPreview->SetImage(m_plain.MakeBitmap());
 }
 
-// The marked picture fitted into box 1097, keeping its proportions.
-void CCountResultDlg::OnPaint()
+// The preview takes the new bitmap over and frees the one it showed.
+void CCountResultDlg::ShowPicture(const CxImage& picture)
 {
-    CDialog::OnPaint();
-    const RECT box = BoxRect(IDC_PREVIEW_BOX);
-    const long cx = box.right - box.left - 2;
-    const long cy = box.bottom - box.top - 2;
-    if (!m_highlight.IsValid() || cx <= 0 || cy <= 0)
-        return;
-    const double dFit =
-        std::min(static_cast<double>(cx) / m_nWidth, static_cast<double>(cy) / m_nHeight);
-    const long shownWidth = std::max(1L, static_cast<long>(m_nWidth * dFit));
-    const long shownHeight = std::max(1L, static_cast<long>(m_nHeight * dFit));
-    HDC hDC = ::GetDC(GetSafeHwnd());
-    m_highlight.Stretch(hDC, box.left + 1 + (cx - shownWidth) / 2,
-                        box.top + 1 + (cy - shownHeight) / 2, shownWidth, shownHeight);
-    ::ReleaseDC(GetSafeHwnd(), hDC);
+    if (picture.IsValid())
+        m_pPreview->ReplaceImage(picture.MakeBitmap());
 }
 
 void CCountResultDlg::OnToggleFeature(UINT nID)
@@ -186,6 +233,84 @@ void CCountResultDlg::OnToggleFeature(UINT nID)
         return;
     m_bShown[static_cast<size_t>(n)] = !m_bShown[static_cast<size_t>(n)];
     m_objects.SetColumnWidth(n + 1, m_bShown[static_cast<size_t>(n)] ? kColumnWidth : 0);
+}
+
+// Every record's emphasis flag back to plain, so that only the objects named next stand out.
+void CCountResultDlg::SetAllResultFlags()
+{
+    if (std::vector<_tagOBJRESULT>* pRecords = m_pCounter ? m_pCounter->getObjectVector() : nullptr)
+        for (_tagOBJRESULT& r : *pRecords)
+            r.emphasis = tallykit::kEmphasisPlain;
+}
+
+void CCountResultDlg::OnObjectsClicked(NMHDR* /*pNMHDR*/, LRESULT* pResult)
+{
+    HighlightSelection();
+    if (pResult)
+        *pResult = 0;
+}
+
+// The selected rows' objects are emphasised in the highlight picture, in list order.
+void CCountResultDlg::HighlightSelection()
+{
+    if (!m_pCounter || !m_highlight.IsValid() || m_objects.GetSelectedCount() == 0)
+        return;
+    SetAllResultFlags();
+    POSITION pos = m_objects.GetFirstSelectedItemPosition();
+    while (pos) {
+        const int nRow = m_objects.GetNextSelectedItem(pos);
+        const auto it = m_model.rowToId.find(nRow);
+        if (it != m_model.rowToId.end())
+            m_pCounter->DrawMarkInSrcIMG(m_highlight.GetBits(), it->second);
+    }
+    StartBlinking();
+}
+
+// A point of the picture (rows from the top): the object there is emphasised at once and its
+// row selected or deselected; a click beside every object, or beside the picture, changes
+// nothing.
+void CCountResultDlg::PickObjectAt(int x, int y)
+{
+    int nId = 0;
+    if (!m_pCounter || !m_highlight.IsValid() || x < 0 || y < 0 || x >= m_nWidth ||
+        y >= m_nHeight || m_pCounter->FindPixBGR(x, m_nHeight - y - 1, nId) == 0)
+        return;
+    m_pCounter->DrawMarkInSrcIMG(m_highlight.GetBits(), nId);
+    ShowPicture(m_highlight);
+    m_bShowingHighlight = true;
+    StartBlinking();
+    SelectRowOfObject(nId);
+}
+
+void CCountResultDlg::SelectRowOfObject(int nId)
+{
+    for (const auto& [nRow, nRowId] : m_model.rowToId) {
+        if (nRowId != nId)
+            continue;
+        m_objects.EnsureVisible(nRow, FALSE);
+        const UINT nState = m_objects.GetItemState(nRow, LVIS_SELECTED);
+        m_objects.SetItemState(nRow, nState & LVIS_SELECTED ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+        return;
+    }
+}
+
+void CCountResultDlg::StartBlinking()
+{
+    if (m_bBlinking)
+        return;
+    SetTimer(kBlinkTimer, kBlinkPeriod, nullptr);
+    m_bBlinking = true;
+}
+
+// Each tick shows the other picture, so the emphasised objects flash.
+void CCountResultDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kBlinkTimer) {
+        CSplitterDialog::OnTimer(nIDEvent);
+        return;
+    }
+    m_bShowingHighlight = !m_bShowingHighlight;
+    ShowPicture(m_bShowingHighlight ? m_highlight : m_plain);
 }
 
 // The confirmed filter hides the engine's objects outside its bounds; picture and lists show
@@ -201,7 +326,7 @@ void CCountResultDlg::OnTargetFilter()
     m_pCounter->setObjFilter(m_filter);
     BuildPreview();
     FillLists(false);
-    Invalidate();
+    StartBlinking();
 }
 
 void CCountResultDlg::OnSaveImage()
@@ -209,11 +334,27 @@ void CCountResultDlg::OnSaveImage()
     const CString strPath = analysis::ChooseExportFile(true, kPictureFilter);
     if (strPath.IsEmpty() || !m_highlight.IsValid())
         return;
-    if (!m_highlight.Save(strPath, SaveFormatOf(strPath)))
-        analysis::ShowExportMessage(CString(L"Could not save ") + strPath);
+    if (!m_highlight.Save(strPath, SaveFormatOf(strPath))) {
+        CString strText = appcore::LoadAppString(kIdsSaveFailed);
+        strText.Replace(L"%1", strPath);
+        analysis::ShowExportMessage(strText);
+    }
 }
 
 void CCountResultDlg::OnExportData()
 {
     countexport::ExportCountResults(m_model, m_highlight);
+}
+
+void CCountResultDlg::OnDestroy()
+{
+    KillTimer(kBlinkTimer);
+    m_bBlinking = false;
+    CSplitterDialog::OnDestroy();
+    if (m_hIcon) {
+        ::DestroyIcon(m_hIcon);
+        m_hIcon = nullptr;
+    }
+    m_plain.Destroy();
+    m_highlight.Destroy();
 }
