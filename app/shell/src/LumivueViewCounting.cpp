@@ -4,9 +4,11 @@
 // and the grid window over the video.
 #include "CLumivueView.h"
 
+#include "AppStrings.h"
 #include "CCalibrationCombo.h"
 #include "CCameraDevice.h"
 #include "CMainFrame.h"
+#include "CMessageDlg.h"
 #include "CountDialogs.h"
 #include "ViewCommandState.h"
 #include "ViewDialogs.h"
@@ -20,6 +22,8 @@ namespace {
 
 // The pen size of the eraser and pen commands: small, medium, large.
 constexpr int kPenSizes[] = {0, 3, 5};
+// The message of a picture the counting engine does not take.
+constexpr UINT kIdsTooLargeToCount = 47198;
 
 } // namespace
 
@@ -37,6 +41,11 @@ void CLumivueView::OnCountCommand(UINT nID)
     if (IsCameraActive() || !m_pCanvas || !m_pCanvas->window)
         return;
     CImageCanvas* pCanvas = m_pCanvas;
+    if (!pCanvas->GetCounter()) {
+        CMessageDlg message(appcore::LoadAppString(kIdsTooLargeToCount), L"Scopyra", FALSE);
+        message.DoModal();
+        return;
+    }
     if (nID >= 37024 && nID <= 37026) {
         pCanvas->SetCountMode(CEM_ERASE, kPenSizes[nID - 37024], TRUE);
         return;

@@ -1,11 +1,14 @@
 // The view's counting commands through its menu on an opened picture, with the dialogs
 // answered by doubles, and their update rule over the camera's states.
+#include "StartupFixture.h"
 #include "ViewCommandState.h"
 #include "ViewInputSupport.h"
 
 #include "NeighbourDoubles.h"
 #include "canvas/CImageCanvas.h"
 #include "tallykit/CIMGCount.h"
+#include "user/DialogHook.h"
+#include "win32/dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,35 @@ TEST_F(ViewCountingTest, CommandsDoNothingDuringLiveVideo)
     Run(37016);
     Run(37018);
     EXPECT_EQ(pCanvas->GetCounter()->getObjCounts(), 0);
+    EXPECT_EQ(pCanvas->GetCountMode(), CEM_NONE);
+}
+
+// A picture the counting engine refused has no counter (the smallest such picture takes close
+// to a gigabyte, so the canvas here lends its counter out for the command); a counting command
+// says so instead of doing nothing.
+TEST_F(ViewCountingTest, WithoutACounterACountingCommandSaysThePictureIsTooLarge)
+{
+    CImageCanvas* pCanvas = OpenCells();
+    ASSERT_NE(pCanvas, nullptr);
+    CIMGCount* pCounter = pCanvas->counter;
+    ASSERT_NE(pCounter, nullptr);
+    pCanvas->counter = nullptr;
+    ScopedLanguage language{0};
+    ASSERT_TRUE(language.Loaded());
+    platform::user::DialogHookScope hook;
+    std::wstring message;
+    platform::user::AnswerDialog(
+        157,
+        [&message](HWND hBox) {
+            WCHAR text[256] = {};
+            ::GetDlgItemTextW(hBox, 1081, text, 256);
+            message = text;
+            return IDOK;
+        },
+        1);
+    Run(37018);
+    pCanvas->counter = pCounter;
+    EXPECT_NE(message.find(L"too large for cell counting"), std::wstring::npos);
     EXPECT_EQ(pCanvas->GetCountMode(), CEM_NONE);
 }
 

@@ -201,8 +201,14 @@ void CImageCanvas::InitCounting()
     if (!window || !picture || !picture->IsValid())
         return;
     counter = new CIMGCount;
-    counter->Initialize(picture->GetBits(0), static_cast<int>(picture->GetWidth()),
-                        static_cast<int>(picture->GetHeight()));
+    // A picture beyond the engine's limits gets no counter: the counting commands say so.
+    if (!counter->Initialize(picture->GetBits(0), static_cast<int>(picture->GetWidth()),
+                             static_cast<int>(picture->GetHeight()),
+                             static_cast<int>(picture->GetBpp()))) {
+        delete counter;
+        counter = nullptr;
+        return;
+    }
     counter->creatGrayImg(3);
     counter->setMarkColor(markColor);
     history.SetCounter(counter);
