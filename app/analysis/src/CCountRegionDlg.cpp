@@ -11,6 +11,7 @@
 
 BEGIN_MESSAGE_MAP(CCountRegionDlg, CDialog)
 ON_WM_PAINT()
+ON_WM_DRAWITEM()
 ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
@@ -114,6 +115,15 @@ void CCountRegionDlg::OnPaint()
 {
     CDialog::OnPaint();
     DrawPreview();
+}
+
+// The preview is owner-drawn, so that its window shows what the dialog draws into it.
+void CCountRegionDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl == IDC_PREVIEW)
+        DrawPreview();
+    else
+        CDialog::OnDrawItem(nIDCtl, lpDrawItemStruct);
 }
 
 // The preview keeps its corner and reaches to the margin of the right and bottom edges.
