@@ -64,6 +64,12 @@ void CIMGCount::JoinWorker()
         m_worker.join();
 }
 
+bool CIMGCount::Acceptable(const BYTE* bits, int width, int height, int bpp)
+{
+    return bits != nullptr && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           int64_t{width} * height <= kMaxPixels && (bpp == 8 || bpp == 24);
+}
+
 BOOL CIMGCount::TakeSource(const BYTE* bits, int width, int height, int bpp)
 {
     JoinWorker();
@@ -82,8 +88,7 @@ BOOL CIMGCount::TakeSource(const BYTE* bits, int width, int height, int bpp)
     m_station = kStationIdle;
     m_current = 0;
     m_count = 0;
-    if (bits == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t{width} * height > kMaxPixels || (bpp != 8 && bpp != 24))
+    if (!Acceptable(bits, width, height, bpp))
         return FALSE;
     const int channels = bpp / 8;
     const size_t stride = PaddedStride(width, channels);
@@ -107,6 +112,8 @@ BOOL CIMGCount::Initialize(const BYTE* bits, int width, int height, int bpp)
 
 BOOL CIMGCount::resetSrcImg(const BYTE* bits, int width, int height, int bpp)
 {
+    if (!Acceptable(bits, width, height, bpp))
+        return FALSE; // the engine keeps the picture and segmentation it has
     if (!TakeSource(bits, width, height, bpp))
         return FALSE;
     return creatGrayImg(m_grayChannel);

@@ -70,6 +70,20 @@ TEST(CIMGCount, RefusesSourcesItCannotHold)
     ASSERT_TRUE(counter.Initialize(bits.data(), 2, 2, 8)); // an 8-bit grey source
     ASSERT_TRUE(counter.creatGrayImg(3));
     EXPECT_EQ(counter.GetGrayImg()[0], bits[0]);
+
+    // A new source beyond the limit leaves the engine with its picture and segmentation.
+    Set(counter, 1, 1);
+    counter.RefCountsResultList();
+    ASSERT_EQ(counter.getObjCounts(), 1);
+    EXPECT_FALSE(counter.resetSrcImg(bits.data(), 65535, 65535));
+    EXPECT_FALSE(counter.resetSrcImg(nullptr, 2, 2));
+    int width = 0;
+    int height = 0;
+    counter.GetImgSize(width, height);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(counter.getObjCounts(), 1);
+    EXPECT_EQ(counter.GetEdgeImg()[3], 255);
 }
 
 TEST(CIMGCount, EdgeImageSavesAsBmpAndLoadsBack)

@@ -54,7 +54,8 @@ public:
     // kMaxPixels pixels or a depth other than 8 or 24.
     BOOL Initialize(const BYTE* bits, int width, int height, int bpp = 24);
     // A new source picture of possibly another size: as Initialize, keeping the mark colour
-    // and rebuilding the grey image from the channel in use.
+    // and rebuilding the grey image from the channel in use. A picture Initialize would refuse
+    // is refused (FALSE) with the engine left as it was, segmentation included.
     BOOL resetSrcImg(const BYTE* bits, int width, int height, int bpp = 24);
     // Builds the grey image from a channel (kChannelRed .. kChannelGrey, luminance).
     BOOL creatGrayImg(int channel);
@@ -143,6 +144,7 @@ public:
     const BYTE* getSrcImgBits() const { return m_src.empty() ? nullptr : m_src.data(); }
 
 private:
+    static bool Acceptable(const BYTE* bits, int width, int height, int bpp);
     BOOL TakeSource(const BYTE* bits, int width, int height, int bpp);
     void JoinWorker();
     void Measure();
