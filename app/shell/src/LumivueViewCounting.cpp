@@ -99,7 +99,10 @@ void CLumivueView::MeasureCount()
     if (!pCounter)
         return;
     pCounter->creatAimImg();
-    if (pCounter->getResultStation() != CIMGCount::kStationBusy)
+    // The engine measures on its worker, which may be done already when asked right after the
+    // start; the popup then only runs out its count.
+    const int nStation = pCounter->getResultStation();
+    if (nStation != CIMGCount::kStationBusy && nStation != CIMGCount::kStationDone)
         return;
     shell::GetViewDialogs().RunCountBusy(pCounter);
     m_pCanvas->ShowCountResults();
