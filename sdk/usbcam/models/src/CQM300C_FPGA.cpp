@@ -117,11 +117,7 @@ void CQM300C_FPGA::ApplyCaptureSettings(CapInfo info)
     if (m_nColorMode != 1) {
         info.Gain[1] = info.Gain[2] = info.Gain[0];
     }
-    m_RegisterList.height = static_cast<uint16_t>(info.Height);
-    m_RegisterList.width = static_cast<uint16_t>(info.Width);
-    m_RegisterList.flags = info.Control;
-    m_CapInfo = info;
-    m_nPixelCount = static_cast<int>(info.Width * info.Height);
+    StoreListHeader(info);
     const bool newWindow = m_RegisterList.entries[0].reg == 4;
     if (newWindow) {
         SendCommand(kSendOnly, protocol::kFpgaNewWindow, kKeepTemplate, nullptr, 0);
@@ -130,6 +126,15 @@ void CQM300C_FPGA::ApplyCaptureSettings(CapInfo info)
     SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block.data(),
                 static_cast<int>(block.size()));
     DeviceSleep(newWindow ? kWindowSettleMs : kSettingsSettleMs);
+}
+
+void CQM300C_FPGA::StoreListHeader(const CapInfo& info)
+{
+    m_RegisterList.height = static_cast<uint16_t>(info.Height);
+    m_RegisterList.width = static_cast<uint16_t>(info.Width);
+    m_RegisterList.flags = info.Control;
+    m_CapInfo = info;
+    m_nPixelCount = static_cast<int>(info.Width * info.Height);
 }
 
 void CQM300C_FPGA::ClearList()
@@ -144,7 +149,8 @@ void CQM300C_FPGA::AppendEntry(int value, int reg)
         return;
     }
     m_RegisterList.entries[m_RegisterList.count++] = {
-        static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)), static_cast<uint8_t>(reg)};
+        static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)),
+        static_cast<uint16_t>(reg & m_nRegisterMask)};
 }
 
 void CQM300C_FPGA::CloseList()
@@ -164,7 +170,7 @@ int CQM300C_FPGA::Write_Register(const WORD* registers, const WORD* values, int 
     std::lock_guard lock(CommandLock());
     ClearList();
     for (int i = 0; i < count; ++i) {
-        AppendEntry(values[i], registers[i] & 0xFF);
+        AppendEntry(values[i], registers[i]);
     }
     CloseList();
     if (flag != 0) {
@@ -177,7 +183,7 @@ int CQM300C_FPGA::SetSensorRegister(int reg, int value)
 {
     std::lock_guard lock(CommandLock());
     ClearList();
-    AppendEntry(value, reg & 0xFF);
+    AppendEntry(value, reg);
     CloseList();
     ApplyCaptureSettings(m_CapInfo);
     return kOk;
@@ -188,10 +194,7 @@ void CQM300C_FPGA::QueueUniformGains()
     std::lock_guard lock(CommandLock());
     ClearList();
     const int gain = m_CapInfo.Gain[0];
-    for (int reg : {protocol::kFpgaRegRed, protocol::kFpgaRegGreen1, protocol::kFpgaRegGreen2,
-                    protocol::kFpgaRegBlue}) {
-        AppendEntry(gain, reg);
-    }
+    AppendGainEntries(gain, gain, gain);
 }
 
 void CQM300C_FPGA::WriteColorGains()
@@ -209,7 +212,7 @@ void CQM300C_FPGA::WriteColorGains()
 int CQM300C_FPGA::SetHBlank(int value)
 {
     std::lock_guard lock(CommandLock());
-    m_nHBlank = std::clamp(value, kMinHBlank, kMaxBlank);
+    m_nHBlank = std::clamp(value, m_nMinHBlank, kMaxBlank);
     if (m_nExposureUnit == 0) {
         return SetSensorRegister(protocol::kFpgaRegHBlank, m_nHBlank);
     }
@@ -224,7 +227,7 @@ int CQM300C_FPGA::SetHBlank(int value)
 int CQM300C_FPGA::SetVBlank(int value)
 {
     std::lock_guard lock(CommandLock());
-    m_nVBlank = std::clamp(value, kMinVBlank, kMaxBlank);
+    m_nVBlank = std::clamp(value, m_nMinVBlank, kMaxBlank);
     return SetSensorRegister(protocol::kFpgaRegVBlank, m_nVBlank);
 }
 
@@ -277,13 +280,18 @@ void CQM300C_FPGA::WriteExposure()
 
 // ---- Opening and reopening -------------------------------------------------------------------
 
-int CQM300C_FPGA::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info, HANDLE* handle)
+int CQM300C_FPGA::OpenAndPrepare(HANDLE* handle, int* cameraIndex, CapInfo* info)
 {
     InitSensorLimits();
     if (int result = OpenDevice(handle, cameraIndex); result != kOk) {
         return result;
     }
-    if (int result = PrepareDevice(info); result != kOk) {
+    return PrepareDevice(info);
+}
+
+int CQM300C_FPGA::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info, HANDLE* handle)
+{
+    if (int result = OpenAndPrepare(handle, cameraIndex, info); result != kOk) {
         return result;
     }
     SendCommand(kSendOnly, protocol::kFpgaStreamStop, kKeepTemplate, nullptr, 0);
@@ -320,11 +328,7 @@ int CQM300C_FPGA::OnDeviceArrived(const std::wstring& instanceId, const std::wst
     SendCommand(kSendOnly, protocol::kFpgaStreamStop, kKeepTemplate, nullptr, 0);
     const bool current = m_bRingAtCurrentSize && m_nOutWidth > 0 && m_nOutHeight > 0;
     ControlStream(2, 1, current ? m_nOutWidth : m_nMaxWidth, current ? m_nOutHeight : m_nMaxHeight);
-    const WORD registers[3] = {protocol::kFpgaRegSetup7, protocol::kFpgaRegSetup30,
-                               protocol::kFpgaRegSetup32};
-    const WORD values[3] = {kSetup7Value, static_cast<WORD>(m_nRegister30), kSetup32Value};
-    Write_Register(registers, values, 3, 1);
-    RestoreGains();
+    ReopenSequence();
     // Back before the capture restarts: a capture thread ends at once while its camera is lost.
     m_bLost = FALSE;
     if (m_bViewing || m_bFastCapture) {
@@ -333,29 +337,51 @@ int CQM300C_FPGA::OnDeviceArrived(const std::wstring& instanceId, const std::wst
     return kOk;
 }
 
+void CQM300C_FPGA::ReopenSequence()
+{
+    const WORD registers[3] = {protocol::kFpgaRegSetup7, protocol::kFpgaRegSetup30,
+                               protocol::kFpgaRegSetup32};
+    const WORD values[3] = {kSetup7Value, static_cast<WORD>(m_nRegister30), kSetup32Value};
+    Write_Register(registers, values, 3, 1);
+    RestoreGains();
+}
+
+// The window of the present skip and zoom state at the clamped stored offsets, then the rows and
+// the gains: the hardware gains in output format 1, gain otherwise.
+void CQM300C_FPGA::RestoreWindowAndGains(int gain)
+{
+    std::lock_guard lock(CommandLock());
+    const bool skip = (m_CapInfo.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0;
+    const bool doubled = skip && DoubleFits(m_nOutWidth, m_nOutHeight);
+    int x = static_cast<int>(std::min<DWORD>(m_CapInfo.HOff, 0x7FFFFFFF));
+    int y = static_cast<int>(std::min<DWORD>(m_CapInfo.VOff, 0x7FFFFFFF));
+    ClampOffsets(&x, &y, m_nOutWidth, m_nOutHeight, doubled || m_nZoomMode != 0);
+    BuildWindowList(x, y, doubled, m_nZoomMode);
+    ApplyCaptureSettings(m_CapInfo);
+
+    const bool hardware = m_nColorMode == 1;
+    ClearList();
+    AppendEntry(static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, kMaxRows)),
+                ExposureRegister());
+    AppendGainEntries(hardware ? m_nGainR : gain, hardware ? m_nGainG : gain,
+                      hardware ? m_nGainB : gain);
+    CloseList();
+    ApplyCaptureSettings(m_CapInfo);
+}
+
+void CQM300C_FPGA::AppendGainEntries(int red, int green, int blue)
+{
+    AppendEntry(red, protocol::kFpgaRegRed);
+    AppendEntry(green, protocol::kFpgaRegGreen1);
+    AppendEntry(green, protocol::kFpgaRegGreen2);
+    AppendEntry(blue, protocol::kFpgaRegBlue);
+}
+
 int CQM300C_FPGA::RestoreGains()
 {
     {
         std::lock_guard lock(CommandLock());
-        const bool skip = (m_CapInfo.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0;
-        const bool doubled = skip && DoubleFits(m_nOutWidth, m_nOutHeight);
-        int x = static_cast<int>(std::min<DWORD>(m_CapInfo.HOff, 0x7FFFFFFF));
-        int y = static_cast<int>(std::min<DWORD>(m_CapInfo.VOff, 0x7FFFFFFF));
-        ClampOffsets(&x, &y, m_nOutWidth, m_nOutHeight, doubled || m_nZoomMode != 0);
-        BuildWindowList(x, y, doubled, m_nZoomMode);
-        ApplyCaptureSettings(m_CapInfo);
-
-        const bool hardware = m_nColorMode == 1;
-        ClearList();
-        AppendEntry(static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, kMaxRows)),
-                    protocol::kFpgaRegExposure);
-        AppendEntry(hardware ? m_nGainR : m_nRequestedGain, protocol::kFpgaRegRed);
-        AppendEntry(hardware ? m_nGainG : m_nRequestedGain, protocol::kFpgaRegGreen1);
-        AppendEntry(hardware ? m_nGainG : m_nRequestedGain, protocol::kFpgaRegGreen2);
-        AppendEntry(hardware ? m_nGainB : m_nRequestedGain, protocol::kFpgaRegBlue);
-        CloseList();
-        ApplyCaptureSettings(m_CapInfo);
-
+        RestoreWindowAndGains(m_nRequestedGain);
         const WORD registers[2] = {protocol::kFpgaRegHBlank, protocol::kFpgaRegVBlank};
         const WORD values[2] = {static_cast<WORD>(m_nHBlank), static_cast<WORD>(m_nVBlank)};
         Write_Register(registers, values, 2, 1);

@@ -50,6 +50,28 @@ int CQM300C_FPGA::ZoomedDimension(int requested, int maximum, int zoom) const
     return std::min((part + 7) / 8 * 8, maximum / divisor);
 }
 
+void CQM300C_FPGA::EffectiveSize(int requestedWidth, int requestedHeight, int zoom, int* width,
+                                 int* height) const
+{
+    *width = ZoomedDimension(requestedWidth, m_nMaxWidth, zoom) / 8 * 8;
+    *height = ZoomedDimension(requestedHeight, m_nMaxHeight, zoom) / 2 * 2;
+}
+
+DWORD CQM300C_FPGA::RingSettleMs() const
+{
+    return kRingSettleMs;
+}
+
+void CQM300C_FPGA::AppendColumnStart(int x, int /*width*/)
+{
+    AppendEntry(m_nColumnBase + x, protocol::kFpgaRegColumnStart);
+}
+
+void CQM300C_FPGA::AppendRowStart(int y, int /*height*/)
+{
+    AppendEntry(m_nRowBase + y, protocol::kFpgaRegRowStart);
+}
+
 void CQM300C_FPGA::ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const
 {
     // Twice the present size is checked for each dimension on its own.
@@ -98,7 +120,9 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     if (!HasBuffers()) {
         return kNoMemory;
     }
-    const CapInfo caller = *info;
+    CapInfo taken = *info;
+    AdjustRequest(info, &taken);
+    const CapInfo caller = taken;
     const int requestedWidth = static_cast<int>(std::min<DWORD>(caller.Width, 0x7FFFFFFF));
     const int requestedHeight = static_cast<int>(std::min<DWORD>(caller.Height, 0x7FFFFFFF));
     if (requestedWidth <= 0 || requestedHeight <= 0 || requestedWidth > m_nMaxWidth ||
@@ -106,8 +130,9 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         return kBadArgument;
     }
     const int zoom = m_nZoomMode;
-    int width = ZoomedDimension(requestedWidth, m_nMaxWidth, zoom) / 8 * 8;
-    int height = ZoomedDimension(requestedHeight, m_nMaxHeight, zoom) / 2 * 2;
+    int width = 0;
+    int height = 0;
+    EffectiveSize(requestedWidth, requestedHeight, zoom, &width, &height);
     if (width <= 0 || height <= 0) {
         return kBadArgument;
     }
@@ -122,7 +147,7 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     changed.x = caller.HOff != m_CapInfo.HOff;
     changed.y = caller.VOff != m_CapInfo.VOff;
     changed.rebuild = skip != ((m_CapInfo.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0) &&
-                      DoubleFits(requestedWidth, requestedHeight) && zoom == 0;
+                      DoubleFits(requestedWidth, requestedHeight) && SkipToggleRebuilds(zoom);
     if (m_bFirstApply) {
         m_bFirstApply = FALSE;
         changed = {true, true, false, false, true};
@@ -156,6 +181,9 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     lock.unlock();
     int result = kOk;
     const bool centre = m_bOffCenter && !skip && zoom == 0;
+    if (sizeChanged) {
+        OnFrameSizeChange(height);
+    }
     if (running && sizeChanged) {
         if (centre) {
             x = (m_nMaxWidth - width) / 2 & ~1;
@@ -200,21 +228,19 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     next.Exposure = unitTime ? static_cast<DWORD>(rows) : caller.Exposure;
     ClearList();
     if (changed.x) {
-        AppendEntry(m_nColumnBase + x, protocol::kFpgaRegColumnStart);
+        AppendColumnStart(x, m_nOutWidth);
     }
     if (changed.y) {
-        AppendEntry(m_nRowBase + y, protocol::kFpgaRegRowStart);
+        AppendRowStart(y, m_nOutHeight);
     }
     if (changed.exposure) {
-        AppendEntry(std::max(rows, 1), protocol::kFpgaRegExposure);
+        AppendEntry(std::max(rows, 1), ExposureRegister());
     }
     if (changed.gain) {
         const bool hardware = m_nColorMode == 1;
-        const int common = next.Gain[0];
-        AppendEntry(hardware ? m_nGainR : common, protocol::kFpgaRegRed);
-        AppendEntry(hardware ? m_nGainG : common, protocol::kFpgaRegGreen1);
-        AppendEntry(hardware ? m_nGainG : common, protocol::kFpgaRegGreen2);
-        AppendEntry(hardware ? m_nGainB : common, protocol::kFpgaRegBlue);
+        const int common = CommonGain(next.Gain[0]);
+        AppendGainEntries(hardware ? m_nGainR : common, hardware ? m_nGainG : common,
+                          hardware ? m_nGainB : common);
     }
     if (m_RegisterList.count > 0) {
         CloseList();
@@ -259,11 +285,11 @@ int CQM300C_FPGA::ApplyWindow(CapInfo next, int x, int y, int width, int height,
     }
     m_LightAvg.ResetToNeutral();
     if (live && m_nExposureUnit == 1) {
-        SetSensorRegister(protocol::kFpgaRegExposure, static_cast<int>(m_CapInfo.Exposure));
+        SetSensorRegister(ExposureRegister(), static_cast<int>(m_CapInfo.Exposure));
     }
     if (m_bRingAtCurrentSize) {
         if (live) {
-            DeviceSleep(kRingSettleMs);
+            DeviceSleep(RingSettleMs());
         }
         ControlStream(2, 2, m_nRingWidth, m_nRingHeight);
         ControlStream(2, 1, width, height);
@@ -276,9 +302,18 @@ int CQM300C_FPGA::ApplyWindow(CapInfo next, int x, int y, int width, int height,
     return result;
 }
 
+// The exposure entry goes with the window; it is counted only with the time unit.
+void CQM300C_FPGA::BuildZoomList(int x, int y, bool doubled, int mode, int rows, bool unitTime)
+{
+    BuildWindowList(x, y, doubled, mode);
+    m_RegisterList.entries[6] = {static_cast<uint16_t>(rows),
+                                 static_cast<uint16_t>(ExposureRegister())};
+    m_RegisterList.count = unitTime ? 7 : 6;
+}
+
 int CQM300C_FPGA::SetZoomMode(int mode)
 {
-    if (mode < 0 || mode > 2) {
+    if (mode < 0 || mode > MaxZoomMode()) {
         return kNotSupported;
     }
     if (!HasBuffers()) {
@@ -310,17 +345,13 @@ int CQM300C_FPGA::SetZoomMode(int mode)
         const bool doubled = mode == 0 && skip && DoubleFits(width, height);
         int x = 0;
         int y = 0;
-        if (mode == 0 && !doubled) {
+        if (mode == 0 && !doubled && ZoomKeepsOffsets()) {
             x = Offset(m_CapInfo.HOff);
             y = Offset(m_CapInfo.VOff);
             ClampOffsets(&x, &y, width, height, false);
         }
-        BuildWindowList(x, y, doubled, mode);
-        // The exposure entry goes with the window; it is counted only with the time unit.
-        m_RegisterList.entries[6] = {
-            static_cast<uint16_t>(std::min<DWORD>(m_CapInfo.Exposure, kMaxRows)),
-            static_cast<uint8_t>(protocol::kFpgaRegExposure)};
-        m_RegisterList.count = unitTime ? 7 : 6;
+        BuildZoomList(x, y, doubled, mode,
+                      static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, kMaxRows)), unitTime);
         m_Stripes.m_bRemeasureStripes = 1;
         CapInfo next = m_CapInfo;
         next.Width = static_cast<DWORD>(width);

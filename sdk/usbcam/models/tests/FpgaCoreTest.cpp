@@ -35,23 +35,8 @@ public:
     using CQM300C_FPGA::WriteExposure;
 };
 
-uint16_t ProductOf(int deviceType)
-{
-    for (const protocol::CameraIdRow& row : protocol::kDeviceTypeRows) {
-        if (row.vendorId == protocol::kMakerVendorId && row.value == deviceType) {
-            return row.productId;
-        }
-    }
-    return 0;
-}
-
-usbsim::CameraConfig ConfigOf(int deviceType)
-{
-    usbsim::CameraConfig config;
-    config.device.vendorId = protocol::kMakerVendorId;
-    config.device.productId = ProductOf(deviceType);
-    return config;
-}
+using models::test::ConfigOf;
+using models::test::ProductOf;
 
 // The counted entries of a command-16 block and the entry sent after them.
 Entries Counted(const protocol::FpgaRegisterList& list)

@@ -6,14 +6,39 @@
 
 #include "PipelineDevice.h"
 
+#include "protocol/CameraTypes.h"
+#include "usbsim/CameraConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace pixlynx::models::test {
 
+namespace protocol = pixlynx::protocol;
+
 using Frame = std::vector<BYTE>;
 using pipelinetest::RandomBytes;
+
+// The maker's product id of a device type (its first row); 0 for none.
+inline uint16_t ProductOf(int deviceType)
+{
+    for (const protocol::CameraIdRow& row : protocol::kDeviceTypeRows) {
+        if (row.vendorId == protocol::kMakerVendorId && row.value == deviceType) {
+            return row.productId;
+        }
+    }
+    return 0;
+}
+
+// A simulated camera of the device type.
+inline usbsim::CameraConfig ConfigOf(int deviceType)
+{
+    usbsim::CameraConfig config;
+    config.device.vendorId = protocol::kMakerVendorId;
+    config.device.productId = ProductOf(deviceType);
+    return config;
+}
 
 // The EEPROM, register, blanking, speed, delay and read-out operations all answer 10.
 inline void ExpectNoSensorAccess(CBaseDevice& device)

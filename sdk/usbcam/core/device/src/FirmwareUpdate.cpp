@@ -32,7 +32,7 @@ int CBaseDevice::StartDeviceProgram(int start, LPCWSTR fileName)
     }
     const std::wstring path = fileName != nullptr ? fileName : kDefaultFirmwareFile;
     std::vector<BYTE> image;
-    if (!ReadFirmwareImage(path, protocol::FIRMWARE_MAX_BYTES, &image)) {
+    if (!ReadFirmwareImage(path, FirmwareMaxBytes(), &image)) {
         return kNoCamera;
     }
     // The previous download has ended or stops before its next chunk: it is joined first, so
@@ -47,24 +47,45 @@ int CBaseDevice::StartDeviceProgram(int start, LPCWSTR fileName)
 
 int CBaseDevice::UpdateDeviceProgram()
 {
-    CommandBlock start = protocol::EncodeFirmwareStart();
-    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, start.data(),
-                static_cast<int>(start.size()));
+    FirmwareForm form;
+    form.start = protocol::EncodeFirmwareStart();
+    form.chunk = [](uint32_t number, const protocol::EepromData& data) {
+        return protocol::EncodeFirmwareChunk(static_cast<uint8_t>(number), data);
+    };
+    form.maxChunks = protocol::FIRMWARE_MAX_CHUNKS;
+    return DownloadFirmware(form);
+}
+
+size_t CBaseDevice::FirmwareMaxBytes() const
+{
+    return protocol::FIRMWARE_MAX_BYTES;
+}
+
+int CBaseDevice::DownloadFirmware(const FirmwareForm& form)
+{
+    auto send = [this](CommandBlock packet) {
+        SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, packet.data(),
+                    static_cast<int>(packet.size()));
+    };
+    send(form.start);
     size_t total = 0;
     size_t position = 0;
-    uint8_t sequence = 0;
-    while (m_bFirmwareRunning.load() != 0) {
-        ++sequence;
+    uint32_t number = 0;
+    while (m_bFirmwareRunning.load() != 0 && number < form.maxChunks) {
+        ++number;
         protocol::EepromData chunk{};
         const size_t count = std::min(chunk.size(), m_FirmwareImage.size() - position);
         std::copy_n(m_FirmwareImage.begin() + static_cast<std::ptrdiff_t>(position), count,
                     chunk.begin());
         position += count;
-        CommandBlock packet =
-            protocol::EncodeFirmwareChunk(sequence, protocol::ArrangeFirmwareChunk(chunk));
-        const ChunkSend send = SendFirmwareChunk(&packet);
-        ReportFirmwareProgress(total + count, send == ChunkSend::Sent ? kOk : kChunkFailed);
-        if (send == ChunkSend::Failed) {
+        CommandBlock packet = form.chunk(number, protocol::ArrangeFirmwareChunk(chunk));
+        const ChunkSend sent = SendFirmwareChunk(&packet);
+        ReportFirmwareProgress(form.chunkProgress ? count : total + count,
+                               sent == ChunkSend::Sent ? kOk : kChunkFailed);
+        if (sent == ChunkSend::Failed) {
+            if (form.end) {
+                send(*form.end);
+            }
             return kChunkFailed;
         }
         // A short read is the end of the file; a file of whole chunks ends with a chunk of
@@ -73,9 +94,9 @@ int CBaseDevice::UpdateDeviceProgram()
             break;
         }
         total += count;
-        if (total >= protocol::FIRMWARE_MAX_BYTES) {
-            break;
-        }
+    }
+    if (form.end) {
+        send(*form.end);
     }
     return kOk;
 }

@@ -236,25 +236,35 @@ int CBaseDevice::CapFastMode(int flag)
     if (flag != 0) {
         m_CapInfo.Control |= CAPINFO_FLAG_TRIGGER;
         ApplyCaptureSettings(m_CapInfo);
-        DeviceSleep(kFastModeSettleMs);
-        m_bFastCapture = flag;
-        m_bFastCaptureArmed = flag;
-        if (m_hEvent != nullptr) {
-            ResetEvent(m_hEvent);
-        }
-        ControlStream(1, 1, 0, 0);
-        SendCommand(kSendOnly, protocol::kRunStream, protocol::kCodeApply, nullptr, 0);
+        StartFastStream(flag);
     } else {
         SendCommand(kSendOnly, protocol::kRunStop, protocol::kCodeApply, nullptr, 0);
         ControlStream(1, 0, 0, 0);
         m_CapInfo.Control &= static_cast<BYTE>(~CAPINFO_FLAG_TRIGGER);
         ApplyCaptureSettings(m_CapInfo);
-        m_bFastCapture = FALSE;
-        if (m_hEvent != nullptr) {
-            SetEvent(m_hEvent);
-        }
+        EndFastCapture();
     }
     return kOk;
+}
+
+void CBaseDevice::StartFastStream(int flag)
+{
+    DeviceSleep(kFastModeSettleMs);
+    m_bFastCapture = flag;
+    m_bFastCaptureArmed = flag;
+    if (m_hEvent != nullptr) {
+        ResetEvent(m_hEvent);
+    }
+    ControlStream(1, 1, 0, 0);
+    SendCommand(kSendOnly, protocol::kRunStream, protocol::kCodeApply, nullptr, 0);
+}
+
+void CBaseDevice::EndFastCapture()
+{
+    m_bFastCapture = FALSE;
+    if (m_hEvent != nullptr) {
+        SetEvent(m_hEvent);
+    }
 }
 
 int CBaseDevice::MCResolutionShow(int on)

@@ -63,7 +63,7 @@ public:
     // The four gain registers with the common gain byte, queued for the next send.
     virtual void QueueUniformGains();
     // The hardware colour gains to registers 45, 43, 46 and 44.
-    void WriteColorGains();
+    virtual void WriteColorGains();
 
     // ---- Sensor programming ----------------------------------------------------------------
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
@@ -138,7 +138,44 @@ protected:
     // The registers the exposure writer writes for this device type.
     void WriteExposure();
     // The six window entries of the present skip and zoom state and the uncounted seventh.
-    void BuildWindowList(int x, int y, bool doubled, int zoom);
+    virtual void BuildWindowList(int x, int y, bool doubled, int zoom);
+
+    // ---- What the models of the family program differently ---------------------------------
+    // The effective size of a requested one under the zoom mode: the width rounded down to a
+    // multiple of 8, the height to one of 2.
+    virtual void EffectiveSize(int requestedWidth, int requestedHeight, int zoom, int* width,
+                               int* height) const;
+    // Whether a toggled skip bit rebuilds the window under this zoom mode (zoom 0 only).
+    virtual bool SkipToggleRebuilds(int zoom) const { return zoom == 0; }
+    // The caller's record as the model takes it (taken), before the capture settings read it;
+    // a rule that also changes the caller's record changes record.
+    virtual void AdjustRequest(CapInfo* /*record*/, CapInfo* /*taken*/) {}
+    // Before the window of a new frame size of this height goes out.
+    virtual void OnFrameSizeChange(int /*height*/) {}
+    // The sensor register of the exposure rows.
+    virtual int ExposureRegister() const { return pixlynx::protocol::kFpgaRegExposure; }
+    // The pause before the frame ring follows a live size change.
+    virtual DWORD RingSettleMs() const;
+    // The entries of a changed x or y offset (sensor start at base + offset) and of the gains.
+    virtual void AppendColumnStart(int x, int width);
+    virtual void AppendRowStart(int y, int height);
+    virtual void AppendGainEntries(int red, int green, int blue);
+    // The common gain byte as its gain registers take it.
+    virtual int CommonGain(int gain) const { return gain; }
+    // The highest zoom mode; whether zoom mode 0 keeps the offsets in the window.
+    virtual int MaxZoomMode() const { return 2; }
+    virtual bool ZoomKeepsOffsets() const { return true; }
+    // The window list of a zoom change with the exposure rows after it (counted in unit mode 1).
+    virtual void BuildZoomList(int x, int y, bool doubled, int mode, int rows, bool unitTime);
+    // After the reopened camera's stream was stopped and its ring allocated: the set-up
+    // registers, then RestoreGains.
+    virtual void ReopenSequence();
+    // The window and the exposure and gain entries that RestoreGains sends first.
+    void RestoreWindowAndGains(int gain);
+    // The list's header from the record, which becomes the capture settings.
+    void StoreListHeader(const CapInfo& info);
+    // The sensor limits, then the device opened and prepared; the first error.
+    int OpenAndPrepare(HANDLE* handle, int* cameraIndex, CapInfo* info);
     // The offsets limited to the sensor (step 8 of the capture settings).
     void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
     void ClearList();
@@ -168,6 +205,11 @@ protected:
     int m_nColumnBase = kColumnBase;
     int m_nRowBase = kRowBase;
     int m_nRequestedGain = 0;
+    int m_nMinHBlank = kMinHBlank;
+    int m_nMinVBlank = kMinVBlank;
+    // The register numbers the list keeps: 8 bits here, 16 for the models with 16-bit sensor
+    // registers.
+    int m_nRegisterMask = 0xFF;
     pixlynx::protocol::FpgaRegisterList m_RegisterList{};
     uint8_t m_ControlCode = 0;
     // The user block as the camera keeps it, while not stale.

@@ -2,5 +2,7 @@
 #pragma once
 
 #include "models/CQMF1000CF.h"
+#include "models/Usb3Firmware.h"
 
-class CQMU31000C : public CQMF1000CF {};
+// Its own: the firmware download of the USB3 bridge.
+class CQMU31000C : public pixlynx::models::WithUsb3Firmware<CQMF1000CF> {};

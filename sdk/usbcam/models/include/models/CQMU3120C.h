@@ -2,5 +2,7 @@
 #pragma once
 
 #include "models/CQMF120CF_NEW.h"
+#include "models/Usb3Firmware.h"
 
-class CQMU3120C : public CQMF120CF_NEW {};
+// Its own: the firmware download of the USB3 bridge.
+class CQMU3120C : public pixlynx::models::WithUsb3Firmware<CQMF120CF_NEW> {};

@@ -2,5 +2,7 @@
 #pragma once
 
 #include "models/CQMF1400CF.h"
+#include "models/Usb3Firmware.h"
 
-class CQMU31400C : public CQMF1400CF {};
+// Its own: the firmware download of the USB3 bridge.
+class CQMU31400C : public pixlynx::models::WithUsb3Firmware<CQMF1400CF> {};

@@ -50,6 +50,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -527,6 +528,9 @@ public:
     // with progress (bytes so far, 0 or -1 for the chunk, context) through the frame callback.
     // 0 at the end of the image or after 255 chunks or a stop; -1 after a chunk failed 4 times.
     virtual int UpdateDeviceProgram();
+    // The longest image the download takes whole; a longer file is refused before anything is
+    // sent.
+    virtual size_t FirmwareMaxBytes() const;
     // Waits for the firmware thread to end and returns UpdateDeviceProgram's result (1 when no
     // download ran). The host never learns it; tests do.
     int WaitDeviceProgramForTesting();
@@ -543,6 +547,11 @@ protected:
     bool SendBlock(const BYTE* data, DWORD size);
     // The register write the opening sequence of some types makes (Quirk::OpeningRegisterWrite).
     void WriteOpeningRegisters();
+    // Fast capture on once the camera is set for it: the settle pause, the flags, the stop event
+    // reset, the stream and the run state; and off once the stream has stopped: the flag
+    // cleared and the stop event set.
+    void StartFastStream(int flag);
+    void EndFastCapture();
     // Stops the capture when it runs or fast capture is on; Resume restarts it.
     bool Pause();
     void Resume(bool paused);
@@ -842,6 +851,21 @@ protected:
     // flag check).
     enum class ChunkSend { Sent, Failed, Stopped };
     ChunkSend SendFirmwareChunk(CommandBlock* packet);
+    // How a download's packets look and end: the start packet, the end packet sent at the end
+    // and after a failed chunk (none: no end packet), the chunk packet of a number (1 on) and
+    // the packet bytes of the chunk, the most chunks sent, and whether the progress reports
+    // each chunk's own bytes rather than the bytes so far.
+    struct FirmwareForm {
+        CommandBlock start{};
+        std::optional<CommandBlock> end;
+        std::function<CommandBlock(uint32_t number, const pixlynx::protocol::EepromData& data)>
+            chunk;
+        size_t maxChunks = 0;
+        bool chunkProgress = false;
+    };
+    // The download of the checked image in that form; 0 at the end of the image, after the
+    // most chunks or a stop, -1 after a chunk failed 4 times.
+    int DownloadFirmware(const FirmwareForm& form);
     void ReportFirmwareProgress(size_t bytes, int result);
     // Close: the collecting and the saving thread end (joined), the ring is freed and the AF
     // callbacks are forgotten; the download flag is cleared and the firmware thread joined.
