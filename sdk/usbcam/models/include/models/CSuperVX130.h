@@ -1,6 +1,10 @@
-// CSuperVX130: camera model class of the VX-series 130 camera (device type 29).
+// CSuperVX130: camera model class of the VX-series 130 camera (device type 29): the VX-series
+// 500's control with its own sensor constants.
 #pragma once
 
 #include "models/CSuperVX500.h"
 
-class CSuperVX130 : public CSuperVX500 {};
+class CSuperVX130 : public CSuperVX500 {
+public:
+    CSuperVX130();
+};

@@ -1,0 +1,176 @@
+// The model classes built on the 16-bit-register FPGA camera and the 130 monochrome camera:
+// the F-series 1400 camera's opening, the second USB3 1400 camera's defaults, the VX-series
+// frame length, black levels and colour section, and the new 130 monochrome camera's picture
+// commands.
+#include "models/CQMF130MF_New.h"
+#include "models/CQMF1400CF.h"
+#include "models/CQMU31400CII.h"
+#include "models/CSuperVX130.h"
+#include "models/CSuperVX500.h"
+
+#include "pipeline/SensorColorFile.h"
+#include "protocol/ByteOrder.h"
+
+#include <algorithm>
+
+using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
+namespace pipeline = pixlynx::pipeline;
+
+namespace {
+
+constexpr int kDarkFloorExposure = 600;
+constexpr int kDarkFloorBrightness = 150;
+constexpr int kFrameLengthUnit = 72;
+constexpr int kFrameLengthLimit = 65536;
+constexpr int kMaxFrameLength = 0xFFFF;
+constexpr size_t kBlackFirst = 60;
+constexpr size_t kBlackSecond = 62;
+constexpr uint8_t kStatusRead = 8;
+constexpr BYTE kLightCommand = 0xC1;
+constexpr BYTE kFreezeCommand = 0xCF;
+constexpr BYTE kContrastCommand = 0xCC;
+constexpr BYTE kFlagOn = 0xA1;
+
+} // namespace
+
+// ---- CQMF1400CF ------------------------------------------------------------------------------
+
+int CQMF1400CF::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info, HANDLE* handle)
+{
+    if (int result = OpenAndPrepare(handle, cameraIndex, info); result != kOk) {
+        return result;
+    }
+    SendCommand(kSendOnly, protocol::kFpgaStreamStop, kKeepTemplate, nullptr, 0);
+    m_bFirstApply = TRUE;
+    LoadAWBPreset();
+    return SetCapInfo(m_hDevice, info);
+}
+
+// ---- CQMU31400CII ----------------------------------------------------------------------------
+
+CQMU31400CII::CQMU31400CII()
+{
+    m_nGainR = m_nGainG = m_nGainB = kBalanceGain;
+    m_nMinGain = kBalanceGain;
+    m_bRingAtCurrentSize = TRUE;
+    m_nTriggerDelay = 0;
+    m_nDebounceTime = 0;
+    m_bExposureClamp = FALSE;
+    m_Exposure.SetDarkFloor(kDarkFloorExposure, kDarkFloorBrightness);
+}
+
+// ---- CSuperVX500 and CSuperVX130 ---------------------------------------------------------------
+
+CSuperVX500::CSuperVX500()
+{
+    m_nDisplayInterval = kDisplayIntervalMs;
+    CSuperVX500::LoadParamFromIni();
+    m_pColorMatrixInt = pipeline::BuildColorMatrixTablesInt(m_ColorTone.Params());
+}
+
+CSuperVX130::CSuperVX130()
+{
+    SetSensorConstants(4, 8, 5);
+}
+
+void CSuperVX500::SetSensorConstants(int columnUnit, int lineOverhead, int frameOverhead)
+{
+    m_nColumnUnit = columnUnit;
+    m_nLineOverhead = lineOverhead;
+    m_nFrameOverhead = frameOverhead;
+}
+
+int CSuperVX500::FrameLength() const
+{
+    if (m_nRequestedFrameLength >= kFrameLengthLimit) {
+        return kMaxFrameLength;
+    }
+    const long long minimum =
+        (static_cast<long long>(m_nOutWidth) / m_nColumnUnit + m_nLineOverhead) *
+        (m_nOutHeight + m_nFrameOverhead) / kFrameLengthUnit;
+    return static_cast<int>(std::min<long long>(
+        std::max<long long>(m_nRequestedFrameLength, minimum), kMaxFrameLength));
+}
+
+int CSuperVX500::SetFps(int value)
+{
+    const bool viewing = m_bViewing != 0;
+    if (viewing) {
+        SendCommand(kSendOnly, protocol::kFpgaStreamStop, kKeepTemplate, nullptr, 0);
+    }
+    m_nRequestedFrameLength = value;
+    SetSensorRegister(kRegFrameLength, FrameLength());
+    if (viewing) {
+        SendCommand(kSendOnly, protocol::kFpgaStreamStart, kKeepTemplate, nullptr, 0);
+    }
+    return kOk;
+}
+
+int CSuperVX500::GetBlackGray(int* out1, int* out2)
+{
+    if (out1 == nullptr || out2 == nullptr) {
+        return kBadArgument;
+    }
+    const bool paused = Pause();
+    protocol::Block block{};
+    block[0] = kStatusRead;
+    const bool replied = SendCommand(kSendAndRead, kKeepTemplate, kKeepTemplate, block.data(),
+                                     static_cast<int>(block.size())) != 0;
+    Resume(paused);
+    if (!replied) {
+        return kBadArgument;
+    }
+    *out1 = protocol::GetU16(block.data(), kBlackFirst);
+    *out2 = protocol::GetU16(block.data(), kBlackSecond);
+    return kOk;
+}
+
+int CSuperVX500::LoadParamFromIni()
+{
+    const pipeline::SensorColorParams params = pipeline::LoadParamFromIni(pipeline::kSectionON500C);
+    m_ColorTone.SetParams(params);
+    return params.m_nBlkOffset;
+}
+
+int CSuperVX500::SaveParamToIni()
+{
+    pipeline::SaveParamToIni(pipeline::kSectionON500C.name, m_ColorTone.Params());
+    return kOk;
+}
+
+// ---- CQMF130MF_New ---------------------------------------------------------------------------
+
+int CQMF130MF_New::SendPictureCommand(BYTE code, BYTE value)
+{
+    if (m_nVariant != kPictureCommandsVariant) {
+        return kNotSupported;
+    }
+    protocol::Block block{};
+    block[0] = code;
+    block[1] = value;
+    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block.data(),
+                static_cast<int>(block.size()));
+    return kOk;
+}
+
+int CQMF130MF_New::SetHardwareLight(int flag)
+{
+    return SendPictureCommand(kLightCommand, flag != 0 ? kFlagOn : 0);
+}
+
+int CQMF130MF_New::SetHardwareFreeze(int flag)
+{
+    const int result = SendPictureCommand(kFreezeCommand, flag != 0 ? kFlagOn : 0);
+    if (result == kOk) {
+        // The capture thread stops asking the driver for frames while the camera is frozen.
+        m_bExternalFrame.store(flag != 0 ? 1 : 0);
+    }
+    return result;
+}
+
+int CQMF130MF_New::SetHardwareContrast(int value)
+{
+    return SendPictureCommand(kContrastCommand,
+                              static_cast<BYTE>(std::clamp(value, kMinContrast, kMaxContrast)));
+}
