@@ -2,12 +2,8 @@
 // opened as its model class, live frames at the frame callback in every flip mode, the
 // capture-settings blocks at the camera, and setters while frames stream with the auto exposure
 // handing its writes to the register writer.
-#include "FrameCounter.h"
-#include "LibraryFixture.h"
+#include "FpgaStreamFixture.h"
 
-#include "CameraTable.h"
-
-#include "device/DeviceHooks.h"
 #include "models/CQM300C_FPGA.h"
 #include "models/CQMCCD140C.h"
 #include "models/CQMF300CF_New.h"
@@ -37,37 +33,8 @@ const CoreCase kCases[] = {
     {0x0280, typeid(CQMF300CF_New)},
 };
 
-class FpgaCoreStreamTest : public LibraryFixture {
+class FpgaCoreStreamTest : public FpgaStreamFixture {
 protected:
-    void SetUp() override
-    {
-        LibraryFixture::SetUp();
-        pixlynx::device::SetSleepForTesting([](DWORD milliseconds) {
-            if (milliseconds <= 10) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-            }
-        });
-    }
-    void OpenModel(uint16_t productId)
-    {
-        sim = Plug(Config(protocol::kMakerVendorId, productId));
-        camera = Open(1);
-        ASSERT_NE(camera, nullptr);
-        ASSERT_EQ(QM_SetFrameCallBack(camera, FrameCounter::OnFrame, &counter), 0);
-    }
-    void CloseModel()
-    {
-        Close(camera);
-        platform::usb::SimBus::Instance().Unplug(sim);
-        cameras.clear();
-    }
-    CBaseDevice& Device() { return *Cameras().Find(camera).device; }
-    bool NextFrame()
-    {
-        const int before = counter.Frames();
-        sim->AllowFrames(1);
-        return counter.WaitUntil([&](int frames) { return frames > before; }) >= 0;
-    }
     // The register list of the last command-16 block the camera took.
     protocol::FpgaRegisterList LastList()
     {
@@ -80,10 +47,6 @@ protected:
         }
         return {};
     }
-
-    std::shared_ptr<platform::usb::SimCamera> sim;
-    HANDLE camera = nullptr;
-    FrameCounter counter;
 };
 
 TEST_F(FpgaCoreStreamTest, EveryCoreTypeStreamsInEveryFlipMode)

@@ -1,0 +1,120 @@
+// The FPGA cameras with 16-bit sensor registers, the 130 cameras and the classes built on them
+// through the exports, each on a simulated camera of its type: opened as its model class, live
+// frames of the window at the frame callback, the stream stopped again; the VX-series frame
+// length and black levels and the 130 monochrome camera's picture commands by their exports.
+#include "FpgaStreamFixture.h"
+
+#include "models/CQM120C_FPGA.h"
+#include "models/CQM130C_FPGA.h"
+#include "models/CQM130M_FPGA.h"
+#include "models/CQMF1000CF.h"
+#include "models/CQMF120CF_NEW.h"
+#include "models/CQMF130MF_New.h"
+#include "models/CQMF1400CF.h"
+#include "models/CQMF1400CFII.h"
+#include "models/CQMTEST.h"
+#include "models/CQMU31000C.h"
+#include "models/CQMU3120C.h"
+#include "models/CQMU31400C.h"
+#include "models/CQMU31400CII.h"
+#include "models/CSuperVX130.h"
+#include "models/CSuperVX500.h"
+#include "protocol/FpgaBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <typeindex>
+
+namespace pixlynx::library::test {
+namespace {
+
+namespace protocol = pixlynx::protocol;
+
+struct WideCase {
+    uint16_t productId;
+    std::type_index model;
+    // The window the camera reads for a 640 x 480 request: type 41 of variant 2 reads its
+    // whole sensor.
+    uint32_t width = 640;
+    uint32_t height = 480;
+};
+
+const WideCase kCases[] = {
+    {0x0100, typeid(CQM120C_FPGA)},  {0x00C0, typeid(CQM130C_FPGA)},
+    {0x00D0, typeid(CQM130M_FPGA)},  {0x0120, typeid(CQMTEST)},
+    {0x0130, typeid(CQMF1400CF)},    {0x0140, typeid(CQMF1000CF)},
+    {0x01B0, typeid(CSuperVX500)},   {0x01D0, typeid(CSuperVX130)},
+    {0x0210, typeid(CQMF120CF_NEW)}, {0x0220, typeid(CQMU31400CII)},
+    {0x0230, typeid(CQMF1400CFII)},  {0x0240, typeid(CQMU3120C)},
+    {0x0260, typeid(CQMU31000C)},    {0x0270, typeid(CQMU31400C)},
+    {0x0290, typeid(CQMF130MF_New)}, {0x0292, typeid(CQMF130MF_New), 1280, 1024},
+};
+
+using FpgaWideStreamTest = FpgaStreamFixture;
+
+TEST_F(FpgaWideStreamTest, EveryTypeOpensAsItsClassAndStreams)
+{
+    for (const WideCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.productId);
+        OpenModel(c.productId);
+        EXPECT_EQ(std::type_index(typeid(Device())), c.model);
+        ASSERT_EQ(QM_StartView(camera, L"Wide", 0, 0, 0, 640, 480, nullptr, 0), 0);
+        EXPECT_EQ(usbsim::StateOf(*sim).runState, protocol::kFpgaStreamStart);
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_TRUE(NextFrame()) << frame;
+        }
+        int width = 0;
+        int height = 0;
+        Device().GetImageSize(&width, &height);
+        EXPECT_EQ(width, static_cast<int>(c.width));
+        EXPECT_EQ(height, static_cast<int>(c.height));
+        EXPECT_EQ(usbsim::StateOf(*sim).width, c.width) << "the camera's window";
+        EXPECT_EQ(QM_StopView(camera), 0);
+        EXPECT_EQ(usbsim::StateOf(*sim).runState, protocol::kFpgaStreamStop);
+        CloseModel();
+    }
+}
+
+TEST_F(FpgaWideStreamTest, VxFrameLengthAndBlackLevelsThroughTheExports)
+{
+    OpenModel(0x01B0);
+    ASSERT_EQ(QM_StartView(camera, L"Wide", 0, 0, 0, 640, 480, nullptr, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(QM_SetFps(camera, 10), 0);
+    EXPECT_EQ(usbsim::StateOf(*sim).registers.at(200), 1714);
+    EXPECT_EQ(usbsim::StateOf(*sim).runState, protocol::kFpgaStreamStart) << "running again";
+    int first = -1;
+    int second = -1;
+    EXPECT_EQ(QM_GetBlackGray(camera, &first, &second), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    ASSERT_TRUE(NextFrame()) << "the capture restarted after the status read";
+    EXPECT_EQ(QM_StopView(camera), 0);
+    CloseModel();
+}
+
+TEST_F(FpgaWideStreamTest, FrozenCameraShowsItsLastPictureAndThawsAgain)
+{
+    OpenModel(0x0292);
+    ASSERT_EQ(QM_StartView(camera, L"Wide", 0, 0, 0, 640, 480, nullptr, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(QM_SetHardwareContrast(camera, 99), 0);
+    EXPECT_EQ(usbsim::StateOf(*sim).familyBlocks.back()[1], 31);
+    EXPECT_EQ(QM_SetHardwareFreeze(camera, 1), 0);
+    // Frozen, the display step still reaches the frame callback without a frame of the driver.
+    const int before = counter.Frames();
+    EXPECT_GE(counter.WaitUntil([&](int frames) { return frames > before + 1; }), 0);
+    EXPECT_EQ(QM_SetHardwareFreeze(camera, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    EXPECT_EQ(QM_StopView(camera), 0);
+    CloseModel();
+
+    OpenModel(0x0290);
+    EXPECT_EQ(QM_SetHardwareFreeze(camera, 1), 10) << "another variant";
+    CloseModel();
+}
+
+} // namespace
+} // namespace pixlynx::library::test
