@@ -546,5 +546,17 @@ TEST_F(LumivueSeries36Colour, ShowsTheLiveColourPictureOfTheCamera)
     EXPECT_GT(ColouredShare(first), 0.1) << "the chart's colour fields come out in colour";
 }
 
+// A camera of the FPGA family with 16-bit sensor registers (type 16): its settings travel in
+// the wide register list, its frames are converted by the base's conversion.
+class LumivueFpga120C : public LumivueFpgaRoot {
+protected:
+    LumivueFpga120C() : LumivueFpgaRoot(0x0100) {}
+};
+
+TEST_F(LumivueFpga120C, ShowsTheLivePictureOfTheCamera)
+{
+    ExpectLivePicture(L"Resolution: 1280*960");
+}
+
 } // namespace
 } // namespace e2etest

@@ -3,7 +3,10 @@
 // firmware download and the conversion.
 #include "models/CQM120C_FPGA.h"
 
+#include "models/FpgaBayerSteps.h"
+
 #include "device/DeviceHooks.h"
+#include "pipeline/BayerSteps.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/FpgaWideBlocks.h"
 
@@ -62,6 +65,15 @@ CQM120C_FPGA::CQM120C_FPGA()
     m_nMaxGain = kMaxGain;
     m_nGainR = m_nGainG = m_nGainB = kMinGain;
     m_nRegisterMask = 0xFFFF;
+    ChooseBayerSteps();
+}
+
+// The base's conversion reads its frames in the sensor's own order, with the base's steps; the
+// types of the core's conversion keep the family's.
+void CQM120C_FPGA::ChooseBayerSteps()
+{
+    SetBayerSteps(CoreConversion(m_nDeviceType) ? pixlynx::models::FpgaBayerSteps()
+                                                : pixlynx::pipeline::BaseBayerSteps());
 }
 
 CQM120C_FPGA::~CQM120C_FPGA()
@@ -286,6 +298,7 @@ int CQM120C_FPGA::SetSensorOption(int option, int /*reserved*/)
 
 int CQM120C_FPGA::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info, HANDLE* handle)
 {
+    ChooseBayerSteps();
     const bool subType = m_nVariant != 0;
     m_nColumnBase = subType ? 3 : 0;
     m_nRowBase = subType ? 6 : 2;

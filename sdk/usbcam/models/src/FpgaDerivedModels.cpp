@@ -38,6 +38,7 @@ constexpr BYTE kFlagOn = 0xA1;
 
 int CQMF1400CF::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info, HANDLE* handle)
 {
+    ChooseBayerSteps();
     if (int result = OpenAndPrepare(handle, cameraIndex, info); result != kOk) {
         return result;
     }

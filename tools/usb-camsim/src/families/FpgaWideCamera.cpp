@@ -28,6 +28,9 @@ constexpr uint16_t kRegBlue = 0x3058;
 constexpr uint16_t kRegRed = 0x305A;
 constexpr double kUnityGain = 32.0;
 constexpr double kPixelClockMHz = 58.0;
+// The sensor's sensitivity: a white point reaches full scale after 2.5 ms (its rows are short,
+// about 28 us, so that the hundred rows of a usual exposure show the chart).
+constexpr double kFullScaleMicroseconds = 2500.0;
 // The sensor origins of the camera sub-types: 0 and the others.
 constexpr uint32_t kColumnBase[2] = {0, 3};
 constexpr uint32_t kRowBase[2] = {2, 6};
@@ -64,6 +67,7 @@ public:
         traits.lineOverhead = 0; // the line length register holds the whole line
         traits.startClocks = 0;
         traits.pixelClockMHz = {kPixelClockMHz, kPixelClockMHz, kPixelClockMHz};
+        traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
     }
 

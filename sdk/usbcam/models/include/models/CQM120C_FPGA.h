@@ -86,6 +86,8 @@ protected:
     void WriteSensorOption();
     // The rows of the stored time to 0x3012 (unit mode 1 only).
     void RewriteTimedExposure();
+    // The Bayer steps of the device type's conversion.
+    void ChooseBayerSteps();
 
     int m_nSensorOption = 0;
 };
