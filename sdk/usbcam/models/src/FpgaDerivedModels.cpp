@@ -10,6 +10,7 @@
 
 #include "pipeline/SensorColorFile.h"
 #include "protocol/ByteOrder.h"
+#include "protocol/DeviceTypes.h"
 
 #include <algorithm>
 
@@ -46,6 +47,21 @@ int CQMF1400CF::Initialize(LPCWSTR /*appName*/, int* cameraIndex, CapInfo* info,
     m_bFirstApply = TRUE;
     LoadAWBPreset();
     return SetCapInfo(m_hDevice, info);
+}
+
+bool CQMF1400CF::SplitsGainByte() const
+{
+    const int type = m_nDeviceType;
+    return type == protocol::kTypeF1400CF || type == protocol::kTypeU31400CII ||
+           type == protocol::kTypeF1400CFII || type == protocol::kTypeU31400C;
+}
+
+void CQMF1400CF::AdjustRequest(CapInfo* record, CapInfo* taken)
+{
+    CQM120C_FPGA::AdjustRequest(record, taken);
+    if (SplitsGainByte()) {
+        taken->Gain[0] = static_cast<BYTE>((taken->Gain[0] & 0x7F) | (taken->Gain[1] & 1) << 7);
+    }
 }
 
 // ---- CQMU31400CII ----------------------------------------------------------------------------

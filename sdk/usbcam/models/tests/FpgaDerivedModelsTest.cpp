@@ -223,6 +223,18 @@ TEST_F(DerivedModelsTest, F1400OpensWithTheStreamStopAndTheFirstApplyOnly)
     }
     EXPECT_FALSE(lists.empty()) << "the caller's record is applied";
     EXPECT_EQ(device->GetOutputWidth(), 640);
+
+    // A gain byte of 133 travels as 5 and bit 7 in the record the view's start applies, and
+    // comes back whole.
+    CapInfo info = Record(640, 480, 100, 5);
+    info.Gain[1] = 1;
+    ASSERT_EQ(device->SetCapInfo(device->GetDriverHandle(), &info), kOk);
+    ASSERT_EQ(device->StartViewWithCallback(device->GetDriverHandle(), nullptr, nullptr), kOk);
+    ASSERT_EQ(device->StopView(device->GetDriverHandle()), kOk);
+    CapInfo stored{};
+    device->GetCapInfo(device->GetDriverHandle(), &stored);
+    EXPECT_EQ(stored.Gain[0], 5);
+    EXPECT_EQ(stored.Gain[1], 1);
 }
 
 TEST(DerivedModelsDefaultsTest, SecondUsb3CameraBalancesFromSixteen)

@@ -15,6 +15,12 @@ public:
     int Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HANDLE* handle) override;
 
 protected:
+    // The types whose record carries the gain as 7 bits in byte 24 and bit 7 in byte 25 (as the
+    // view's start sends it) take the two together as their gain byte.
+    void AdjustRequest(CapInfo* record, CapInfo* taken) override;
+    // Types 19, 34, 35 and 39.
+    bool SplitsGainByte() const;
+
     // The trigger delay and debounce time in camera clocks, and the exposure-limit flag.
     long long m_nTriggerDelay = 0;
     long long m_nDebounceTime = 0;
