@@ -131,6 +131,18 @@ void CQM120C_FPGA::QueueUniformGains()
     AppendGainEntries(gain, gain, gain);
 }
 
+bool CQM120C_FPGA::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
+{
+    pixlynx::exposure::HardwareWbRules rules;
+    rules.channelGainsOnly = true;
+    rules.endPass = [this] { m_Writer.Request(pixlynx::models::FpgaRegisterWriter::kGains); };
+    rules.period = kBalancePeriod;
+    rules.startGain = kMinGain;
+    rules.redProbe = kRedProbe;
+    rules.blueProbe = kBlueProbe;
+    return m_Exposure.DoHardwareWhiteBalance(rgb, width, height, gainLimit, rules);
+}
+
 // ---- Window lists --------------------------------------------------------------------------
 
 void CQM120C_FPGA::BuildWindowList(int x, int y, bool doubled, int zoom)

@@ -13,8 +13,6 @@ constexpr int kStateIncreasing = 1;
 constexpr int kStateSettled = 2;
 constexpr int kStateFinished = 3;
 constexpr int kNoDifference = 256;
-constexpr int kHardwarePeriod = 5;
-constexpr int kStartGain = 8;
 
 Window BgrWindow(int width, int height)
 {
@@ -189,7 +187,7 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
         --m_nHardwareCountdown;
         return m_bHardwareDone;
     }
-    m_nHardwareCountdown = kHardwarePeriod - 1;
+    m_nHardwareCountdown = std::max(rules.period, 1) - 1;
     if (m_bHardwareStop) {
         m_bHardwareDone = true;
         m_bHardwareStop = false;
@@ -208,26 +206,26 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
     const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
     if (m_bHardwareStart) {
         for (int channel = 0; channel < 3; ++channel) {
-            setGain(channel, kStartGain);
+            setGain(channel, rules.startGain);
         }
         m_bHardwareStart = false;
         m_bHardwareDone = false;
         m_nHardwarePhase = 1;
     } else if (m_nHardwarePhase == 1) {
-        const int red = gain(0) + 1;
-        const int blue = gain(2) + 1;
+        const int red = gain(0) + rules.redProbe;
+        const int blue = gain(2) + rules.blueProbe;
         m_FirstMeans = means;
         setGain(0, red);
         setGain(2, blue);
         m_nHardwarePhase = 0;
     } else {
         const int minimum = m_Camera.MinGain();
-        auto next = [&](int value, int m0, int m) {
-            const int step = value + static_cast<int>(SecantStep(m0, m, m_FirstMeans.green)) - 1;
-            return std::clamp(step, minimum, std::max(gainLimit, minimum));
+        auto next = [&](int value, int m0, int m, int probe) {
+            const int steps = static_cast<int>(SecantStep(m0, m, m_FirstMeans.green));
+            return std::clamp(value + probe * steps - probe, minimum, std::max(gainLimit, minimum));
         };
-        const int red = next(gain(0), m_FirstMeans.red, means.red);
-        const int blue = next(gain(2), m_FirstMeans.blue, means.blue);
+        const int red = next(gain(0), m_FirstMeans.red, means.red, rules.redProbe);
+        const int blue = next(gain(2), m_FirstMeans.blue, means.blue, rules.blueProbe);
         setGain(0, red);
         setGain(2, blue);
         if (bytes) {

@@ -174,6 +174,39 @@ TEST_F(WhiteBalanceTest, HardwareWhiteBalanceTakesOneSecantStep)
     EXPECT_GE(camera.applies.load(), 1);
 }
 
+// A model's rules: every tenth call, from 32, probing red by 5 and blue by 10, steps in probes.
+TEST_F(WhiteBalanceTest, HardwareWhiteBalanceFollowsTheModelsRules)
+{
+    ASSERT_EQ(control.SetDoAWB(1, RecordCall, &calls), 0);
+    HardwareWbRules rules;
+    rules.channelGainsOnly = true;
+    rules.period = 10;
+    rules.startGain = 32;
+    rules.redProbe = 5;
+    rules.blueProbe = 10;
+    const std::vector<BYTE> before = Bgr(64, 48, 50, 100, 150);
+    const std::vector<BYTE> after = Bgr(64, 48, 60, 100, 140);
+    for (int call = 0; call < 21; ++call) {
+        std::vector<BYTE> frame = call < 20 ? before : after;
+        control.DoHardwareWhiteBalance(frame.data(), 64, 48, 200, rules);
+        if (call == 0) {
+            EXPECT_EQ(camera.channelGains[0], 32);
+            EXPECT_EQ(camera.channelGains[2], 32);
+        }
+        if (call == 9) {
+            EXPECT_EQ(camera.channelGains[0], 32) << "nothing measured between";
+        }
+        if (call == 10) {
+            EXPECT_EQ(camera.channelGains[0], 37);
+            EXPECT_EQ(camera.channelGains[2], 42);
+        }
+    }
+    // Red: 37 + 5 x trunc(0.5 + 50 / 10) - 5; blue: 42 + 10 x trunc(-0.5 + -50 / -10) - 10.
+    EXPECT_EQ(camera.channelGains[0], 57);
+    EXPECT_EQ(camera.channelGains[2], 72);
+    EXPECT_EQ(camera.gainBytes[0], 16) << "the settings' gain bytes are left alone";
+}
+
 TEST_F(WhiteBalanceTest, HardwareStepIsLimitedToTheGainRange)
 {
     control.SetDoAWB(1, RecordCall, &calls);

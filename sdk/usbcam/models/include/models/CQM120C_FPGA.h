@@ -20,6 +20,9 @@ public:
     static constexpr int kMinGain = 32;
     static constexpr int kMaxGain = 70;
     static constexpr int kClocksPerMicrosecond = 58;
+    static constexpr int kBalancePeriod = 10;
+    static constexpr int kRedProbe = 5;
+    static constexpr int kBlueProbe = 10;
 
     static constexpr uint16_t kRegFirstRow = 0x3002;
     static constexpr uint16_t kRegFirstColumn = 0x3004;
@@ -65,6 +68,9 @@ public:
     int SetSensorOption(int option, int reserved) override;
     void WriteColorGains() override;
     void QueueUniformGains() override;
+    // The core's balance, measuring every tenth call, from gains of 32, probing red by 5 and
+    // blue by 10.
+    bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit) override;
 
 protected:
     void BuildWindowList(int x, int y, bool doubled, int zoom) override;

@@ -78,6 +78,12 @@ struct HardwareWbRules {
     bool channelGainsOnly = false;
     // Ends each measuring pass in place of the settings re-send.
     std::function<void()> endPass;
+    // Every period-th call measures; a run starts with all gains at startGain; the probe pass
+    // raises red and blue by their probes, and the secant steps count in probes.
+    int period = 5;
+    int startGain = 8;
+    int redProbe = 1;
+    int blueProbe = 1;
 };
 
 // The rules of the software white balance (ComputeRegionStatistics) that a model changes.
