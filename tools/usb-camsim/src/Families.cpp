@@ -44,6 +44,10 @@ const std::vector<FamilyRow>& Families()
         {{protocol::kTypeQM130CFpga, protocol::kTypeQM130MFpga, protocol::kTypeF130MFNew},
          nullptr,
          MakeFpga130Camera},
+        {{protocol::kTypeQM500CFpga, protocol::kTypeQM500PFpga, protocol::kTypeF500CFNew,
+          protocol::kTypeU3500C},
+         nullptr,
+         MakeFpgaCoreCamera},
     };
     return rows;
 }

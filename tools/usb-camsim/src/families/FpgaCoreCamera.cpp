@@ -39,7 +39,13 @@ public:
     explicit FpgaCoreCamera(const CameraIdentity& identity)
         : m_oldLayout(identity.oldIdentityLayout),
           m_splitExposure(identity.deviceType == protocol::kTypeCcd140C)
-    {}
+    {
+        if (auto line = Fpga500LineOf(identity.deviceType)) {
+            m_columnBase = static_cast<uint32_t>(line->columnBase);
+            m_rowBase = static_cast<uint32_t>(line->rowBase);
+            m_ioPassThrough = line->ioPassThrough;
+        }
+    }
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
     {
@@ -71,10 +77,8 @@ public:
         settings.width = state.settings.width;
         settings.height = state.settings.height;
         settings.xOffset =
-            Register(state, protocol::kFpgaRegColumnStart, protocol::kFpgaColumnBase) -
-            protocol::kFpgaColumnBase;
-        settings.yOffset = Register(state, protocol::kFpgaRegRowStart, protocol::kFpgaRowBase) -
-                           protocol::kFpgaRowBase;
+            Register(state, protocol::kFpgaRegColumnStart, m_columnBase) - m_columnBase;
+        settings.yOffset = Register(state, protocol::kFpgaRegRowStart, m_rowBase) - m_rowBase;
         settings.doubleWindow = Register(state, protocol::kFpgaRegRowSkip, 0) != 0;
         settings.exposureLines = m_splitExposure
                                      ? Register(state, protocol::kFpgaRegExposureHigh, 0) << 8 |
@@ -131,6 +135,8 @@ private:
             return true;
         case protocol::kFpgaSettings:
             return ApplyList(state, block);
+        case protocol::kFpgaIoControl:
+            return m_ioPassThrough;
         case protocol::kFpgaDataWrite:
             std::copy(block.begin() + 1, block.end(), state.dataBlock.begin());
             return true;
@@ -182,6 +188,9 @@ private:
 
     bool m_oldLayout;
     bool m_splitExposure;
+    uint32_t m_columnBase = protocol::kFpgaColumnBase;
+    uint32_t m_rowBase = protocol::kFpgaRowBase;
+    bool m_ioPassThrough = false;
 };
 
 } // namespace

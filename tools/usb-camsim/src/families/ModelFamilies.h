@@ -6,6 +6,7 @@
 #include "protocol/FpgaBlocks.h"
 
 #include <memory>
+#include <optional>
 
 namespace usbsim {
 
@@ -30,5 +31,15 @@ std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identi
 // The FPGA 130 cameras (device types 12, 13 and 41): the core camera with their sensor origin
 // and skip register; type 41 keeps its light, freeze and contrast commands as family blocks.
 std::unique_ptr<CameraBehaviour> MakeFpga130Camera(const CameraIdentity& identity);
+
+// The FPGA 500 line (device types 37, 42, 45 and 46) on the FPGA core camera: its sensor's
+// column and row bases, and whether it takes the IO pass-through command (code 9, type 46),
+// which it keeps in the state's family blocks.
+struct Fpga500Line {
+    int columnBase;
+    int rowBase;
+    bool ioPassThrough;
+};
+std::optional<Fpga500Line> Fpga500LineOf(int deviceType);
 
 } // namespace usbsim

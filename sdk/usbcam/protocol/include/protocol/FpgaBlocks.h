@@ -36,6 +36,7 @@ inline constexpr uint8_t kFpgaWriteSerial = 4;
 inline constexpr uint8_t kFpgaSoftTrigger = 5;
 inline constexpr uint8_t kFpgaDataWrite = 7;
 inline constexpr uint8_t kFpgaDataRead = 8;
+inline constexpr uint8_t kFpgaIoControl = 9; // the 500P's pass-through: u16, u8 at 3, u8 at 5
 inline constexpr uint8_t kFpgaTriggerDelay = 11;
 inline constexpr uint8_t kFpgaTriggerSourceTime = 12;
 inline constexpr uint8_t kFpgaStreamStart = 14;

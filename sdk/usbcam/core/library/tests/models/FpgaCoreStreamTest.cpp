@@ -1,12 +1,16 @@
-// The FPGA camera core's types through the exports, each on a simulated camera of its type:
-// opened as its model class, live frames at the frame callback in every flip mode, the
+// The FPGA camera core's types and the 500 line through the exports, each on a simulated camera of
+// its type: opened as its model class, live frames at the frame callback in every flip mode, the
 // capture-settings blocks at the camera, and setters while frames stream with the auto exposure
 // handing its writes to the register writer.
 #include "FpgaStreamFixture.h"
 
 #include "models/CQM300C_FPGA.h"
+#include "models/CQM500C_FPGA.h"
+#include "models/CQM500P_FPGA.h"
 #include "models/CQMCCD140C.h"
 #include "models/CQMF300CF_New.h"
+#include "models/CQMF500CF_New.h"
+#include "models/CQMU3500C.h"
 #include "models/CQMUL200MFG.h"
 #include "protocol/FpgaBlocks.h"
 
@@ -27,10 +31,9 @@ struct CoreCase {
 };
 
 const CoreCase kCases[] = {
-    {0x00B0, typeid(CQM300C_FPGA)},
-    {0x0160, typeid(CQMCCD140C)},
-    {0x0170, typeid(CQMUL200MFG)},
-    {0x0280, typeid(CQMF300CF_New)},
+    {0x00B0, typeid(CQM300C_FPGA)},  {0x0160, typeid(CQMCCD140C)},   {0x0170, typeid(CQMUL200MFG)},
+    {0x0280, typeid(CQMF300CF_New)}, {0x02D0, typeid(CQM500C_FPGA)}, {0x02E0, typeid(CQM500P_FPGA)},
+    {0x02A0, typeid(CQMF500CF_New)}, {0x0250, typeid(CQMU3500C)},
 };
 
 class FpgaCoreStreamTest : public FpgaStreamFixture {
