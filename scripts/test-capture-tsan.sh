@@ -5,7 +5,9 @@
 # threads and are left to the other builds), the focus scan's storing, saving thread and frame
 # requests at once and the focus and firmware threads stopped by a close (label usbcam_focus),
 # the FPGA camera core's setters while it streams with its register writer (FpgaCoreStreamTest
-# of label usbcam_library), then the counting engine's measuring worker, waited for and deleted
+# of label usbcam_library), the grab worker of the camera that halves a double-size window with
+# frames fetched from the host's thread and its stop while the camera is lost (CQM50CTest of
+# label usbcam_library), then the counting engine's measuring worker, waited for and deleted
 # while it measures (the CIMGCount tests of label outside_tallykit), then the TWAIN adapter's
 # tests on the simulated camera (the LiveAdapter tests of label
 # twain_adapter: the library's callbacks come from its capture thread and must reach the
@@ -34,7 +36,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVUE_BUILD_BENCH=O
     >/dev/null
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" \
     --target Pixusb pixlynx_capture_tests pixlynx_capture_large_tests pixlynx_pipeline_tests \
-             pixlynx_focus_tests pixlynx_model_export_tests tallykit_tests \
+             pixlynx_focus_tests pixlynx_model_export_tests pixlynx_models_tests tallykit_tests \
              pixtwain_live_tests netlynx_live_tests platform_dshow_stream_tests lumivue_shell_tests \
              lumivue_camera_gige_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -49,6 +51,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_library$' -R '^FpgaCoreStreamTest\.SettersDuring' \
     --output-on-failure
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir "$build" -L '^usbcam_library$' \
+    -R '^CQM50CTest\.(LiveFramesFetched|GrabWorkerEndsOnTheStop)' --output-on-failure
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^outside_tallykit$' -R '^CIMGCount\.Measuring|^CIMGCount\.Deleting' \
     --output-on-failure --parallel "${JOBS:-$(nproc)}"

@@ -17,7 +17,9 @@ CameraIdentity IdentityOf(const CameraConfig& config)
     CameraIdentity identity;
     identity.vendorId = vendor;
     identity.productId = product;
-    identity.deviceType = protocol::ValueOf(protocol::kDeviceTypeRows, vendor, product);
+    identity.deviceType = config.deviceType != 0
+                              ? config.deviceType
+                              : protocol::ValueOf(protocol::kDeviceTypeRows, vendor, product);
     identity.monochrome = protocol::ValueOf(protocol::kMonochromeRows, vendor, product) == 1;
     identity.variant = protocol::ValueOf(protocol::kVariantRows, vendor, product);
     identity.bytesPerSample = config.bytesPerSample;

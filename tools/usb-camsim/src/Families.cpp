@@ -25,6 +25,8 @@ const std::vector<FamilyRow>& Families()
     namespace protocol = pixlynx::protocol;
     static const std::vector<FamilyRow> rows = {
         {{protocol::kTypeQM500cf, protocol::kTypeQM500cfSmall}, MakeFpgaRootFamily},
+        // The 50C streams the doubled window its settings program, in the root's cells.
+        {{protocol::kTypeQM50C}, MakeFpgaRootFamily},
         {{protocol::kTypeQM200cf}, MakeGreenBlueFamily},
         {{protocol::kTypeFormer130, protocol::kTypeFormer300}, MakeFormerFamily},
         {{protocol::kTypeQM300Led}, MakeLedFamily},

@@ -46,6 +46,9 @@ struct CameraConfig {
     bool wholeFrames = false;
     // The FPGA cameras answer their identity block in the older layout (no "QMID" mark).
     bool oldIdentityLayout = false;
+    // The device type the camera models when its ids give none (type 21, the camera that reads
+    // a window twice its picture, has no ids of its own); 0: the type of the ids.
+    int deviceType = 0;
 };
 
 // The camera a bus entry describes: ids of 0 become the default camera's, unset names the

@@ -91,6 +91,18 @@ int CBaseDevice::ResizeForOutput(int width, int height)
     return kOk;
 }
 
+void CBaseDevice::TakeCallerGains(const CapInfo& record, CapInfo* next)
+{
+    m_nGlobalGain = record.Gain[0];
+    if (m_nColorMode == 1) {
+        next->Gain[0] = static_cast<BYTE>(m_nGainR);
+        next->Gain[1] = static_cast<BYTE>(m_nGainG);
+        next->Gain[2] = static_cast<BYTE>(m_nGainB);
+    } else {
+        std::memcpy(next->Gain, record.Gain, sizeof(next->Gain));
+    }
+}
+
 void CBaseDevice::StoreOutputSize(int width, int height)
 {
     m_nOutWidth = width;
@@ -146,14 +158,7 @@ int CBaseDevice::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
 
     CapInfo next = m_CapInfo;
     std::memcpy(next.Reserved, record.Reserved, sizeof(next.Reserved));
-    m_nGlobalGain = record.Gain[0];
-    if (m_nColorMode == 1) {
-        next.Gain[0] = static_cast<BYTE>(m_nGainR);
-        next.Gain[1] = static_cast<BYTE>(m_nGainG);
-        next.Gain[2] = static_cast<BYTE>(m_nGainB);
-    } else {
-        std::memcpy(next.Gain, record.Gain, sizeof(next.Gain));
-    }
+    TakeCallerGains(record, &next);
     BYTE flags = static_cast<BYTE>((record.Control & ~kDeviceOwnedFlags) |
                                    (m_CapInfo.Control & kDeviceOwnedFlags));
     m_nCallerBit0 = record.Control & CAPINFO_FLAG_DOUBLE_WINDOW;

@@ -203,19 +203,22 @@ void CBaseDevice::CaptureLoop(int generation, DWORD started)
         if (m_DisplayThrottle.Due(now, m_nDisplayInterval)) {
             m_bDisplayThisFrame.store(1);
         }
-        {
-            std::lock_guard lock(FrameLock());
-            DisplayFrame(frame, width, height, 0);
-            std::lock_guard ready(m_FrameReadyLock);
-            m_bFrameReady = TRUE;
-            m_FrameReadyChanged.notify_all();
-        }
+        DisplayUnderLock(frame, width, height);
         if (!external) {
             ReleaseFrame(reply);
         }
         m_FrameRate.Count(now, m_nOutHeight, perTransfer); // on arrival times, as the throttle
         m_bDisplayThisFrame.store(0);
     }
+}
+
+void CBaseDevice::DisplayUnderLock(BYTE* frame, int width, int height)
+{
+    std::lock_guard lock(FrameLock());
+    DisplayFrame(frame, width, height, 0);
+    std::lock_guard ready(m_FrameReadyLock);
+    m_bFrameReady = TRUE;
+    m_FrameReadyChanged.notify_all();
 }
 
 int CBaseDevice::VideoPause(int flag)

@@ -41,13 +41,23 @@ int CBaseDevice::GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert)
     return GetFrameDirect(rawFrame, convert);
 }
 
-int CBaseDevice::GetFrameLive()
+bool CBaseDevice::WaitForDisplayedFrame()
 {
     std::unique_lock ready(m_FrameReadyLock);
-    if (!m_FrameReadyChanged.wait_for(ready, kLiveWait, [&] { return m_bFrameReady != FALSE; })) {
+    return m_FrameReadyChanged.wait_for(ready, kLiveWait, [&] { return m_bFrameReady != FALSE; });
+}
+
+void CBaseDevice::ClearDisplayedFrame()
+{
+    std::lock_guard clear(m_FrameReadyLock);
+    m_bFrameReady = FALSE;
+}
+
+int CBaseDevice::GetFrameLive()
+{
+    if (!WaitForDisplayedFrame()) {
         return kBadArgument;
     }
-    ready.unlock();
     if (!EnsurePipeline(m_FetchPipeline)) {
         return kNoMemory;
     }
@@ -59,14 +69,34 @@ int CBaseDevice::GetFrameLive()
     } else {
         std::memcpy(m_OutputRgb.Data(), m_DisplayRgb.Data(), bytes);
     }
-    std::lock_guard clear(m_FrameReadyLock);
-    m_bFrameReady = FALSE;
+    ClearDisplayedFrame();
     return kOk;
 }
 
 // The direct path: the stream is started around the request when no view runs, the frame is
 // copied to the caller before the raw steps change it in the ring, then converted when asked.
 int CBaseDevice::GetFrameDirect(BYTE** rawFrame, int convert)
+{
+    PixusbFrameAddress reply{0};
+    const bool around = !m_bViewing && !m_bFastCapture;
+    if (int code = WaitDriverFrame(&reply); code != kOk) {
+        return code;
+    }
+    BYTE* frame = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(reply.address));
+    const int width = m_nOutWidth;
+    const int height = m_nOutHeight;
+    std::memcpy(*rawFrame, frame, static_cast<size_t>(width) * height);
+    if (around) {
+        SensorStop();
+        ControlStream(1, 0, 0, 0);
+    }
+    ConvertFetchedFrame(frame, width, height, convert != 0);
+    ReleaseFrame(reply);
+    FinishFetchedFrame(width, height);
+    return kOk;
+}
+
+int CBaseDevice::WaitDriverFrame(PixusbFrameAddress* reply)
 {
     if (m_bFastCapture) {
         if (!m_bFastCaptureArmed) {
@@ -83,10 +113,9 @@ int CBaseDevice::GetFrameDirect(BYTE** rawFrame, int convert)
     long long allowed = m_nFrameTimeout / 5 + 1;
     int refusals = 0;
     int failures = 0;
-    PixusbFrameAddress reply{0};
     for (;;) {
         DWORD bytes = 0;
-        const int request = RequestFrame(&reply, &bytes);
+        const int request = RequestFrame(reply, &bytes);
         if (request == 1) {
             DeviceSleep(5);
             if (++refusals > kRefusalLimit) {
@@ -94,8 +123,8 @@ int CBaseDevice::GetFrameDirect(BYTE** rawFrame, int convert)
             }
             continue;
         }
-        if (request == 0 && !IsBadReply(reply, bytes, replyLimit)) {
-            break;
+        if (request == 0 && !IsBadReply(*reply, bytes, replyLimit)) {
+            return kOk;
         }
         DeviceSleep(5);
         m_nLastExposureTime = ExposureToTime(m_CapInfo.Exposure);
@@ -106,25 +135,11 @@ int CBaseDevice::GetFrameDirect(BYTE** rawFrame, int convert)
             break;
         }
     }
-    if (refusals > kRefusalLimit || failures > allowed) {
-        if (around) {
-            SensorStop();
-            ControlStream(1, 0, 0, 0);
-        }
-        return refusals > kRefusalLimit ? kNotArmed : kNoFrame;
-    }
-    BYTE* frame = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(reply.address));
-    const int width = m_nOutWidth;
-    const int height = m_nOutHeight;
-    std::memcpy(*rawFrame, frame, static_cast<size_t>(width) * height);
     if (around) {
         SensorStop();
         ControlStream(1, 0, 0, 0);
     }
-    ConvertFetchedFrame(frame, width, height, convert != 0);
-    ReleaseFrame(reply);
-    FinishFetchedFrame(width, height);
-    return kOk;
+    return refusals > kRefusalLimit ? kNotArmed : kNoFrame;
 }
 
 int CBaseDevice::CopyCurrentFrame(HANDLE hDevice)

@@ -7,6 +7,7 @@
 #include "win32/handle.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pixlynx::pipeline {
 
@@ -89,6 +90,23 @@ BOOL WriteWholeFile(const wchar_t* path, const void* data, size_t bytes)
             return FALSE;
         }
         done += wrote;
+    }
+    return TRUE;
+}
+
+BOOL ReplaceWholeFile(const wchar_t* path, const void* data, size_t bytes)
+{
+    if (path == nullptr) {
+        return FALSE;
+    }
+    const std::wstring temporary = std::wstring(path) + L".tmp";
+    if (!WriteWholeFile(temporary.c_str(), data, bytes)) {
+        DeleteFileW(temporary.c_str());
+        return FALSE;
+    }
+    if (!MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(temporary.c_str());
+        return FALSE;
     }
     return TRUE;
 }

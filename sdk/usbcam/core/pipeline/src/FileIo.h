@@ -23,4 +23,8 @@ ReadStatus ReadWholeFile(const wchar_t* path, void* buffer, size_t capacity, siz
 // Creates or replaces the file with the bytes; FALSE when it cannot be created or written.
 BOOL WriteWholeFile(const wchar_t* path, const void* data, size_t bytes);
 
+// Writes the bytes to "<path>.tmp" and renames that over the file, so a reader never finds a
+// half-written file; FALSE (the temporary file removed, the old file kept) when either fails.
+BOOL ReplaceWholeFile(const wchar_t* path, const void* data, size_t bytes);
+
 } // namespace pixlynx::pipeline::detail

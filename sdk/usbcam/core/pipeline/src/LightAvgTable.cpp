@@ -45,6 +45,40 @@ int ApplyRowSse2(BYTE* row, const SHORT* gains, int count)
 }
 #endif
 
+// The flat-field target of the 2x2 cells whose top-left samples lie in rows first..rowEnd and
+// columns left..columnEnd (exclusive ends) and whose other samples lie above row rows and inside
+// the width: ((6 below + 3 at + below-right) / 10) x 64 from the low bytes of the means; 0
+// cells when none lies there.
+struct CellTarget {
+    long long cells = 0;
+    int target = 0;
+};
+
+CellTarget TargetOfCells(const BYTE* raw, int width, int rows, int first, int rowEnd, int left,
+                         int columnEnd)
+{
+    long long at = 0;
+    long long below = 0;
+    long long belowRight = 0;
+    CellTarget result; // cells count from 0, so that a uniform frame gets unity gains
+    for (int y = first; y < rowEnd && y + 1 < rows; y += 2) {
+        for (int x = left; x < columnEnd && x + 1 < width; x += 2) {
+            const BYTE* p = raw + static_cast<ptrdiff_t>(y) * width + x;
+            at += p[0];
+            below += p[width];
+            belowRight += p[width + 1];
+            ++result.cells;
+        }
+    }
+    if (result.cells > 0) {
+        const auto mean = [&](long long sum) {
+            return static_cast<int>(sum / result.cells & 0xFF);
+        };
+        result.target = (6 * mean(below) + 3 * mean(at) + mean(belowRight)) / 10 * 64;
+    }
+    return result;
+}
+
 bool FitsTable(int width, int height, size_t entries)
 {
     return width > 0 && height > 0 && static_cast<size_t>(width) * height <= entries;
@@ -57,24 +91,12 @@ bool CalibrateLightAvg(int width, int height, const BYTE* raw, SHORT* table)
     if (raw == nullptr || table == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    long long at = 0;
-    long long below = 0;
-    long long belowRight = 0;
-    long long cells = 0; // counts from 0, so that a uniform frame gets unity gains
-    for (int y = height / 4; y < height - height / 4 && y + 1 < height; y += 2) {
-        for (int x = width / 4; x < width - width / 4 && x + 1 < width; x += 2) {
-            const BYTE* p = raw + static_cast<ptrdiff_t>(y) * width + x;
-            at += p[0];
-            below += p[width];
-            belowRight += p[width + 1];
-            ++cells;
-        }
-    }
-    if (cells == 0) {
+    const CellTarget cells = TargetOfCells(raw, width, height, height / 4, height - height / 4,
+                                           width / 4, width - width / 4);
+    if (cells.cells == 0) {
         return false;
     }
-    const int target =
-        static_cast<int>((6 * (below / cells) + 3 * (at / cells) + belowRight / cells) / 10) * 64;
+    const int target = cells.target;
     const size_t samples = static_cast<size_t>(width) * height;
     for (size_t i = 0; i < samples; ++i) {
         table[i] = static_cast<SHORT>(raw[i] == 0 ? target : target / raw[i]);
@@ -246,6 +268,29 @@ void LightAvgTable::ResetToNeutral()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     std::fill(m_pLightAvgTable.begin(), m_pLightAvgTable.end(), kNeutralGain);
+}
+
+void LightAvgTable::CalibrateBand(int width, int height, const BYTE* raw, int top, int bottom)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bLightAvgCalibrate = FALSE;
+    if (raw == nullptr || !FitsTable(width, height, m_pLightAvgTable.size())) {
+        return;
+    }
+    const int first = std::max(top, 0);
+    const int end = std::min(bottom, height);
+    const CellTarget cells = TargetOfCells(raw, width, end, first, end, 0, width);
+    if (cells.cells == 0) {
+        return;
+    }
+    const int target = cells.target;
+    std::fill(m_pLightAvgTable.begin(), m_pLightAvgTable.end(), kNeutralGain);
+    const size_t from = static_cast<size_t>(first) * width;
+    const size_t to = static_cast<size_t>(end) * width;
+    for (size_t i = from; i < to; ++i) {
+        m_pLightAvgTable[i] = static_cast<SHORT>(target / std::max<int>(raw[i], 1));
+    }
+    detail::ReplaceWholeFile(m_defaultFile.c_str(), m_pLightAvgTable.data(), FileBytes());
 }
 
 void LightAvgTable::CalibrateLightAvg(int width, int height, const BYTE* raw)

@@ -136,22 +136,14 @@ TEST_F(LightAvgFile, CalibrationWritesTheTableThatPythonReadsBack)
     ASSERT_EQ(table.size(), kFileBytes);
     EXPECT_EQ(table[kW * kH], 64) << "entries never computed hold 64";
 
-    const auto out = pipelinetest::RunPython("import struct,sys\n"
-                                             "d=open(sys.argv[1],\"rb\").read()\n"
-                                             "v=struct.unpack(\"<%dh\" % (len(d)//2), d)\n"
-                                             "print(len(d), \" \".join(str(x) for x in v))\n",
-                                             m_dir.Path().string() + "/6_qm.lvf");
-    if (!out) {
+    const auto file = pipelinetest::ReadShortsWithPython(m_dir.Path().string() + "/6_qm.lvf");
+    if (!file) {
         GTEST_SKIP() << "no " << pipelinetest::kPython << ": the file is not read back";
     }
-    std::istringstream words(*out);
-    size_t bytes = 0;
-    words >> bytes;
-    EXPECT_EQ(bytes, kFileBytes);
+    EXPECT_EQ(file->bytes, kFileBytes);
+    ASSERT_EQ(file->values.size(), kFileBytes / 2);
     for (size_t i = 0; i < kFileBytes / 2; ++i) {
-        int value = 0;
-        ASSERT_TRUE(words >> value);
-        ASSERT_EQ(value, table[i]) << "entry " << i;
+        ASSERT_EQ(file->values[i], table[i]) << "entry " << i;
     }
 }
 

@@ -566,6 +566,9 @@ protected:
     // resize's result, or a failed resize's (nothing changed then).
     int ZoomTo(CapInfo next, int width, int height, int mode);
     void StoreOutputSize(int width, int height);
+    // The record's first gain byte as the requested gain; the gain bytes of next from the
+    // hardware colour gains in colour mode 1, else the record's.
+    void TakeCallerGains(const CapInfo& record, CapInfo* next);
     void SetExposureFor(DWORD exposure, CapInfo* next);
     int RestartWithOutputSize(const CapInfo& record, CapInfo next, int width, int height);
     // The stored record as GetCapInfo reports it.
@@ -596,8 +599,9 @@ protected:
     void DisplaySizeForFlip(int flipMode, int* width, int* height) const;
 
     // ==== Capture thread, frame fetch, live display (protected part) =======================
-    // started: the tick count at StartCapture.
-    void CaptureLoop(int generation, DWORD started);
+    // The capture thread's body; started: the tick count at StartCapture. A model with a frame
+    // worker of its own replaces it.
+    virtual void CaptureLoop(int generation, DWORD started);
     // One get-frame request: 0 with the reply when the request completed, 1 when the driver
     // refused it at once, 2 when its completion failed.
     int RequestFrame(struct PixusbFrameAddress* reply, DWORD* bytes);
@@ -617,9 +621,18 @@ protected:
     // m_DisplaySteps keeps them. external: the frame came from outside the driver (the crop-less
     // wait applies).
     void PresentFrame(int width, int height, bool external);
-    // GetFrame's path on a frame of the driver.
-    int GetFrameDirect(BYTE** rawFrame, int convert);
-    int GetFrameLive();
+    // GetFrame's path on a frame of the driver, and on the frame of the running view.
+    virtual int GetFrameDirect(BYTE** rawFrame, int convert);
+    virtual int GetFrameLive();
+    // Waits up to 200 x 5 ms for the display step's new-frame mark; false when none came.
+    bool WaitForDisplayedFrame();
+    void ClearDisplayedFrame();
+    // The display step of one frame under the frame lock, then the new-frame mark set.
+    void DisplayUnderLock(BYTE* frame, int width, int height);
+    // One frame of the driver for a frame request: the stream started for it when no view runs
+    // (and stopped again when none came), the soft trigger in fast capture. 0 with the frame in
+    // *reply, 32 fast capture not armed or 200 refusals, 13 no valid frame in time.
+    int WaitDriverFrame(struct PixusbFrameAddress* reply);
     void FillFrameHooks(pixlynx::pipeline::FrameHooks& hooks);
     // The frame's settings and tables from the device's fields (gains receives the tables).
     void FillFrameState(pixlynx::pipeline::FrameSettings& settings,

@@ -66,6 +66,13 @@ public:
     // The calibration of the pipeline: clears the request, computes the gains of the frame and
     // writes the default file. Nothing when the table is missing or smaller than the frame.
     void CalibrateLightAvg(int width, int height, const BYTE* raw);
+    // The calibration over the frame rows top to bottom (exclusive) only: clears the request;
+    // in the band's 2x2 cells (counted from 0) the means at, below and below-right give the
+    // target as CalibrateLightAvg does; the whole table back to 64, then every pixel of the band
+    // rows gets target / v (v = 0 counts as 1); the default file written to a temporary file
+    // and renamed into place. Nothing else when the band holds no cell or the table is missing
+    // or smaller than the frame.
+    void CalibrateBand(int width, int height, const BYTE* raw, int top, int bottom);
     // The correction of GetFrame and of the display step; nothing when the table is missing or
     // smaller than the frame.
     void ApplyLightAvg(int width, int height, BYTE* raw);
