@@ -64,10 +64,11 @@ protected:
     int GetFrameLive() override;
     int GetFrameDirect(BYTE** rawFrame, int convert) override;
 
-private:
     // The display step's raw steps, conversion, halving and picture steps into rgb; the halved
     // picture's size (before any turn) in width and height.
     void ConvertHalved(BYTE* raw, int& width, int& height, BYTE* rgb, bool display);
+
+private:
     void RawSteps(BYTE* raw, int& width, int& height, bool display);
     void PictureSteps(BYTE* rgb, int width, int height);
     // A window width wide: the buffers for it at the sensor height (under the frame lock, the
