@@ -12,11 +12,12 @@ std::optional<Fpga500Line> Fpga500LineOf(int deviceType)
     constexpr int kRowBase = 54;
     switch (deviceType) {
     case protocol::kTypeQM500PFpga:
-        return Fpga500Line{kColumnBase, kRowBase, true};
+        return Fpga500Line{kColumnBase, kRowBase, true, false};
+    case protocol::kTypeU3500C:
+        return Fpga500Line{kColumnBase, kRowBase, false, true};
     case protocol::kTypeQM500CFpga:
     case protocol::kTypeF500CFNew:
-    case protocol::kTypeU3500C:
-        return Fpga500Line{kColumnBase, kRowBase, false};
+        return Fpga500Line{kColumnBase, kRowBase, false, false};
     default:
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include "protocol/DeviceTypes.h"
 #include "protocol/FpgaBlocks.h"
+#include "protocol/FpgaWideBlocks.h"
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ public:
             m_columnBase = static_cast<uint32_t>(line->columnBase);
             m_rowBase = static_cast<uint32_t>(line->rowBase);
             m_ioPassThrough = line->ioPassThrough;
+            m_usb3Loader = line->usb3Loader;
         }
     }
 
@@ -64,11 +66,23 @@ public:
         }
         protocol::Block block{};
         std::copy(data.begin(), data.end(), block.begin());
-        if (!Take(state, block, reply)) {
+        const bool firmware = m_usb3Loader && TakeFpgaFirmwarePacket(
+                                                  state, data, protocol::FpgaFirmwareCounter::Word);
+        if (!firmware && !Take(state, block, reply)) {
             return false;
         }
         state.familyBlocks.push_back(block);
         return true;
+    }
+
+    std::optional<uint32_t> FirmwareChunkNumber(std::span<const uint8_t> block) const override
+    {
+        if (!m_usb3Loader) {
+            return CameraBehaviour::FirmwareChunkNumber(block);
+        }
+        const auto chunk =
+            protocol::DecodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Word, block);
+        return chunk ? std::optional<uint32_t>(chunk->number) : std::nullopt;
     }
 
     SensorSettings SensorSettingsOf(const CameraState& state) const override
@@ -191,6 +205,7 @@ private:
     uint32_t m_columnBase = protocol::kFpgaColumnBase;
     uint32_t m_rowBase = protocol::kFpgaRowBase;
     bool m_ioPassThrough = false;
+    bool m_usb3Loader = false;
 };
 
 } // namespace

@@ -136,25 +136,7 @@ private:
             }
             return true;
         }
-        const FirmwareLoader loader;
-        if (auto begin = protocol::DecodeFpgaFirmwareMark(data)) {
-            if (*begin) {
-                loader.Start(&state.firmware);
-            } else {
-                state.firmware.ended = state.firmware.started;
-            }
-        } else if (auto chunk = protocol::DecodeFpgaFirmwareChunk(m_counter, data)) {
-            const uint32_t counterMax = m_counter == protocol::FpgaFirmwareCounter::Word
-                                            ? protocol::FPGA_FIRMWARE_WORD_COUNTER_MAX
-                                            : protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
-            if (!loader.TakeNumbered(chunk->number, counterMax, chunk->data, &state.firmware)) {
-                ++state.refusedBlocks;
-            }
-        } else {
-            return false;
-        }
-        state.firmwareBytes = state.firmware.bytes.size();
-        return true;
+        return TakeFpgaFirmwarePacket(state, data, m_counter);
     }
 
     std::unique_ptr<CameraBehaviour> m_core;
@@ -163,6 +145,30 @@ private:
 };
 
 } // namespace
+
+bool TakeFpgaFirmwarePacket(CameraState& state, std::span<const uint8_t> data,
+                            protocol::FpgaFirmwareCounter counter)
+{
+    const FirmwareLoader loader;
+    if (auto begin = protocol::DecodeFpgaFirmwareMark(data)) {
+        if (*begin) {
+            loader.Start(&state.firmware);
+        } else {
+            state.firmware.ended = state.firmware.started;
+        }
+    } else if (auto chunk = protocol::DecodeFpgaFirmwareChunk(counter, data)) {
+        const uint32_t counterMax = counter == protocol::FpgaFirmwareCounter::Word
+                                        ? protocol::FPGA_FIRMWARE_WORD_COUNTER_MAX
+                                        : protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
+        if (!loader.TakeNumbered(chunk->number, counterMax, chunk->data, &state.firmware)) {
+            ++state.refusedBlocks;
+        }
+    } else {
+        return false;
+    }
+    state.firmwareBytes = state.firmware.bytes.size();
+    return true;
+}
 
 std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identity)
 {

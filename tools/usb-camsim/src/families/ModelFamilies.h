@@ -4,6 +4,7 @@
 #include "usbsim/CameraBehaviour.h"
 
 #include "protocol/FpgaBlocks.h"
+#include "protocol/FpgaWideBlocks.h"
 
 #include <memory>
 #include <optional>
@@ -28,17 +29,23 @@ void ApplyFpgaRegisterList(CameraState& state, const pixlynx::protocol::FpgaRegi
 // 36, 38, 39): the core's commands with the wide register list and the firmware loader of the
 // 0xC3 / 0xC2 packets, its chunks numbered by one byte or, behind the USB3 bridge, a word.
 std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identity);
+// The packets of the FPGA firmware loaders (0xC3 begin and end marks, 0xC2 chunks numbered by
+// counter) into the state's upload; false for any other block.
+bool TakeFpgaFirmwarePacket(CameraState& state, std::span<const uint8_t> data,
+                            pixlynx::protocol::FpgaFirmwareCounter counter);
 // The FPGA 130 cameras (device types 12, 13 and 41): the core camera with their sensor origin
 // and skip register; type 41 keeps its light, freeze and contrast commands as family blocks.
 std::unique_ptr<CameraBehaviour> MakeFpga130Camera(const CameraIdentity& identity);
 
 // The FPGA 500 line (device types 37, 42, 45 and 46) on the FPGA core camera: its sensor's
-// column and row bases, and whether it takes the IO pass-through command (code 9, type 46),
-// which it keeps in the state's family blocks.
+// column and row bases, whether it takes the IO pass-through command (code 9, type 46), which it
+// keeps in the state's family blocks, and whether it has the USB3 firmware loader.
 struct Fpga500Line {
     int columnBase;
     int rowBase;
     bool ioPassThrough;
+    // The USB3 500 camera (type 37) loads firmware from 0xC3 / 0xC2 packets numbered by a word.
+    bool usb3Loader;
 };
 std::optional<Fpga500Line> Fpga500LineOf(int deviceType);
 
