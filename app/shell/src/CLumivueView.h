@@ -348,13 +348,24 @@ protected:
     afx_msg void OnChooseCalibration();
     // 32820: the print-at-calibrated-scale dialog; the canvas zooms to the printed size.
     afx_msg void OnScalePrint();
-    // The Office exports of the active picture (LumivueViewOffice.cpp): its table and picture
-    // into Excel (32818) and Word (32819), the Word template export (40008) and the Excel
-    // export settings (32858).
+    // The Office exports (LumivueViewOffice.cpp): the current picture's table and picture into
+    // Excel (32818) and Word (32819); while live video runs with live measurement on, the
+    // overlay's table, with a snapshot for Word and for Excel with its picture option (the
+    // main frame's pending flag, then WM_EXPORTSNAPSHOT). The Word template export (40008) and
+    // the Excel export settings (32858).
     afx_msg void OnExportExcel();
     afx_msg void OnExportWord();
     afx_msg void OnExportWordTemplate();
     afx_msg void OnExcelExportSettings();
+    // WM_EXPORTSNAPSHOT: wParam points to the saved snapshot's path, lParam 1 for Excel and
+    // anything else for Word. While live measurement still runs the overlay exports with that
+    // picture; the snapshot file is deleted in every case.
+    afx_msg LRESULT OnExportSnapshot(WPARAM wParam, LPARAM lParam);
+    // The current picture canvas, readied for an export (tool cancelled, options read), when
+    // the camera is idle and it shows a picture; otherwise null.
+    CImageCanvas* IdleExportCanvas();
+    // Sets the main frame's pending Word or Excel export and takes a snapshot for it.
+    void ExportThroughSnapshot(bool bWord);
     // 35023: the measuring ruler's settings dialog.
     afx_msg void OnRulerSettings();
     // WM_CALIBRATIONCHANGED: the combo box is refilled and shows the canvas's calibration.

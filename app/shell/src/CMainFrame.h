@@ -155,6 +155,8 @@ private:
     // The saved snapshot opens in a new canvas; with live measurement on it first takes the
     // overlay's objects: drawn into the file for a pending object snapshot, else as copies.
     void OpenSavedSnapshot(CLumivueView* pView, const CString& strPath);
+    // Clears the pending export a cancelled snapshot was for and deletes its temporary file.
+    void DropPendingExport(const WCHAR* pszTemporary);
 
     CCompositeBar m_wndCompositeBar;
     CMeasureResultBar m_wndResultBar;

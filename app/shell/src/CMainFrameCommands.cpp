@@ -13,6 +13,7 @@
 #include "canvas/COverlayCanvas.h"
 
 #include "mfc/CCmdUI.h"
+#include "win32/file.h"
 
 BEGIN_MESSAGE_MAP(CMainFrame, CGuiFrameWnd)
 ON_WM_CREATE()
@@ -198,8 +199,10 @@ LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)
     const CString strPath = pView->NameSnapshot(pszPath);
     if (pView->m_pCamera)
         pView->m_pCamera->EndFixedSnapshot();
-    if (strPath.IsEmpty())
+    if (strPath.IsEmpty()) {
+        DropPendingExport(pszPath);
         return 0;
+    }
     pszPath = strPath;
     // A pending export of the live picture takes the file; the view exports it.
     if (m_bWordExportPending || m_bExcelExportPending) {
@@ -213,6 +216,19 @@ LRESULT CMainFrame::OnSnapshotSaved(WPARAM wParam, LPARAM)
     }
     OpenSavedSnapshot(pView, pszPath);
     return 0;
+}
+
+// A snapshot taken for an export whose naming the user cancelled: the export is dropped with
+// it, so that the next snapshot opens as a picture, and its temporary file goes.
+void CMainFrame::DropPendingExport(const WCHAR* pszTemporary)
+{
+    if (m_bWordExportPending)
+        m_bWordExportPending = 0;
+    else if (m_bExcelExportPending)
+        m_bExcelExportPending = 0;
+    else
+        return;
+    ::DeleteFileW(pszTemporary);
 }
 
 // The snapshot is listed first in the picture list; the view keeps showing what it showed.
