@@ -53,7 +53,7 @@ class CScrollBar;
 class CCmdUI;
 class CUIThread;
 namespace shell {
-struct CountFacts;
+struct PictureFacts;
 }
 
 class CLumivueView : public CScrollView {
@@ -381,7 +381,9 @@ protected:
     // 37000 to 37008: blur, sharpen, emboss, mirror, negative, edges, rotation, hue and
     // saturation, RGB, on the current canvas's picture (one history step each).
     afx_msg void OnPictureCommand(UINT nID);
-    afx_msg void OnUpdatePictureCommand(CCmdUI* pCmdUI);
+    // 37000 to 45000: the states of the picture, file, counting, tool and export commands
+    // (shell::PictureCommandState).
+    afx_msg void OnUpdatePictureRangeCommand(CCmdUI* pCmdUI);
     // 32863: the DXF import settings over the current canvas's picture.
     afx_msg void OnDxfImport();
     afx_msg void OnUpdateDxfImport(CCmdUI* pCmdUI);
@@ -396,7 +398,6 @@ protected:
     afx_msg void OnSavePictureAs();
     // 37009: after confirmation the picture leaves the list and its canvases and file go.
     afx_msg void OnDeletePicture();
-    afx_msg void OnUpdatePictureFileCommand(CCmdUI* pCmdUI);
     // 37015: the file information of the current canvas's picture.
     afx_msg void OnFileInfo();
     // 40005: the stitching dialog, with or without a canvas; nothing while live video runs or
@@ -404,9 +405,8 @@ protected:
     afx_msg void OnImageStitching();
     // 37016 to 37034: the counting commands on the current canvas (LumivueViewCounting.cpp).
     afx_msg void OnCountCommand(UINT nID);
-    afx_msg void OnUpdateCountCommand(CCmdUI* pCmdUI);
-    // What the counting commands' rule reads of the view now.
-    shell::CountFacts ReadCountFacts() const;
+    // What the picture-range rules read of the view now.
+    shell::PictureFacts ReadPictureFacts() const;
     // 37019: measures the counted objects under the busy popup, then shows the results.
     void MeasureCount();
     // 37033: the grid plate on or off, on the picture or over the live video.

@@ -1,7 +1,7 @@
-// The view's counting commands (37016 to 37034) on the current picture canvas, and their update
-// rule. Every command returns at once while live video or recording runs, except the grid plate
-// and its settings, which during live video with live measurement on act on the overlay canvas
-// and the grid window over the video.
+// The view's counting commands (37016 to 37034) on the current picture canvas. Every command
+// returns at once while live video or recording runs, except the grid plate and its settings, which
+// during live video with live measurement on act on the overlay canvas and the grid window over the
+// video.
 #include "CLumivueView.h"
 
 #include "AppStrings.h"
@@ -30,7 +30,7 @@ constexpr UINT kIdsTooLargeToCount = 47198;
 void CLumivueView::OnCountCommand(UINT nID)
 {
     if (nID == shell::kGridPlateCommand || nID == shell::kGridSettingsCommand) {
-        if (shell::CountCommandState(nID, ReadCountFacts()).enabled != true)
+        if (shell::PictureCommandState(nID, ReadPictureFacts()).enabled != true)
             return;
         if (nID == shell::kGridPlateCommand)
             ToggleGridPlate();
@@ -132,9 +132,9 @@ void CLumivueView::RunGridSettings()
     Invalidate();
 }
 
-shell::CountFacts CLumivueView::ReadCountFacts() const
+shell::PictureFacts CLumivueView::ReadPictureFacts() const
 {
-    shell::CountFacts facts;
+    shell::PictureFacts facts;
     facts.live = m_pCamera && m_pCamera->IsPreviewing();
     facts.rec = m_pCamera && m_pCamera->IsRecording();
     facts.liveMeasure = m_bLiveMeasure != 0;
@@ -144,9 +144,4 @@ shell::CountFacts CLumivueView::ReadCountFacts() const
     facts.outline = m_pCanvas && m_pCanvas->GetCountOutline();
     facts.gridPlate = m_bGridPlate != 0;
     return facts;
-}
-
-void CLumivueView::OnUpdateCountCommand(CCmdUI* pCmdUI)
-{
-    shell::ApplyCommandState(pCmdUI, shell::CountCommandState(pCmdUI->m_nID, ReadCountFacts()));
 }

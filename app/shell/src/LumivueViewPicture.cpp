@@ -2,6 +2,7 @@
 // step; the view picks the canvas and first ends what the canvas was tracking. And the DXF
 // import settings over the current picture or the live video.
 #include "CLumivueView.h"
+#include "ViewCommandState.h"
 
 #include "CCameraDevice.h"
 #include "CDxfImportDlg.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr UINT kFirstPictureCommand = 37000;
+using shell::kFirstPictureCommand;
 constexpr UINT kRotateCommand = 37006;
 
 // The canvas operation of each command from 37000 on; rotation stands apart (it returns
@@ -48,10 +49,9 @@ void CLumivueView::OnPictureCommand(UINT nID)
     (m_pCanvas->*operation)();
 }
 
-// Enabled while the current canvas has its window and neither live video nor recording runs.
-void CLumivueView::OnUpdatePictureCommand(CCmdUI* pCmdUI)
+void CLumivueView::OnUpdatePictureRangeCommand(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(CanEditPicture());
+    shell::ApplyCommandState(pCmdUI, shell::PictureCommandState(pCmdUI->m_nID, ReadPictureFacts()));
 }
 
 // 32863: the DXF import settings over the shown picture, or, without one, over the live video

@@ -179,11 +179,6 @@ void CLumivueView::OnDeletePicture()
     CloseCanvasesOfFile(strPath, TRUE);
 }
 
-void CLumivueView::OnUpdatePictureFileCommand(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(pCmdUI->m_nID == 37010 ? !IsCameraActive() : CanEditPicture());
-}
-
 // --- The picture list's context item ---
 
 CImageCanvas* CLumivueView::CanvasOfPath(const CString& strPath) const

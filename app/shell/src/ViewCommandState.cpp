@@ -13,6 +13,14 @@ namespace shell {
 namespace {
 
 // What the camera reports, read once per update.
+// The commands of the picture range with a rule of their own besides the counting ones; the
+// rules end with the counting commands.
+constexpr UINT kOpenPicturesCommand = 37010;
+constexpr UINT kPictureFolderCommand = 37013;
+constexpr UINT kVideoFolderCommand = 37014;
+constexpr UINT kFileInfoCommand = 37015;
+constexpr UINT kUnusedCountCommand = 37020;
+
 struct CameraFacts {
     bool live = false;
     bool rec = false;
@@ -172,20 +180,33 @@ CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera)
     return Enabled(bCanvasHasWindow && !facts.Active());
 }
 
-CommandState CountCommandState(UINT nID, const CountFacts& facts)
+CommandState PictureCommandState(UINT nID, const PictureFacts& facts)
 {
-    CommandState state;
-    bool enabled = facts.canvasWindow && !facts.live && !facts.rec;
-    if (nID == kCountResultsCommand)
-        enabled = enabled && facts.objects > 0;
-    if (nID == kGridPlateCommand || nID == kGridSettingsCommand)
-        enabled = enabled || (facts.live && facts.liveMeasure && !facts.rec);
-    if (nID == kGridPlateCommand)
-        state.checked = facts.gridPlate ? 1 : 0;
-    if (nID == kCountOutlineCommand)
-        state.checked = facts.outline ? 1 : 0;
-    state.enabled = enabled;
-    return state;
+    const bool bIdle = !facts.live && !facts.rec;
+    const bool bPicture = bIdle && facts.canvasWindow;
+    const bool bLiveMeasuring = facts.live && !facts.rec && facts.liveMeasure;
+    switch (nID) {
+    case kOpenPicturesCommand:
+        return Enabled(bIdle);
+    case kCountResultsCommand:
+        return Enabled(bPicture && facts.objects > 0);
+    case kCountOutlineCommand:
+        return EnabledChecked(bPicture, facts.outline ? 1 : 0);
+    case kGridPlateCommand:
+        return EnabledChecked(bPicture || bLiveMeasuring, facts.gridPlate ? 1 : 0);
+    case kGridSettingsCommand:
+        return Enabled(bPicture || bLiveMeasuring);
+    case kPictureFolderCommand:
+    case kVideoFolderCommand:
+    case kFileInfoCommand:
+    case kUnusedCountCommand:
+        return CommandState{};
+    default:
+        break;
+    }
+    if (nID < kFirstPictureCommand || nID > kLastCountCommand)
+        return CommandState{};
+    return Enabled(bPicture);
 }
 
 void ApplyCommandState(CCmdUI* pCmdUI, const CommandState& state)

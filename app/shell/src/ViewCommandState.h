@@ -1,7 +1,7 @@
-// The state of the view's video, bar and print commands in menus and tool bars: whether each
-// is enabled and whether it carries a check mark, from the camera object, the live-measurement
-// flag, the canvas in use and the frame's bars. The view's update handlers ask these functions
-// and apply the answer; nothing else changes.
+// The state of the view's video, bar, print, edit and picture-range commands in menus and tool
+// bars: whether each is enabled and whether it carries a check mark, from the camera object,
+// the live-measurement flag, the canvas in use and the frame's bars. The view's update handlers ask
+// these functions and apply the answer; nothing else changes.
 //
 // Terms: live = the camera previews, rec = it records, active = live or rec. A missing camera
 // counts as neither. A state that an answer leaves unset keeps the class library's default
@@ -59,23 +59,26 @@ struct EditFacts {
     int tool = 0;
 };
 
-// The counting commands 37016 to 37034 (37020 is none).
+// The counting commands 37016 to 37034 (37020 is none), which the view runs in one range.
 inline constexpr UINT kFirstCountCommand = 37016;
 inline constexpr UINT kLastCountCommand = 37034;
 inline constexpr UINT kCountResultsCommand = 37019;
 inline constexpr UINT kCountOutlineCommand = 37022;
 inline constexpr UINT kGridPlateCommand = 37033;
 inline constexpr UINT kGridSettingsCommand = 37034;
+// The picture, file, counting, tool and export commands whose states one table gives.
+inline constexpr UINT kFirstPictureCommand = 37000;
+inline constexpr UINT kLastPictureCommand = 45000;
 
-// What the counting rules read.
-struct CountFacts {
+// What the picture-range rules read.
+struct PictureFacts {
     bool live = false;
     bool rec = false;
     bool liveMeasure = false;
     bool canvasWindow = false; // the current picture canvas has its window
-    int objects = 0;           // objects the canvas's engine has counted
-    bool outline = false;
-    bool gridPlate = false;
+    int objects = 0;           // objects the canvas's counting engine has counted
+    bool outline = false;      // the counted objects are marked by their outlines
+    bool gridPlate = false;    // the counting grid plate is shown
 };
 
 // Commands 34001 to 35026 and the parameter-file combo 32856.
@@ -89,12 +92,14 @@ CommandState PrintCommandState(BOOL bCanvasHasWindow, CCameraDevice* pCamera);
 // Commands 32773 to 33000 other than the bar commands: undo and redo by the history lists,
 // tools, selection and labels while editable, zoom and clipboard only on a picture.
 CommandState EditCommandState(UINT nID, const EditFacts& facts);
-// The counting commands: enabled while the canvas has its window and neither live video nor
-// recording runs; the results (37019) also need a counted object; the grid plate (37033) and
-// its settings (37034) are also enabled during live video with live measurement on, and the
-// grid plate is checked while it is shown; the outline display (37022) is checked while the
-// marks are outlines.
-CommandState CountCommandState(UINT nID, const CountFacts& facts);
+// Commands 37000 to 45000. The picture filters, the picture file commands other than open
+// (37009, 37011, 37012) and the counting commands are enabled while the canvas has its window
+// and neither live video nor recording runs; open (37010) needs only the idle camera; the
+// count results (37019) also need a counted object; the grid plate (37033) and its settings
+// (37034) are also enabled during live video with live measurement on. The outline display
+// (37022) is checked while the marks are outlines, the grid plate while it is shown. Every
+// other command of the range keeps the default state.
+CommandState PictureCommandState(UINT nID, const PictureFacts& facts);
 // The drawing tool a tool command arms; 0 for any other command.
 int ToolOfCommand(UINT nID);
 

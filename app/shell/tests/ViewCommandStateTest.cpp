@@ -1,10 +1,11 @@
-// The enabling and check marks of the view's video and print commands over the camera's states
-// and kinds, with the camera double.
+// The enabling and check marks of the view's video, print and picture-range commands over the
+// camera's states and kinds, with the camera double.
 #include "ViewCommandState.h"
 #include "FakeCameraDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -155,6 +156,85 @@ TEST_P(PrintCommandStateTest, NeedsAPictureAndAnIdleCamera)
 
 INSTANTIATE_TEST_SUITE_P(States, PrintCommandStateTest, ::testing::ValuesIn(kPrintCases),
                          [](const auto& testInfo) { return std::string(testInfo.param.pszName); });
+
+// The camera, canvas and live-measurement states the picture-range rules tell apart.
+enum PictureState {
+    kNoPicture,      // idle, the canvas has no window
+    kPicture,        // idle over a picture, nothing counted
+    kCountedPicture, // idle over a picture with counted objects shown as outlines, grid plate on
+    kLive,           // live video, live measurement off
+    kLiveMeasuring,  // live video with live measurement on
+    kRecordingLive,  // recording during live video with live measurement on
+    kRecordingOnly,  // recording without live video
+    kPictureStates
+};
+
+shell::PictureFacts FactsOf(PictureState state)
+{
+    shell::PictureFacts facts;
+    facts.canvasWindow = state != kNoPicture;
+    facts.live = state == kLive || state == kLiveMeasuring || state == kRecordingLive;
+    facts.rec = state == kRecordingLive || state == kRecordingOnly;
+    facts.liveMeasure = state == kLiveMeasuring || state == kRecordingLive;
+    const bool bCounted = state == kCountedPicture;
+    facts.objects = bCounted ? 3 : 0;
+    facts.outline = bCounted;
+    facts.gridPlate = bCounted;
+    return facts;
+}
+
+using StateRow = std::array<CommandState, kPictureStates>;
+
+constexpr CommandState E(bool bEnabled)
+{
+    return CommandState{bEnabled, std::nullopt};
+}
+
+constexpr CommandState C(bool bEnabled, int nCheck)
+{
+    return CommandState{bEnabled, nCheck};
+}
+
+// Columns in the order of PictureState.
+constexpr StateRow kOnAPicture{E(false), E(true), E(true), E(false), E(false), E(false), E(false)};
+constexpr StateRow kWhileIdle{E(true), E(true), E(true), E(false), E(false), E(false), E(false)};
+constexpr StateRow kWhenCounted{E(false), E(false), E(true), E(false),
+                                E(false), E(false), E(false)};
+constexpr StateRow kOutline{C(false, 0), C(true, 0),  C(true, 1), C(false, 0),
+                            C(false, 0), C(false, 0), C(false, 0)};
+constexpr StateRow kGridPlate{C(false, 0), C(true, 0),  C(true, 1), C(false, 0),
+                              C(true, 0),  C(false, 0), C(false, 0)};
+constexpr StateRow kGridSettings{E(false), E(true), E(true), E(false), E(true), E(false), E(false)};
+
+struct PictureRule {
+    UINT first;
+    UINT last;
+    StateRow states;
+};
+
+const PictureRule kPictureRules[] = {
+    {37000, 37009, kOnAPicture},   {37010, 37010, kWhileIdle},   {37011, 37012, kOnAPicture},
+    {37016, 37018, kOnAPicture},   {37019, 37019, kWhenCounted}, {37021, 37021, kOnAPicture},
+    {37022, 37022, kOutline},      {37023, 37032, kOnAPicture},  {37033, 37033, kGridPlate},
+    {37034, 37034, kGridSettings},
+};
+
+// Every identifier from 37000 to 45000 in every state: the rows above, and the default state
+// (nothing set) for the rest, the folder, file-information, tool and export commands among them.
+TEST(PictureCommandState, OneTableOverTheWholeRange)
+{
+    for (UINT nID = shell::kFirstPictureCommand; nID <= shell::kLastPictureCommand; ++nID) {
+        const PictureRule* pRule = nullptr;
+        for (const PictureRule& rule : kPictureRules)
+            if (nID >= rule.first && nID <= rule.last)
+                pRule = &rule;
+        for (int state = 0; state < kPictureStates; ++state) {
+            const CommandState expected = pRule ? pRule->states[state] : CommandState{};
+            ASSERT_EQ(shell::PictureCommandState(nID, FactsOf(PictureState(state))), expected)
+                << "command " << nID << " in state " << state;
+        }
+    }
+}
 
 } // namespace
 } // namespace shelltest

@@ -1,7 +1,6 @@
 // The view's counting commands through its menu on an opened picture, with the dialogs
 // answered by doubles, and their update rule over the camera's states.
 #include "StartupFixture.h"
-#include "ViewCommandState.h"
 #include "ViewInputSupport.h"
 
 #include "NeighbourDoubles.h"
@@ -144,49 +143,6 @@ TEST_F(ViewCountingTest, WithoutACounterACountingCommandSaysThePictureIsTooLarge
     pCanvas->counter = pCounter;
     EXPECT_NE(message.find(L"too large for cell counting"), std::wstring::npos);
     EXPECT_EQ(pCanvas->GetCountMode(), CEM_NONE);
-}
-
-TEST(CountCommandRule, EnablingAndChecksOverTheCameraStates)
-{
-    struct Case {
-        const char* name;
-        bool live, rec, liveMeasure;
-        UINT nID;
-        int objects;
-        bool enabled;
-    };
-    const Case cases[] = {
-        {"idle", false, false, false, 37016, 0, true},
-        {"idle, results without objects", false, false, false, 37019, 0, false},
-        {"idle, results with objects", false, false, false, 37019, 3, true},
-        {"live", true, false, false, 37016, 3, false},
-        {"live, grid plate", true, false, false, 37033, 0, false},
-        {"live with live measurement", true, false, true, 37016, 3, false},
-        {"live with live measurement, grid plate", true, false, true, 37033, 0, true},
-        {"recording", false, true, true, 37031, 3, false},
-        {"recording, grid plate", true, true, true, 37033, 0, false},
-        {"idle, grid settings", false, false, false, 37034, 0, true},
-        {"live, grid settings", true, false, false, 37034, 0, false},
-        {"live with live measurement, grid settings", true, false, true, 37034, 0, true},
-        {"recording, grid settings", true, true, true, 37034, 0, false},
-    };
-    for (const Case& c : cases) {
-        shell::CountFacts facts;
-        facts.live = c.live;
-        facts.rec = c.rec;
-        facts.liveMeasure = c.liveMeasure;
-        facts.canvasWindow = true;
-        facts.objects = c.objects;
-        EXPECT_EQ(shell::CountCommandState(c.nID, facts).enabled, c.enabled) << c.name;
-    }
-    shell::CountFacts facts;
-    EXPECT_EQ(shell::CountCommandState(37016, facts).enabled, false); // no canvas window
-    facts.outline = true;
-    facts.gridPlate = true;
-    EXPECT_EQ(shell::CountCommandState(37022, facts).checked, 1);
-    EXPECT_EQ(shell::CountCommandState(37033, facts).checked, 1);
-    EXPECT_EQ(shell::CountCommandState(37034, facts).checked, std::nullopt);
-    EXPECT_EQ(shell::CountCommandState(37016, facts).checked, std::nullopt);
 }
 
 } // namespace

@@ -101,6 +101,11 @@ TEST_F(ViewPictureCommandsTest, CommandsNeedACanvasWindowAndNoLiveVideo)
     for (const PictureCommand& command : kPictureCommands)
         EXPECT_EQ(CommandState(command.nID).enabled, std::optional<bool>(false)) << "no picture";
     ASSERT_NE(ShowPicture(), nullptr);
+    // The frame asks the view's one table for the whole range: file, counting and grid
+    // commands on the picture, the count results only once something was counted.
+    for (UINT nID : {37000u, 37009u, 37011u, 37016u, 37033u, 37034u})
+        EXPECT_EQ(CommandState(nID).enabled, std::optional<bool>(true)) << nID;
+    EXPECT_EQ(CommandState(37019).enabled, std::optional<bool>(false));
     StartLive();
     testdoubles::NeighbourCalls().clear();
     for (const PictureCommand& command : kPictureCommands) {
