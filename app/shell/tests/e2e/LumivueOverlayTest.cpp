@@ -1,16 +1,20 @@
 // Live measurement on the simulated USB camera, through the view's own commands and mouse
 // messages: a line drawn over the live video in frame pixels, the composite of the video and
 // the layered overlay window, snapshots that take the overlay's objects, and the overlay
-// cleared when the resolution changes.
+// cleared when the resolution changes; the DXF import settings over the live video take the
+// camera's frame size.
 #include "LumivueE2eFixture.h"
 
 #include "CLumivueView.h"
 #include "CMainFrame.h"
 
+#include "CDxfImportDlg.h"
 #include "canvas/COverlayCanvas.h"
 #include "core/StringConv.h"
 #include "testsupport/OutsideTools.h"
+#include "user/DialogHook.h"
 #include "user/WindowImage.h"
+#include "win32/commctrl.h"
 #include "win32/input.h"
 #include "win32/window.h"
 
@@ -128,6 +132,44 @@ TEST_F(LumivueOverlay, SnapshotsTakeTheOverlaysObjectsAndAResolutionChangeClears
     ASSERT_TRUE(ChooseResolution(L"640 * 480"));
     EXPECT_EQ(Overlay()->objects.GetCount(), 0);
     EXPECT_EQ(Overlay()->GetFrameSize(), std::make_pair(640, 480));
+}
+
+// Without a picture the import settings span the live video's frame: with a drawing imported
+// whose extents start at 0 and whose scale is 1, the offset sliders reach the frame's width and
+// height, and they follow a change of resolution.
+TEST_F(LumivueOverlay, TheDxfSettingsOverLiveVideoSpanTheCamerasFrame)
+{
+    platform::user::DialogHookScope hook;
+    const std::wstring drawing = m_dir.WriteFile(
+        "frame.dxf", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n9\n$DIMALTF\n40\n1\n9\n"
+                     "$EXTMIN\n10\n0\n20\n0\n9\n$EXTMAX\n10\n100\n20\n80\n0\nENDSEC\n0\n"
+                     "SECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n10\n21\n10\n0\n"
+                     "ENDSEC\n0\nEOF\n");
+    StartLiveAtOwnSize();
+    for (const auto& [text, size] : {std::make_pair(L"1280 * 1024", CSize(1280, 1024)),
+                                     std::make_pair(L"640 * 480", CSize(640, 480))}) {
+        SCOPED_TRACE(size.cx);
+        ASSERT_TRUE(ChooseResolution(text));
+        CSize reach(-1, -1);
+        platform::user::AnswerDialog(
+            CDxfImportDlg::IDD,
+            [&](HWND hDialog) {
+                if (::GetDlgItemTextW(hDialog, CDxfImportDlg::IDC_PATH, nullptr, 0) == 0) {
+                    ::SetDlgItemTextW(hDialog, CDxfImportDlg::IDC_PATH, drawing.c_str());
+                    ::SendMessageW(
+                        hDialog, WM_COMMAND, MAKEWPARAM(CDxfImportDlg::IDC_IMPORT, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, CDxfImportDlg::IDC_IMPORT)));
+                }
+                reach.cx = static_cast<LONG>(::SendDlgItemMessageW(
+                    hDialog, CDxfImportDlg::IDC_HORIZONTAL, TBM_GETRANGEMAX, 0, 0));
+                reach.cy = static_cast<LONG>(::SendDlgItemMessageW(
+                    hDialog, CDxfImportDlg::IDC_VERTICAL, TBM_GETRANGEMAX, 0, 0));
+                return IDOK;
+            },
+            1);
+        Command(32863);
+        EXPECT_EQ(reach, size);
+    }
 }
 
 } // namespace
