@@ -42,26 +42,16 @@ void CCcdParamPage1::SetInput(const CcdDialogInput& input)
     m_input = input;
 }
 
-BOOL CCcdParamPage1::OnInitDialog()
+bool CCcdParamPage1::HasInput() const
 {
-    CDialog::OnInitDialog();
-    if (m_input.hCamera == nullptr || m_input.pCapInfo == nullptr) {
-        DestroyWindow();
-        return FALSE;
-    }
-    m_bFilling = true;
-    m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
-    SetUpRanges();
+    return !(m_input.hCamera == nullptr || m_input.pCapInfo == nullptr);
+}
+
+void CCcdParamPage1::BindPage()
+{
     BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
     BindCamera(m_input.pCamera);
     BindExposure(&m_exposure, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
-    for (int i = 0; i < kSlotCount; ++i)
-        m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
-    ReadInitialValues();
-    AdaptToCamera();
-    ShowAll();
-    m_bFilling = false;
-    return TRUE;
 }
 
 void CCcdParamPage1::SetUpRanges()

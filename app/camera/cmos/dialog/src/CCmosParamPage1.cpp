@@ -42,26 +42,16 @@ bool CCmosParamPage1::IsMicroscope() const
     return IsMicroscopeType(m_input.nDeviceType);
 }
 
-BOOL CCmosParamPage1::OnInitDialog()
+bool CCmosParamPage1::HasInput() const
 {
-    CDialog::OnInitDialog();
-    if (m_input.hCamera == nullptr || m_input.pCapInfo == nullptr) {
-        DestroyWindow();
-        return FALSE;
-    }
-    m_bFilling = true;
-    m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
-    SetUpRanges();
+    return !(m_input.hCamera == nullptr || m_input.pCapInfo == nullptr);
+}
+
+void CCmosParamPage1::BindPage()
+{
     BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
     BindCamera(m_input.pCamera);
     BindExposure(&m_exposure, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
-    for (int i = 0; i < kSlotCount; ++i)
-        m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
-    ReadInitialValues();
-    AdaptToType();
-    ShowAll();
-    m_bFilling = false;
-    return TRUE;
 }
 
 void CCmosParamPage1::SetUpRanges()
@@ -137,7 +127,7 @@ void CCmosParamPage1::ReadInitialValues()
     m_open.bAeLiving = m_bAeLiving;
 }
 
-void CCmosParamPage1::AdaptToType()
+void CCmosParamPage1::AdaptToCamera()
 {
     const bool bMicro = IsMicroscope();
     const int nType = m_input.nDeviceType;

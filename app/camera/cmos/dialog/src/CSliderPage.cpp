@@ -29,6 +29,26 @@ private:
 
 } // namespace
 
+BOOL CSliderPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!HasInput()) {
+        DestroyWindow();
+        return FALSE;
+    }
+    m_bFilling = true;
+    m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
+    SetUpRanges();
+    BindPage();
+    for (int i = 0; i < m_nRows; ++i)
+        m_pSliders[i].SubclassDlgItem(m_pRows[i].nSliderId, this);
+    ReadInitialValues();
+    AdaptToCamera();
+    ShowAll();
+    m_bFilling = false;
+    return TRUE;
+}
+
 void CSliderPage::BindRows(IntControl* pRows, CSliderCtrl* pSliders, int nCount, int nVLineRow,
                            int nHLineRow)
 {

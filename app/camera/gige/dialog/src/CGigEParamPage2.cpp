@@ -53,26 +53,16 @@ void CGigEParamPage2::SetInput(const GigEDialogInput& input)
     m_input = input;
 }
 
-BOOL CGigEParamPage2::OnInitDialog()
+bool CGigEParamPage2::HasInput() const
 {
-    CDialog::OnInitDialog();
-    if (m_input.nIndex < 0) {
-        DestroyWindow();
-        return FALSE;
-    }
-    m_bFilling = true;
-    m_exposureSlider.SubclassDlgItem(IDC_EXPOSURE_SLIDER, this);
-    SetUpRanges();
+    return !(m_input.nIndex < 0);
+}
+
+void CGigEParamPage2::BindPage()
+{
     BindRows(m_slots, m_sliders, kSlotCount, kVLine, kHLine);
     BindCamera(m_input.pCamera);
     BindExposure(&m_scale, IDC_EXPOSURE, IDC_EXPOSURE_UNIT);
-    for (int i = 0; i < kSlotCount; ++i)
-        m_sliders[i].SubclassDlgItem(m_slots[i].nSliderId, this);
-    ReadInitialValues();
-    AdaptToCamera();
-    ShowAll();
-    m_bFilling = false;
-    return TRUE;
 }
 
 void CGigEParamPage2::SetUpRanges()

@@ -18,9 +18,6 @@
 class CCcdParamPage1 : public CSliderPage {
 public:
     enum { IDD = 242 };
-    static constexpr int IDC_EXPOSURE_SLIDER = 1004;
-    static constexpr int IDC_EXPOSURE = 1108;
-    static constexpr int IDC_EXPOSURE_UNIT = 1179;
     static constexpr int IDC_CONTRAST_SLIDER = 1012;
     static constexpr int IDC_CONTRAST = 1109;
     static constexpr int IDC_GAIN_R_SLIDER = 1043;
@@ -61,7 +58,6 @@ public:
     DWORD GetExposure() const { return m_dwExposure; }
 
 protected:
-    BOOL OnInitDialog() override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
@@ -87,10 +83,12 @@ private:
         int bCrossLine = 0, bCrossCentered = 0, bAeLiving = 0;
     };
 
-    void SetUpRanges();
-    void ReadInitialValues();
-    void AdaptToCamera();
-    void ShowAll();
+    bool HasInput() const override;
+    void SetUpRanges() override;
+    void BindPage() override;
+    void ReadInitialValues() override;
+    void AdaptToCamera() override;
+    void ShowAll() override;
     void ApplySlot(Slot slot);
     // Sends a copy of the camera's record with the page's exposure, gains and AD gain.
     void ApplyCapInfo();

@@ -18,9 +18,6 @@
 class CCmosParamPage1 : public CSliderPage {
 public:
     enum { IDD = 240 };
-    static constexpr int IDC_EXPOSURE_SLIDER = 1004;
-    static constexpr int IDC_EXPOSURE = 1108;
-    static constexpr int IDC_EXPOSURE_UNIT = 1179;
     static constexpr int IDC_CONTRAST_SLIDER = 1012;
     static constexpr int IDC_CONTRAST = 1109;
     static constexpr int IDC_GAMMA_SLIDER = 1051;
@@ -68,7 +65,6 @@ public:
     void GetOpenValues(CmosDialogValues* pValues) const;
 
 protected:
-    BOOL OnInitDialog() override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
@@ -100,10 +96,12 @@ private:
     };
 
     bool IsMicroscope() const;
-    void ReadInitialValues();
-    void SetUpRanges();
-    void AdaptToType();
-    void ShowAll();
+    void ReadInitialValues() override;
+    bool HasInput() const override;
+    void SetUpRanges() override;
+    void BindPage() override;
+    void AdaptToCamera() override;
+    void ShowAll() override;
     // Applies one value to the camera.
     void ApplySlot(Slot slot);
     // Sends the record with the page's exposure, gain and offsets (QM_SetCapInfo).

@@ -22,6 +22,9 @@ public:
     static constexpr int IDC_CROSSLINE = 1000;
     static constexpr int IDC_CROSS_CENTERED = 1146;
     static constexpr int IDC_AE_LIVING = 1176;
+    static constexpr int IDC_EXPOSURE_SLIDER = 1004;
+    static constexpr int IDC_EXPOSURE = 1108;
+    static constexpr int IDC_EXPOSURE_UNIT = 1179;
 
     explicit CSliderPage(UINT nIDTemplate) : CParamPage(nIDTemplate) {}
 
@@ -35,6 +38,20 @@ protected:
         int nValue;
     };
     static constexpr int kNoRow = -1;
+
+    // Opens the page: without the camera's input the page closes itself; else, with the change
+    // handlers quiet, the rows get their ranges, the page binds its rows, camera and exposure
+    // scale, the exposure and row sliders are attached, and the values are read, adapted to the
+    // camera and shown.
+    BOOL OnInitDialog() override;
+    // The steps OnInitDialog runs, in this order.
+    virtual bool HasInput() const = 0;
+    virtual void SetUpRanges() = 0;
+    // BindRows, BindCamera and BindExposure with the page's own members.
+    virtual void BindPage() = 0;
+    virtual void ReadInitialValues() = 0;
+    virtual void AdaptToCamera() = 0;
+    virtual void ShowAll() = 0;
 
     afx_msg void OnCrossLine();
     afx_msg void OnCrossCentered();

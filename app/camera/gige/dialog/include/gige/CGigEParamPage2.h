@@ -20,9 +20,6 @@
 class CGigEParamPage2 : public CSliderPage {
 public:
     enum { IDD = 258 };
-    static constexpr int IDC_EXPOSURE_SLIDER = 1004;
-    static constexpr int IDC_EXPOSURE = 1108;
-    static constexpr int IDC_EXPOSURE_UNIT = 1179;
     static constexpr int IDC_CONTRAST_SLIDER = 1012;
     static constexpr int IDC_CONTRAST = 1109;
     static constexpr int IDC_GLOBAL_GAIN_SLIDER = 1046;
@@ -62,7 +59,6 @@ public:
     void GetOpenValues(GigEDialogValues* pValues) const;
 
 protected:
-    BOOL OnInitDialog() override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg void OnExposureEdit();
     afx_msg void OnValueEdit(UINT nId);
@@ -85,10 +81,12 @@ private:
         kSlotCount
     };
 
-    void SetUpRanges();
-    void ReadInitialValues();
-    void AdaptToCamera();
-    void ShowAll();
+    bool HasInput() const override;
+    void SetUpRanges() override;
+    void BindPage() override;
+    void ReadInitialValues() override;
+    void AdaptToCamera() override;
+    void ShowAll() override;
     void ApplySlot(Slot slot);
     // The exposure the edit shows: the page's, never below 0.
     DWORD ShownExposure() const { return static_cast<DWORD>(std::max(m_nExposure, 0)); }
