@@ -235,4 +235,23 @@ inline int RunRoundBenchmarks(int argc, char** argv,
         [&] { summarise(seconds); });
 }
 
+// The body of main for a program of repeated runs of each benchmark in random interleaved order
+// (repetitions of them when the command line names nothing else): keeps each benchmark's median,
+// or only, run's real seconds per iteration under its function name and hands them to summarise
+// for the closing lines.
+inline int RunMedianBenchmarks(int argc, char** argv, int repetitions,
+                               const std::function<void(const Figures&)>& summarise)
+{
+    std::vector<char*> args = WithInterleavedRounds(argc, argv, repetitions);
+    Figures seconds;
+    return RunBenchmarks(
+        static_cast<int>(args.size()), args.data(),
+        [&](const Run& run) {
+            if (IsMedianOrOnlyRun(run)) {
+                seconds[run.run_name.function_name] = RealSecondsPerIteration(run);
+            }
+        },
+        [&] { summarise(seconds); });
+}
+
 } // namespace bench

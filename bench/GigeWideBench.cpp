@@ -111,14 +111,5 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     // Rounds of both benchmarks interleaved in random order unless the command line says
     // otherwise; the ratio uses each benchmark's median round.
-    std::vector<char*> args = bench::WithInterleavedRounds(argc, argv, 5);
-    int count = static_cast<int>(args.size());
-    bench::Figures seconds;
-    return bench::RunBenchmarks(
-        count, args.data(),
-        [&seconds](const bench::Run& run) {
-            if (bench::IsMedianOrOnlyRun(run))
-                seconds[run.run_name.function_name] = bench::RealSecondsPerIteration(run);
-        },
-        [&seconds] { PrintSummary(seconds); });
+    return bench::RunMedianBenchmarks(argc, argv, 5, PrintSummary);
 }

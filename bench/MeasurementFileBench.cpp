@@ -260,14 +260,5 @@ void PrintSummary(const bench::Figures& s)
 
 int main(int argc, char** argv)
 {
-    // The median seconds of every contender.
-    bench::Figures seconds;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&seconds](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred) {
-                bench::KeepRoundMedians(run, seconds);
-            }
-        },
-        [&seconds] { PrintSummary(seconds); });
+    return bench::RunRoundBenchmarks(argc, argv, PrintSummary);
 }

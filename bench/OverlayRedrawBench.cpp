@@ -168,14 +168,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     g_fixture = std::make_unique<Fixture>();
-    bench::Figures seconds;
-    const int nResult = bench::RunBenchmarks(
-        argc, argv,
-        [&seconds](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred)
-                bench::KeepRoundMedians(run, seconds);
-        },
-        [&seconds] { PrintSummary(seconds); });
+    const int nResult = bench::RunRoundBenchmarks(argc, argv, PrintSummary);
     g_fixture.reset();
     return nResult;
 }

@@ -85,18 +85,11 @@ void PrintRatio(const bench::Figures& s, const char* ours, const char* theirs, c
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    bench::Figures seconds;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred)
-                bench::KeepRoundMedians(run, seconds);
-        },
-        [&] {
-            std::printf("picture filters on a %dx%d grey picture, one thread (median of "
-                        "interleaved rounds):\n",
-                        kWidth, kHeight);
-            PrintRatio(seconds, "Canny", "OpenCV Canny", "at least 0.5");
-            PrintRatio(seconds, "Blur", "OpenCV filter2D", "at least 1");
-        });
+    return bench::RunRoundBenchmarks(argc, argv, [](const bench::Figures& seconds) {
+        std::printf("picture filters on a %dx%d grey picture, one thread (median of "
+                    "interleaved rounds):\n",
+                    kWidth, kHeight);
+        PrintRatio(seconds, "Canny", "OpenCV Canny", "at least 0.5");
+        PrintRatio(seconds, "Blur", "OpenCV filter2D", "at least 1");
+    });
 }

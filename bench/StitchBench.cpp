@@ -100,20 +100,13 @@ BENCHMARK(BM_StitchRowOfFour)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    bench::Figures seconds;
-    return bench::RunBenchmarks(
-        argc, argv,
-        [&](const bench::Run& run) {
-            if (bench::IsTimedRun(run) && !run.error_occurred)
-                bench::KeepRoundMedians(run, seconds);
-        },
-        [&] {
-            double ratio = 0;
-            if (!bench::Ratio(seconds, "OpenCV", "ours", &ratio))
-                return;
-            std::printf("row of %d tiles of %dx%d, one thread (median of interleaved rounds): "
-                        "ours %.0f ms, OpenCV scan stitcher %.0f ms, OpenCV / ours = %.2f\n",
-                        kTiles, kTileWidth, kTileHeight, seconds.at("ours") * 1e3,
-                        seconds.at("OpenCV") * 1e3, ratio);
-        });
+    return bench::RunRoundBenchmarks(argc, argv, [](const bench::Figures& seconds) {
+        double ratio = 0;
+        if (!bench::Ratio(seconds, "OpenCV", "ours", &ratio))
+            return;
+        std::printf("row of %d tiles of %dx%d, one thread (median of interleaved rounds): "
+                    "ours %.0f ms, OpenCV scan stitcher %.0f ms, OpenCV / ours = %.2f\n",
+                    kTiles, kTileWidth, kTileHeight, seconds.at("ours") * 1e3,
+                    seconds.at("OpenCV") * 1e3, ratio);
+    });
 }
