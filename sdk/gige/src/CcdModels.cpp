@@ -349,9 +349,54 @@ int CQMGige_CCD100DM::SetDoCorrecting(int value)
     return WriteReg(kRegPixelCorrection, value != 0 ? 2 : 0);
 }
 
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::AllocBuffers()
+{
+    return models::AllocDisplayCopy(IGigECamera::AllocBuffers(), &m_displayCopy,
+                                    this->RawBufferBytes());
+}
+
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::ConvertFrame(
+    BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
+{
+    return this->ConvertWideFrame(raw, width, height, out, scratch, {false, kCorrectBayer});
+}
+
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::DeliverFrame(BYTE* image,
+                                                                                int width,
+                                                                                int height)
+{
+    return this->DeliverWideFrame(image, width, height, m_displayCopy.Data());
+}
+
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::SetColorMode(int mode)
+{
+    return this->SetPixelFormatColorMode(mode, kLowestMode, kHighestMode, m_validBits);
+}
+
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::SetValidBitsOff(int value)
+{
+    m_validBits = value;
+    return this->m_colorMode == kWideColorMode ? kNotSupported : this->WriteValidBitsWindow(value);
+}
+
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+int CWideCcdModel<Base, kCorrectBayer, kLowestMode, kHighestMode>::ReapplySettings()
+{
+    this->CCcdRegisterMap::ReapplySettings();
+    return SetColorMode(this->m_colorMode);
+}
+
+template class CWideCcdModel<CQMGige_CCD140C, true, 0, 5>;
+template class CWideCcdModel<CQMGige_CCD140M, false, 1, 4>;
+
 CQMGige_CCD140HC::CQMGige_CCD140HC(CNIC* adapter,
                                    std::span<const BYTE, kDiscoveryRecordSize> record)
-    : CQMGige_CCD140C(adapter, record)
+    : CWideCcdModel(adapter, record)
 {
     SetStartupSensor(1360, 1024, 2);
     SetStartupKind(kTypeCcd140HC, 3, 0);
@@ -362,41 +407,9 @@ CQMGige_CCD140HC::CQMGige_CCD140HC(CNIC* adapter,
 
 CQMGige_CCD140HC::~CQMGige_CCD140HC() = default;
 
-int CQMGige_CCD140HC::AllocBuffers()
-{
-    return models::AllocDisplayCopy(IGigECamera::AllocBuffers(), &m_displayCopy, RawBufferBytes());
-}
-
-int CQMGige_CCD140HC::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
-{
-    return ConvertWideFrame(raw, width, height, out, scratch, {false, true});
-}
-
-int CQMGige_CCD140HC::DeliverFrame(BYTE* image, int width, int height)
-{
-    return DeliverWideFrame(image, width, height, m_displayCopy.Data());
-}
-
-int CQMGige_CCD140HC::SetColorMode(int mode)
-{
-    return SetPixelFormatColorMode(mode, 0, 5, m_validBits);
-}
-
-int CQMGige_CCD140HC::SetValidBitsOff(int value)
-{
-    m_validBits = value;
-    return m_colorMode == kWideColorMode ? kNotSupported : WriteValidBitsWindow(value);
-}
-
-int CQMGige_CCD140HC::ReapplySettings()
-{
-    CCcdRegisterMap::ReapplySettings();
-    return SetColorMode(m_colorMode);
-}
-
 CQMGige_CCD140HM::CQMGige_CCD140HM(CNIC* adapter,
                                    std::span<const BYTE, kDiscoveryRecordSize> record)
-    : CQMGige_CCD140M(adapter, record)
+    : CWideCcdModel(adapter, record)
 {
     SetStartupSensor(1360, 1024, 2);
     SetStartupKind(kTypeCcd140HM, 2, 1);
@@ -405,38 +418,6 @@ CQMGige_CCD140HM::CQMGige_CCD140HM(CNIC* adapter,
 }
 
 CQMGige_CCD140HM::~CQMGige_CCD140HM() = default;
-
-int CQMGige_CCD140HM::AllocBuffers()
-{
-    return models::AllocDisplayCopy(IGigECamera::AllocBuffers(), &m_displayCopy, RawBufferBytes());
-}
-
-int CQMGige_CCD140HM::ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch)
-{
-    return ConvertWideFrame(raw, width, height, out, scratch, {false, false});
-}
-
-int CQMGige_CCD140HM::DeliverFrame(BYTE* image, int width, int height)
-{
-    return DeliverWideFrame(image, width, height, m_displayCopy.Data());
-}
-
-int CQMGige_CCD140HM::SetColorMode(int mode)
-{
-    return SetPixelFormatColorMode(mode, 1, 4, m_validBits);
-}
-
-int CQMGige_CCD140HM::SetValidBitsOff(int value)
-{
-    m_validBits = value;
-    return m_colorMode == kWideColorMode ? kNotSupported : WriteValidBitsWindow(value);
-}
-
-int CQMGige_CCD140HM::ReapplySettings()
-{
-    CCcdRegisterMap::ReapplySettings();
-    return SetColorMode(m_colorMode);
-}
 
 CQMGige_CCD400HC::CQMGige_CCD400HC(CNIC* adapter,
                                    std::span<const BYTE, kDiscoveryRecordSize> record)

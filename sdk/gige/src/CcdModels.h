@@ -110,10 +110,14 @@ public:
     int SetDoCorrecting(int value) override;
 };
 
-class CQMGige_CCD140HC : public CQMGige_CCD140C {
+// The CCD140 models that send 16-bit pixels in colour mode 4: the wide frame path with an 8-bit
+// display copy of each frame, the pixel-format colour modes kLowestMode..kHighestMode, and the
+// valid-bits window, which colour mode 4 does not have. Base is the model the wide one extends;
+// kCorrectBayer says whether its frames take the Bayer correction outside colour mode 4.
+template <class Base, bool kCorrectBayer, int kLowestMode, int kHighestMode>
+class CWideCcdModel : public Base {
 public:
-    CQMGige_CCD140HC(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record);
-    ~CQMGige_CCD140HC() override;
+    using Base::Base;
     int AllocBuffers() override;
     int ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch) override;
     int DeliverFrame(BYTE* image, int width, int height) override;
@@ -130,24 +134,19 @@ protected:
     int m_validBits = 0;
 };
 
-class CQMGige_CCD140HM : public CQMGige_CCD140M {
+extern template class CWideCcdModel<CQMGige_CCD140C, true, 0, 5>;
+extern template class CWideCcdModel<CQMGige_CCD140M, false, 1, 4>;
+
+class CQMGige_CCD140HC : public CWideCcdModel<CQMGige_CCD140C, true, 0, 5> {
+public:
+    CQMGige_CCD140HC(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record);
+    ~CQMGige_CCD140HC() override;
+};
+
+class CQMGige_CCD140HM : public CWideCcdModel<CQMGige_CCD140M, false, 1, 4> {
 public:
     CQMGige_CCD140HM(CNIC* adapter, std::span<const BYTE, kDiscoveryRecordSize> record);
     ~CQMGige_CCD140HM() override;
-    int AllocBuffers() override;
-    int ConvertFrame(BYTE* raw, int width, int height, BYTE* out, BYTE* scratch) override;
-    int DeliverFrame(BYTE* image, int width, int height) override;
-    int SetColorMode(int mode) override;
-    int SetValidBitsOff(int value) override;
-    BYTE* DisplayCopy() const { return m_displayCopy.Data(); }
-    size_t DisplayCopySize() const { return m_displayCopy.Size(); }
-
-protected:
-    int ReapplySettings() override;
-    int RawPixelBytes() const override { return 2; }
-
-    FrameBuffer m_displayCopy;
-    int m_validBits = 0;
 };
 
 class CQMGige_CCD400HC : public CQMGige_CCD140C {
