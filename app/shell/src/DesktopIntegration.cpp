@@ -1,6 +1,8 @@
 // The shared MIME type and desktop entry of a file-type association.
 #include "DesktopIntegration.h"
 
+#include "core/XmlText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,37 +147,13 @@ std::string ExtensionName(const std::string& extension)
     return name;
 }
 
-std::string XmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string MimePackageText(const std::string& mimeType, const std::string& name,
                             const std::string& typeName)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" +
-           mimeType + "\">\n    <comment>" + XmlEscaped(typeName) +
+           mimeType + "\">\n    <comment>" + platform::core::EscapeXml(typeName) +
            "</comment>\n    <glob pattern=\"*." + name + "\"/>\n  </mime-type>\n</mime-info>\n";
 }
 

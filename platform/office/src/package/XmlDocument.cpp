@@ -283,30 +283,4 @@ std::unique_ptr<XmlElement> ParseXml(std::string_view text)
     return Parser(text).Run();
 }
 
-std::string EscapeXml(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 } // namespace office::package

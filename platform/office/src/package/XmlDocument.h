@@ -38,8 +38,4 @@ struct XmlElement {
 // Parses the whole text; null when it is not well-formed within the bounds.
 std::unique_ptr<XmlElement> ParseXml(std::string_view text);
 
-// The text with &, <, >, " escaped for an attribute or character data; control characters
-// other than tab, line feed and carriage return are dropped (XML cannot carry them).
-std::string EscapeXml(std::string_view text);
-
 } // namespace office::package

@@ -2,8 +2,8 @@
 #include "word/DocumentModel.h"
 
 #include "core/StringConv.h"
+#include "core/XmlText.h"
 #include "image/ImageInfo.h"
-#include "package/XmlDocument.h"
 #include "package/ZipPackage.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ constexpr char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006
 
 std::string Text(const std::wstring& text)
 {
-    return package::EscapeXml(platform::core::WideToUtf8(text));
+    return platform::core::EscapeXml(platform::core::WideToUtf8(text));
 }
 
 const char* Justification(int alignment)
