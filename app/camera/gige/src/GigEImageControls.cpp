@@ -11,6 +11,25 @@ namespace {
 
 constexpr int kBw24Mode = 1;
 
+// The value goes to the camera and stays the object's whatever the camera answered; the
+// backend's result.
+template <class Entry>
+int KeepAndSend(int& nMember, Entry* entry, int nCamera, int nValue)
+{
+    nMember = nValue;
+    return CallBackend(entry, nCamera, nValue);
+}
+
+// The value becomes the object's only once the camera took it; the backend's result.
+template <class Entry>
+int SendAndKeep(int& nMember, Entry* entry, int nCamera, int nValue)
+{
+    const int nResult = CallBackend(entry, nCamera, nValue);
+    if (nResult == 0)
+        nMember = nValue;
+    return nResult;
+}
+
 } // namespace
 
 int CGigECameraDevice::SetExposure(int nExposure)
@@ -25,22 +44,19 @@ int CGigECameraDevice::SetExposure(int nExposure)
 
 int CGigECameraDevice::SetContrast(int nContrast)
 {
-    if (CallBackend(NetlynxApi.QMGE_SetContrast, m_cameraIndex, nContrast) == 0)
-        m_contrast = nContrast;
+    SendAndKeep(m_contrast, NetlynxApi.QMGE_SetContrast, m_cameraIndex, nContrast);
     return 0;
 }
 
 int CGigECameraDevice::SetOffsetH(int nOffset)
 {
-    if (CallBackend(NetlynxApi.QMGE_SetOffsetH, m_cameraIndex, nOffset) == 0)
-        m_offsetH = nOffset;
+    SendAndKeep(m_offsetH, NetlynxApi.QMGE_SetOffsetH, m_cameraIndex, nOffset);
     return 0;
 }
 
 int CGigECameraDevice::SetOffsetV(int nOffset)
 {
-    if (CallBackend(NetlynxApi.QMGE_SetOffsetV, m_cameraIndex, nOffset) == 0)
-        m_offsetV = nOffset;
+    SendAndKeep(m_offsetV, NetlynxApi.QMGE_SetOffsetV, m_cameraIndex, nOffset);
     return 0;
 }
 
@@ -73,54 +89,44 @@ int CGigECameraDevice::SetGainR(int nGain)
 {
     if (gige::LacksRedGain(m_typeCode))
         return -1;
-    m_gainR = nGain;
-    return CallBackend(NetlynxApi.QMGE_SetGainR, m_cameraIndex, nGain);
+    return KeepAndSend(m_gainR, NetlynxApi.QMGE_SetGainR, m_cameraIndex, nGain);
 }
 
 int CGigECameraDevice::SetGainG(int nGain)
 {
-    m_gainG = nGain;
-    return CallBackend(NetlynxApi.QMGE_SetGainG, m_cameraIndex, nGain);
+    return KeepAndSend(m_gainG, NetlynxApi.QMGE_SetGainG, m_cameraIndex, nGain);
 }
 
 int CGigECameraDevice::SetGainB(int nGain)
 {
-    m_gainB = nGain;
-    return CallBackend(NetlynxApi.QMGE_SetGainB, m_cameraIndex, nGain);
+    return KeepAndSend(m_gainB, NetlynxApi.QMGE_SetGainB, m_cameraIndex, nGain);
 }
 
 int CGigECameraDevice::SetFlipMode(int nMode)
 {
-    m_flipMode = nMode;
-    return CallBackend(NetlynxApi.QMGE_SetFlipMode, m_cameraIndex, nMode);
+    return KeepAndSend(m_flipMode, NetlynxApi.QMGE_SetFlipMode, m_cameraIndex, nMode);
 }
 
 int CGigECameraDevice::SetSpeedMode(int nMode)
 {
-    m_speedMode = nMode;
-    return CallBackend(NetlynxApi.QMGE_SetSpeedMode, m_cameraIndex, nMode);
+    return KeepAndSend(m_speedMode, NetlynxApi.QMGE_SetSpeedMode, m_cameraIndex, nMode);
 }
 
 int CGigECameraDevice::SetCapMode(int nMode)
 {
-    m_capMode = nMode;
-    return CallBackend(NetlynxApi.QMGE_SetCapMode, m_cameraIndex, nMode);
+    return KeepAndSend(m_capMode, NetlynxApi.QMGE_SetCapMode, m_cameraIndex, nMode);
 }
 
 int CGigECameraDevice::EnableHdr(int bOn)
 {
-    if (CallBackend(NetlynxApi.QMGE_HDR_Enable, m_cameraIndex, bOn) != 0)
-        return -1;
-    m_hdr = bOn;
-    return 0;
+    return SendAndKeep(m_hdr, NetlynxApi.QMGE_HDR_Enable, m_cameraIndex, bOn) == 0 ? 0 : -1;
 }
 
 int CGigECameraDevice::SetValidBitsOff(int nOffset)
 {
-    if (CallBackend(NetlynxApi.QMGE_SetValidBitsOff, m_cameraIndex, nOffset) != 0)
-        return -1;
-    m_validBitsOff = nOffset;
-    return 0;
+    return SendAndKeep(m_validBitsOff, NetlynxApi.QMGE_SetValidBitsOff, m_cameraIndex, nOffset) == 0
+               ? 0
+               : -1;
 }
 
 int CGigECameraDevice::SetPackageSize(int nSize)
