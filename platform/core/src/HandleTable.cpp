@@ -1,11 +1,9 @@
 // The process-wide handle table.
 #include "core/HandleTable.h"
 
+#include "core/HandleValueTable.h"
 #include "win32/error.h"
 #include "win32/handle.h"
-
-#include <mutex>
-#include <unordered_map>
 
 namespace platform::core {
 
@@ -16,10 +14,8 @@ namespace {
 constexpr uint32_t kHandleStep = 4;
 constexpr uint32_t kLastHandleValue = 0xFFFFFFF0u;
 
-struct Table {
-    std::mutex lock;
+struct Table : HandleValueTable<KernelObject> {
     uint32_t lastValue = 0;
-    std::unordered_map<uint32_t, std::shared_ptr<KernelObject>> objects;
 };
 
 Table& GetTable()
@@ -60,10 +56,7 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE handle)
     uint32_t value = 0;
     if (!ToValue(handle, &value))
         return nullptr;
-    Table& table = GetTable();
-    std::lock_guard guard(table.lock);
-    auto it = table.objects.find(value);
-    return it == table.objects.end() ? nullptr : it->second;
+    return GetTable().Find(value);
 }
 
 bool UnregisterHandle(HANDLE handle)
@@ -71,16 +64,9 @@ bool UnregisterHandle(HANDLE handle)
     uint32_t value = 0;
     if (!ToValue(handle, &value))
         return false;
-    std::shared_ptr<KernelObject> released;
-    Table& table = GetTable();
-    {
-        std::lock_guard guard(table.lock);
-        auto it = table.objects.find(value);
-        if (it == table.objects.end())
-            return false;
-        released = std::move(it->second);
-        table.objects.erase(it);
-    }
+    std::shared_ptr<KernelObject> released = GetTable().Take(value);
+    if (!released)
+        return false;
     // The close hook and the object's destructor run here, outside the table lock, so that
     // they may close handles of their own.
     released->OnHandleClosed();

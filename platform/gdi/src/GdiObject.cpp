@@ -1,10 +1,8 @@
 // The GDI handle table.
 #include "GdiObject.h"
 
+#include "core/HandleValueTable.h"
 #include "win32/error.h"
-
-#include <mutex>
-#include <unordered_map>
 
 namespace platform::gdi {
 
@@ -40,10 +38,8 @@ namespace {
 constexpr uint32_t kFirstSerial = 0x8000;
 constexpr uint32_t kLastSerial = 0x7FFFFFFF;
 
-struct Table {
-    std::mutex lock;
+struct Table : core::HandleValueTable<GdiObject> {
     uint32_t lastSerial = kFirstSerial;
-    std::unordered_map<uint32_t, std::shared_ptr<GdiObject>> objects;
 };
 
 Table& GetTable()
@@ -92,10 +88,7 @@ std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle)
     uint32_t value = 0;
     if (!ToValue(handle, &value))
         return nullptr;
-    Table& table = GetTable();
-    std::lock_guard guard(table.lock);
-    auto it = table.objects.find(value);
-    return it == table.objects.end() ? nullptr : it->second;
+    return GetTable().Find(value);
 }
 
 bool UnregisterObject(HGDIOBJ handle)
@@ -103,16 +96,9 @@ bool UnregisterObject(HGDIOBJ handle)
     uint32_t value = 0;
     if (!ToValue(handle, &value))
         return false;
-    std::shared_ptr<GdiObject> released;
-    Table& table = GetTable();
-    {
-        std::lock_guard guard(table.lock);
-        auto it = table.objects.find(value);
-        if (it == table.objects.end())
-            return false;
-        released = std::move(it->second);
-        table.objects.erase(it);
-    }
+    std::shared_ptr<GdiObject> released = GetTable().Take(value);
+    if (!released)
+        return false;
     // The object is destroyed here, outside the table lock, so its destructor may release
     // objects of its own.
     return true;
