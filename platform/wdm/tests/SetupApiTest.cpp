@@ -5,7 +5,10 @@
 #include "win32/error.h"
 #include "win32/setupapi.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace wdmtest {
 namespace {
@@ -230,6 +233,47 @@ TEST_F(NotificationTest, RecipientsHearArrivalAndRemovalOfTheirClass)
     EXPECT_TRUE(UnregisterDeviceNotification(registration));
     EXPECT_FALSE(UnregisterDeviceNotification(registration));
     UnregisterDeviceNotification(otherClass);
+    RemoveTestDevice(device);
+}
+
+// The owner of a sink may go away once it has replaced the sink: a delivery still running in
+// the old sink ends before the replacement returns.
+TEST(NotificationSinkTest, ReplacingTheSinkWaitsForADeliveryInIt)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, replaced = false, replacedWhileRunning = false;
+    platform::wdm::SetDeviceNotificationSink([&](HANDLE, DWORD, UINT, const DEV_BROADCAST_HDR*) {
+        std::unique_lock held(lock);
+        if (entered)
+            return;
+        entered = true;
+        changed.notify_all();
+        // With the wait in place the replacement cannot return while this runs, and this wait
+        // runs out; without it the replacement returns and ends the wait at once.
+        changed.wait_for(held, std::chrono::milliseconds(300), [&] { return replaced; });
+        replacedWhileRunning = replaced;
+    });
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof(filter);
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = kTestInterface;
+    HDEVNOTIFY registration =
+        RegisterDeviceNotificationW(reinterpret_cast<HANDLE>(0x4444), &filter, 0);
+    TestDevice* device = AddTestDevice(L"SINK1");
+    {
+        std::unique_lock held(lock);
+        ASSERT_TRUE(changed.wait_for(held, kDeadline, [&] { return entered; }));
+    }
+    std::thread owner([&] {
+        platform::wdm::SetDeviceNotificationSink(nullptr);
+        std::lock_guard held(lock);
+        replaced = true;
+        changed.notify_all();
+    });
+    owner.join();
+    EXPECT_FALSE(replacedWhileRunning);
+    UnregisterDeviceNotification(registration);
     RemoveTestDevice(device);
 }
 

@@ -90,6 +90,8 @@ bool WaitForDeviceState(DevInst device, DeviceState state, std::chrono::millisec
 // turns each call into WM_DEVICECHANGE (wParam eventType, lParam record) for the recipient.
 using DeviceNotificationSink = std::function<void(HANDLE recipient, DWORD flags, UINT eventType,
                                                   const DEV_BROADCAST_HDR* record)>;
+// Replaces the sink. Once this returns the old sink is not running and is not called again (a
+// sink that replaces itself is the exception), so its owner may go away.
 void SetDeviceNotificationSink(DeviceNotificationSink sink);
 
 // Pool use, for tests that check that memory and mappings are given back.

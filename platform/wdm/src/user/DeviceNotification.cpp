@@ -50,10 +50,14 @@ public:
         return false;
     }
 
+    // Once this returns, the old sink is not running and is never called again (unless called
+    // from the sink itself, on the delivery thread), so its owner may go away.
     void SetSink(platform::wdm::DeviceNotificationSink sink)
     {
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
         m_sink = std::move(sink);
+        if (std::this_thread::get_id() != m_deliveryThread)
+            m_idle.wait(lock, [this] { return !m_delivering; });
     }
 
     void Queue(Notification notification)
@@ -86,9 +90,14 @@ private:
                     }
                 }
                 sink = m_sink;
+                m_delivering = static_cast<bool>(sink);
+                m_deliveryThread = std::this_thread::get_id();
             }
             if (sink) {
                 Deliver(sink, notification, recipients);
+                std::lock_guard lock(m_lock);
+                m_delivering = false;
+                m_idle.notify_all();
             }
         }
     }
@@ -114,6 +123,9 @@ private:
 
     std::mutex m_lock;
     std::condition_variable m_wake;
+    std::condition_variable m_idle; // a delivery ended
+    bool m_delivering = false;      // the sink runs on the delivery thread now
+    std::thread::id m_deliveryThread;
     std::list<Registration> m_registrations; // stable addresses: they are the handles
     std::deque<Notification> m_queue;
     platform::wdm::DeviceNotificationSink m_sink;
