@@ -13,8 +13,8 @@
 #include "CFileAssociation.h"
 #include "CMainFrame.h"
 #include "CommandLineHandOver.h"
+#include "FileChoice.h"
 #include "LumivueApp.h"
-#include "ViewFileDialog.h"
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
@@ -75,7 +75,7 @@ CString MeasurementSavePath(const CString& strPath)
 // The measurement-file dialog without parent, default extension or flags; false on Cancel.
 bool ChooseMeasurementFile(bool bOpen, CString* pPath)
 {
-    const std::vector<CString> paths = shell::ChooseFiles(bOpen, kMeasurementFilter, 0);
+    const std::vector<CString> paths = appcontrols::ChooseFiles(bOpen, kMeasurementFilter, 0);
     if (paths.empty())
         return false;
     *pPath = paths.front();

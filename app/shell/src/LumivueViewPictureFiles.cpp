@@ -11,8 +11,8 @@
 #include "CMainFrame.h"
 #include "CMessageDlg.h"
 #include "CRenameDlg.h"
+#include "FileChoice.h"
 #include "PictureFileNames.h"
-#include "ViewFileDialog.h"
 
 #include "canvas/CImageCanvas.h"
 #include "cximage/CxImage.h"
@@ -42,7 +42,7 @@ constexpr DWORD kPictureDialogFlags = 0x206;
 // The picture file dialog of 37010 and 37012; empty on Cancel.
 std::vector<CString> ChoosePictureFiles(bool bOpen)
 {
-    return shell::ChooseFiles(bOpen, kPictureFilter, kPictureDialogFlags);
+    return appcontrols::ChooseFiles(bOpen, kPictureFilter, kPictureDialogFlags);
 }
 
 bool FileExists(const CString& strPath)

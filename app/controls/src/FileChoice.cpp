@@ -1,5 +1,5 @@
-// The system file dialogs of the view's file commands.
-#include "ViewFileDialog.h"
+// The system file dialogs of the view's file commands and the analysis dialogs.
+#include "FileChoice.h"
 
 #include "FileDialogPaths.h"
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace shell {
+namespace appcontrols {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::vector<CString> ChooseFiles(bool bOpen, const wchar_t* pszFilter, unsigned 
     return bOk ? appcore::FileDialogPaths(buffer) : std::vector<CString>();
 }
 
-} // namespace shell
+} // namespace appcontrols

@@ -3,15 +3,16 @@
 
 #include "AppStrings.h"
 #include "CMessageDlg.h"
-#include "LumivueApp.h"
+#include "IniSettings.h"
 #include "LumivueMessages.h"
+#include "MainFrameAccess.h"
+#include "ProgramFolders.h"
 
 #include "guitk/GuiDrawLayer.h"
 
 #include "cximage/CxImage.h"
 
 #include "mfc/CDC.h"
-#include "mfc/CFrameWnd.h"
 #include "mfc/CGdiObject.h"
 #include "mfc/CMenu.h"
 #include "mfc/CView.h"
@@ -108,7 +109,17 @@ CRect CPictureListCtrl::ThumbnailPlacement(int nWidth, int nHeight)
     return CRect(0, y, kThumbSize, y + cy);
 }
 
-CPictureListCtrl::CPictureListCtrl() : m_strPictureFolder(theApp.GetPictureFolder()) {}
+namespace {
+
+CString ProgramPictureFolder()
+{
+    CIniSettings settings;
+    return appcore::PictureFolder(settings);
+}
+
+} // namespace
+
+CPictureListCtrl::CPictureListCtrl() : m_strPictureFolder(ProgramPictureFolder()) {}
 
 CPictureListCtrl::~CPictureListCtrl() = default;
 
@@ -312,8 +323,7 @@ void CPictureListCtrl::RenameItem(int nIndex, CString strNewPath)
 
 void CPictureListCtrl::SendToActiveView(UINT nMessage, WPARAM wParam)
 {
-    CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
-    if (CView* pView = pFrame ? pFrame->GetActiveView() : nullptr)
+    if (CView* pView = appcore::GetMainActiveView())
         pView->SendMessage(nMessage, wParam, 0);
 }
 
