@@ -8,6 +8,7 @@
 #include "CountWordExport.h"
 #include "LumivueMessages.h"
 #include "OfficeAutomation.h"
+#include "PictureSaveFormat.h"
 
 #include "tallykit/CIMGCount.h"
 #include "win32/commctrl.h"
@@ -105,13 +106,7 @@ void CCountResultDlg::SetCalibration(float fScale, int nDecimals, const CString&
 
 DWORD CCountResultDlg::SaveFormatOf(const CString& strPath)
 {
-    const int nDot = strPath.ReverseFind(L'.');
-    const CString strExtension = nDot < 0 ? CString() : strPath.Mid(nDot + 1);
-    if (strExtension == L"bmp")
-        return CXIMAGE_FORMAT_BMP;
-    if (strExtension == L"tiff")
-        return CXIMAGE_FORMAT_TIF;
-    return CXIMAGE_FORMAT_JPG;
+    return analysis::PictureSaveFormat(strPath);
 }
 
 BOOL CCountResultDlg::OnInitDialog()

@@ -175,6 +175,9 @@ PICTURES = {
                             text(d, 9, 9, "A")),
     'manualcount': lambda d: ([d.ellipse((x, y, x + 4, y + 4), fill=RED) for x, y in ((0, 0), (6, 2), (2, 8))],
                               text(d, 9, 9, "M")),
+    'delete': lambda d: (d.line((2, 2, 13, 12), fill=RED, width=2),
+                         d.line((13, 2, 2, 12), fill=RED, width=2)),
+    'start': lambda d: d.polygon([(3, 1), (13, 7), (3, 13)], fill=GREEN, outline=INK),
 }
 
 TOOLBARS = {
@@ -189,6 +192,7 @@ TOOLBARS = {
                 'countdiamond', 'countrect', 'livemeasure', 'excel', 'word'],
     'picture': ['blur', 'sharpen', 'emboss', 'mirror', 'invert', 'edges', 'rotate', 'light', 'rgb',
                 'crop', 'autocount', 'manualcount'],
+    'fusion': ['open', 'delete', 'start', 'save'],
 }
 
 
