@@ -403,6 +403,9 @@ protected:
     // 40005: the stitching dialog, with or without a canvas; nothing while live video runs or
     // a movie records.
     afx_msg void OnImageStitching();
+    // 40000: the image fusion dialog, modal and without parent; nothing while live video runs
+    // or a movie records.
+    afx_msg void OnImageFusion();
     // 37016 to 37034: the counting commands on the current canvas (LumivueViewCounting.cpp).
     afx_msg void OnCountCommand(UINT nID);
     // What the picture-range rules read of the view now.

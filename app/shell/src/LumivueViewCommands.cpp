@@ -4,6 +4,7 @@
 #include "CLumivueView.h"
 
 #include "CCameraDevice.h"
+#include "CImageFusionDlg.h"
 #include "CMainFrame.h"
 #include "StitchDialog.h"
 #include "ViewCommandState.h"
@@ -240,6 +241,14 @@ void CLumivueView::OnImageStitching()
     if (m_pCamera && (m_pCamera->IsPreviewing() || m_pCamera->IsRecording()))
         return;
     stitchdialog::RunImageStitching();
+}
+
+void CLumivueView::OnImageFusion()
+{
+    if (IsCameraActive())
+        return;
+    CImageFusionDlg dlg;
+    dlg.DoModal();
 }
 
 // The scale-bar tool is armed only after the dialog ends with OK; the previous tool is

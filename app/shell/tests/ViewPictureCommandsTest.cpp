@@ -141,5 +141,32 @@ TEST_F(ViewPictureCommandsTest, DxfImportOpensOverThePictureOrTheLiveVideo)
     EXPECT_EQ(CommandState(32863).enabled, std::optional<bool>(true)) << "the picture again";
 }
 
+// 40000 opens the image fusion dialog without any picture open; while live video runs or a
+// movie records it opens nothing.
+TEST_F(ViewPictureCommandsTest, ImageFusionOpensOnlyWithoutLiveVideo)
+{
+    const auto shownFusion = [] {
+        size_t nCount = 0;
+        for (const platform::user::ShownDialog& shown : platform::user::ShownDialogs())
+            nCount += shown.kind == platform::user::ShownKind::Dialog && shown.templateId == 217;
+        return nCount;
+    };
+    platform::user::AnswerDialog(217, platform::user::PressButton(IDCANCEL));
+    EXPECT_EQ(CommandState(40000).enabled, std::optional<bool>(true));
+    Command(40000);
+    EXPECT_EQ(shownFusion(), 1u);
+    StartLive();
+    Command(40000);
+    EXPECT_EQ(shownFusion(), 1u) << "live video";
+    Command(35001); // live video off again
+    ASSERT_FALSE(m_pCamera->previewing);
+    m_pCamera->recording = 1;
+    Command(40000);
+    EXPECT_EQ(shownFusion(), 1u) << "recording";
+    m_pCamera->recording = 0;
+    Command(40000);
+    EXPECT_EQ(shownFusion(), 2u);
+}
+
 } // namespace
 } // namespace shelltest
