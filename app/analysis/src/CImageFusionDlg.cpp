@@ -73,6 +73,9 @@ BOOL CImageFusionDlg::OnInitDialog()
     PlaceBars(this);
     m_list.Create(0, CRect(0, 0, 0, 0), &m_listHost, kListId);
     m_list.SetOpenOnSelect();
+    // The list's context commands (save as, delete, rename) are the view's, on the files of
+    // the composite bar's list; here they would act on another file than the one clicked.
+    m_list.SetNoContextMenu();
     m_list.ShowWindow(SW_SHOW);
     m_preview.Create(&m_previewHost, CRect(0, 0, 0, 0), kPreviewId,
                      WS_CHILD | WS_VISIBLE | SS_NOTIFY);

@@ -144,7 +144,7 @@ protected:
 
 // Two identical pictures 101 pixels wide (rows of 303 bytes) fuse into that picture, the right
 // way up, shown in the preview; "开始" is off while the run goes. A file added twice is listed
-// once, and 40002 removes the current picture.
+// once, a right-click shows no context menu, and 40002 removes the current picture.
 TEST_F(ImageFusionDlgTest, ARunShowsTheFusedPictureTheRightWayUp)
 {
     const std::wstring a = WritePicture("a.bmp", 101, 37, 1);
@@ -164,6 +164,14 @@ TEST_F(ImageFusionDlgTest, ARunShowsTheFusedPictureTheRightWayUp)
         ASSERT_NE(dialog.GetResult(), nullptr);
         EXPECT_TRUE(SamePixels(*dialog.GetResult(), expected));
         EXPECT_TRUE(dialog.GetPreview().HasImage());
+
+        // A right-click offers none of the view's file commands.
+        CPictureListCtrl& list = dialog.GetPictureList();
+        CRect rectItem;
+        list.GetItemRect(0, &rectItem, LVIR_BOUNDS);
+        list.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON,
+                         MAKELPARAM(rectItem.CenterPoint().x, rectItem.CenterPoint().y));
+        EXPECT_TRUE(Shown(ShownKind::PopupMenu).empty());
 
         dialog.GetPictureList().OpenItem(0);
         Command(hDlg, Dlg::kRemoveCommand);

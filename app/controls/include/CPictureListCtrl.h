@@ -48,6 +48,9 @@ public:
     // 24-bit image list; the parent becomes the owner window.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     void SetOpenOnSelect();
+    // Turns the context menu off: its commands act on the view's own picture files, so a list
+    // of other files (the fusion dialog's) must not offer them.
+    void SetNoContextMenu() { m_bContextMenu = FALSE; }
 
     // Fills the paths from the picture folder: pictures and measurement files, newest first.
     void ScanFolder();
@@ -95,6 +98,7 @@ private:
     void SendToActiveView(UINT nMessage, WPARAM wParam);
 
     BOOL m_bOpenOnSelect = FALSE;
+    BOOL m_bContextMenu = TRUE;
     CImageList m_images;
     CWnd* m_pOwner = nullptr; // borrowed: the parent given to Create
     int m_nCurrent = -1;

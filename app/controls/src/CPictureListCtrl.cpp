@@ -351,6 +351,10 @@ void CPictureListCtrl::OnDblClick(NMHDR* pNMHDR, LRESULT* pResult)
 // beside the items takes the selection mark as it is.
 void CPictureListCtrl::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    if (!m_bContextMenu) {
+        CListCtrl::OnRButtonDown(nFlags, point);
+        return;
+    }
     if (const int nHit = HitTest(point); nHit >= 0) {
         SetItemState(nHit, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         SetSelectionMark(nHit);
