@@ -7,6 +7,7 @@
 
 #include "device/DeviceHooks.h"
 #include "pipeline/BayerSteps.h"
+#include "pipeline/BorderFill.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/FpgaWideBlocks.h"
 
@@ -425,4 +426,12 @@ int CQM120C_FPGA::RawFrameToRgb(int height, int width, int reserved1, int reserv
         return CQM300C_FPGA::RawFrameToRgb(height, width, reserved1, reserved2, raw, rgb);
     }
     return CBaseDevice::RawFrameToRgb(height, width, reserved1, reserved2, raw, rgb);
+}
+
+void CQM120C_FPGA::FillFrameEdges(BYTE* rgb, int width, int height, int flip)
+{
+    if (m_pBayerSteps != &pixlynx::models::FpgaBayerSteps()) {
+        pixlynx::pipeline::FillBorders(pixlynx::pipeline::BorderFillKind::Colour, rgb, width,
+                                       height, flip);
+    }
 }

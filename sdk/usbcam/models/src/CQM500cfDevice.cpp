@@ -115,12 +115,19 @@ int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*
     }
     const int set = mode == 2 ? kSetB : mode == 3 ? kSetA : kSetC;
     const int flip = InterpolationFlip();
-    const int variant = pipeline::InterpolationVariant(set, flip);
-    pipeline::InterpolateLayout(pixlynx::models::FpgaVariantLayout(variant),
-                                pipeline::CellPhase::Grbg, width, height, rgb, raw,
+    const bool fill = FillsConversionEdges();
+    pipeline::VariantLayout layout =
+        pixlynx::models::FpgaVariantLayout(pipeline::InterpolationVariant(set, flip));
+    if (!fill) {
+        layout.pixels = pipeline::PixelFill::None;
+        layout.copyCount = 0;
+    }
+    pipeline::InterpolateLayout(layout, pipeline::CellPhase::Grbg, width, height, rgb, raw,
                                 m_stripPool.get());
     if (mode == 1) {
-        FillEnhancedBorders(rgb, width, height, flip);
+        if (fill) {
+            FillEnhancedBorders(rgb, width, height, flip);
+        }
         if (!awb) {
             pipeline::BoostChroma(rgb, width, height);
         }
@@ -140,6 +147,7 @@ int CQM500cfDevice::RawFrameToRgb(int height, int width, int /*reserved1*/, int 
     if (flip >= 0 && flip <= 5) {
         m_pBayerSteps->interpolate[pipeline::InterpolationVariant(kSetC, flip)](width, height, rgb,
                                                                                 raw);
+        FillFrameEdges(rgb, width, height, flip);
     }
     pipeline::AdjustSaturation(rgb, width, height, m_ColorTone.Saturation());
     return kOk;

@@ -2,7 +2,8 @@
 // of their types: the wide register lists each operation sends (read back from the camera),
 // blanking, gains, window lists per mode, the order in which the state is re-sent, both
 // firmware downloads against the cameras' loaders, the 130's exposure limit, blanking and
-// output-format-1 gains, and the 130 monochrome camera's flipped grey frame.
+// output-format-1 gains, and the 130 monochrome camera's flipped grey frame and unfilled colour
+// edges.
 #include "DeviceFixture.h"
 #include "ModelTestSupport.h"
 
@@ -28,6 +29,7 @@ using Entries = std::vector<FpgaRegisterEntry>;
 template <class Model>
 class Wide : public Model {
 public:
+    using Model::m_bAWBRunning;
     using Model::m_CapInfo;
     using Model::m_nColorMode;
     using Model::m_nExposureTime;
@@ -461,6 +463,78 @@ TEST(Fpga130MonoTest, GreyOutputMirrorsTheRowsBeforeTheGreyConversion)
         const BYTE* row = grey.data() + 2 * kW;
         EXPECT_EQ(row[0] > row[kW - 4], falling) << flip;
         EXPECT_EQ(row[1] > row[2], falling) << flip;
+    }
+}
+
+// The caller's own frame, in the sensor's order (red at even columns of even rows): the 120C
+// converts it with the base's variants and border fill, type 35 with the core's; in every flip
+// mode each pixel, the edges included, comes out red.
+TEST(Fpga120ConversionTest, RawFrameToRgbGivesTheSensorsColoursInEveryFlipMode)
+{
+    constexpr int kW = 16;
+    constexpr int kH = 10;
+    std::vector<BYTE> red(size_t{kW} * kH, 20);
+    for (int y = 0; y < kH; y += 2) {
+        for (int x = 0; x < kW; x += 2) {
+            red[size_t(y) * kW + x] = 200;
+        }
+    }
+    for (int type : {protocol::kTypeQM120CFpga, protocol::kTypeF1400CFII}) {
+        for (int flip = 0; flip <= 5; ++flip) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " flip " << flip);
+            Wide<CQM120C_FPGA> device;
+            device.SetDeviceType(type);
+            device.m_nFlipMode = flip;
+            std::vector<BYTE> raw = red;
+            std::vector<BYTE> rgb(size_t{kW} * kH * 3, 0xEE);
+            ASSERT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, raw.data(), rgb.data()), kOk);
+            for (size_t pixel = 0; pixel < size_t{kW} * kH; ++pixel) {
+                const BYTE* bgr = rgb.data() + pixel * 3;
+                ASSERT_GT(bgr[2], bgr[1]) << "pixel " << pixel;
+                ASSERT_GT(bgr[2], bgr[0]) << "pixel " << pixel;
+            }
+        }
+    }
+    Wide<CQM120C_FPGA> device;
+    std::vector<BYTE> raw = red;
+    EXPECT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, raw.data(), nullptr), -1);
+    EXPECT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, nullptr, raw.data()), -1);
+}
+
+// Formats 0, 1 and 5 keep the core's interpolation of flip mode 3 - m but fill nothing it leaves
+// unset: a uniform frame gives its value in every computed row, and the two rows the variant
+// does not reach keep what the buffer held.
+TEST(Fpga130MonoTest, ColourFormatsLeaveTheUncomputedRowsAsTheBufferHeldThem)
+{
+    constexpr int kW = 16;
+    constexpr int kH = 10;
+    constexpr BYTE kValue = 100;
+    constexpr BYTE kHeld = 0xEE;
+    struct Case {
+        int flip;
+        int firstUnset; // the two unset memory rows start here
+    };
+    const Case cases[] = {{0, kH - 2}, {1, kH - 2}, {2, 0}, {3, 0}, {4, kH - 2}, {5, kH - 2}};
+    for (int format : {0, 1, 5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " flip " << c.flip);
+            Wide<CQM130M_FPGA> device;
+            device.m_nColorMode = format;
+            device.m_nFlipMode = c.flip;
+            // With white balance running format 1 has no tone map and no chroma boost, so
+            // only its border fill would differ.
+            device.m_bAWBRunning = format == 1;
+            std::vector<BYTE> raw(size_t{kW} * kH, kValue);
+            std::vector<BYTE> rgb(size_t{kW} * kH * 3, kHeld);
+            ASSERT_EQ(device.RawToRgb(kW, kH, rgb.data(), raw.data(), 16, 0), kOk);
+            for (int y = 0; y < kH; ++y) {
+                const bool unset = y == c.firstUnset || y == c.firstUnset + 1;
+                for (int x = 0; x < kW * 3; ++x) {
+                    ASSERT_EQ(rgb[size_t(y) * kW * 3 + x], unset ? kHeld : kValue)
+                        << "row " << y << " byte " << x;
+                }
+            }
+        }
     }
 }
 

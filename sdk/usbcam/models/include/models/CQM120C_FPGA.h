@@ -85,6 +85,10 @@ protected:
     int MaxZoomMode() const override { return 1; }
     void BuildZoomList(int x, int y, bool doubled, int mode, int rows, bool unitTime) override;
     void ReopenSequence() override;
+    // With the base's steps (type 35 converts the caller's frame as the core does, but with the
+    // base's variants): the base's colour border fill of the variant's flip mode fills the rows
+    // the variant leaves to it.
+    void FillFrameEdges(BYTE* rgb, int width, int height, int flip) override;
 
     // The four gain registers' values for this device type (halved for types 33 and 36).
     int TypeGain(int gain) const;

@@ -34,7 +34,7 @@ public:
     // the filter and set B or A; 4: the raw bytes; above 5 nothing. -1 for a null buffer or a
     // non-positive size, else 0. contrast and reserved are not used.
     int RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved) override;
-    // The Bayer filter, set C for the flip mode (none above 5) without a border fill, then the
+    // The Bayer filter, set C for the flip mode (none above 5) and FillFrameEdges, then the
     // saturation step; -1 for a null buffer or a non-positive size.
     int RawFrameToRgb(int height, int width, int reserved1, int reserved2, BYTE* raw,
                       BYTE* rgb) override;
@@ -62,6 +62,13 @@ protected:
     // The flip mode whose interpolation variant and border fill the conversions use: the
     // device's own here.
     virtual int InterpolationFlip() const { return m_nFlipMode; }
+    // Whether the colour conversions fill what their interpolation leaves unset: the variant's
+    // own pixel and row copies and the enhanced mode's border fill. Without it those pixels keep
+    // what the output buffer held.
+    virtual bool FillsConversionEdges() const { return true; }
+    // Fills, after RawFrameToRgb's interpolation of the flip mode flip, the edges its variant
+    // left unset. The family's variants fill their own edges, so nothing here.
+    virtual void FillFrameEdges(BYTE* /*rgb*/, int /*width*/, int /*height*/, int /*flip*/) {}
 
 private:
     double LineClocks() const;
