@@ -1,7 +1,8 @@
 // The FPGA cameras with 16-bit sensor registers, the 130 cameras and the classes built on them
 // through the exports, each on a simulated camera of its type: opened as its model class, live
 // frames of the window at the frame callback, the stream stopped again; the VX-series frame
-// length and black levels and the 130 monochrome camera's picture commands by their exports.
+// length and black levels and the 130 monochrome camera's picture commands by their exports; the
+// 120C's trigger mode and fast capture of each sub-type as the camera sees them.
 #include "FpgaStreamFixture.h"
 
 #include "models/CQM120C_FPGA.h"
@@ -26,6 +27,8 @@
 #include <chrono>
 #include <thread>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 namespace pixlynx::library::test {
 namespace {
@@ -114,6 +117,110 @@ TEST_F(FpgaWideStreamTest, FrozenCameraShowsItsLastPictureAndThawsAgain)
     OpenModel(0x0290);
     EXPECT_EQ(QM_SetHardwareFreeze(camera, 1), 10) << "another variant";
     CloseModel();
+}
+
+// One call of the 120C's trigger or fast-capture export: the camera's state before it, the
+// result, the stream commands and capture-settings blocks the camera received in order, the
+// sensor control register afterwards, and whether the settings carry the trigger flag. The
+// sub-types switch the sensor's read-out; type 16 keeps the base's flag in the settings.
+struct ControlCase {
+    const char* name;
+    int variant;
+    bool viewing;
+    bool fastBefore; // fast capture is on before the call
+    bool fast;       // the call is QM_CapFastMode, else QM_SetTriggerMode
+    int argument;
+    int result;
+    std::vector<uint8_t> commands;
+    uint16_t control;
+    bool triggerFlag;
+    bool fastAfter;
+};
+
+constexpr uint8_t kStop = protocol::kFpgaStreamStop;
+constexpr uint8_t kStart = protocol::kFpgaStreamStart;
+constexpr uint8_t kList = protocol::kFpgaSettings;
+constexpr uint16_t kNormal = CQM120C_FPGA::kControlNormal;
+constexpr uint16_t kTriggered = CQM120C_FPGA::kControlTrigger;
+
+const ControlCase kControlCases[] = {
+    {"sub-type trigger on, idle", 1, false, false, false, 1, 0, {kList}, kTriggered, false, false},
+    {"sub-type trigger on, viewing",
+     1,
+     true,
+     false,
+     false,
+     1,
+     0,
+     {kStop, kList, kStart},
+     kTriggered,
+     false,
+     false},
+    {"sub-type trigger off, viewing",
+     1,
+     true,
+     false,
+     false,
+     0,
+     0,
+     {kStop, kList, kStart},
+     kNormal,
+     false,
+     false},
+    {"sub-type fast on", 2, false, false, true, 1, 0, {kList, kStart}, kTriggered, false, true},
+    {"sub-type fast off", 2, false, true, true, 0, 0, {kStop, kList}, kNormal, false, false},
+    {"sub-type fast while viewing", 1, true, false, true, 1, 10, {}, kNormal, false, false},
+    {"type 16 trigger on, idle", 0, false, false, false, 1, 0, {kList}, kNormal, true, false},
+    {"type 16 fast on", 0, false, false, true, 1, 0, {kList, kStart}, kNormal, true, true},
+};
+
+// The codes of the stream commands and capture-settings blocks from the index on.
+std::vector<uint8_t> ControlCodes(const platform::usb::SimCamera& sim, size_t from)
+{
+    std::vector<uint8_t> codes;
+    const auto log = sim.CommandLog();
+    for (size_t i = from; i < log.size(); ++i) {
+        const uint8_t code = log[i][0];
+        if (code == kStop || code == kStart || code == kList) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+TEST_F(FpgaWideStreamTest, TriggerModeAndFastCaptureSwitchTheSensorControlRegister)
+{
+    for (const ControlCase& c : kControlCases) {
+        SCOPED_TRACE(c.name);
+        OpenModel(0x0100);
+        // No id row names a sub-type of this camera; the variant is set as the factory would.
+        Device().SetVariant(c.variant);
+        if (c.viewing) {
+            ASSERT_EQ(QM_StartView(camera, L"Wide", 0, 0, 0, 640, 480, nullptr, 0), 0);
+            ASSERT_TRUE(NextFrame());
+        }
+        if (c.fastBefore) {
+            ASSERT_EQ(QM_CapFastMode(camera, 1), 0);
+        }
+        ASSERT_EQ(usbsim::StateOf(*sim).registers.at(CQM120C_FPGA::kRegControl),
+                  c.fastBefore ? kTriggered : kNormal);
+        const size_t commands = sim->CommandLog().size();
+        EXPECT_EQ(c.fast ? QM_CapFastMode(camera, c.argument)
+                         : QM_SetTriggerMode(camera, c.argument),
+                  c.result);
+        EXPECT_EQ(ControlCodes(*sim, commands), c.commands);
+        const usbsim::CameraState state = usbsim::StateOf(*sim);
+        EXPECT_EQ(state.registers.at(CQM120C_FPGA::kRegControl), c.control);
+        EXPECT_EQ((state.settings.flags & protocol::FLAG_TRIGGER_MASK) != 0, c.triggerFlag);
+        EXPECT_EQ(Device().IsFastCaptureMode() != 0, c.fastAfter);
+        if (c.fastAfter) {
+            EXPECT_EQ(QM_CapFastMode(camera, 0), 0);
+        }
+        if (c.viewing) {
+            EXPECT_EQ(QM_StopView(camera), 0);
+        }
+        CloseModel();
+    }
 }
 
 } // namespace
