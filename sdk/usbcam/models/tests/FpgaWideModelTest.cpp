@@ -501,6 +501,34 @@ TEST(Fpga120ConversionTest, RawFrameToRgbGivesTheSensorsColoursInEveryFlipMode)
     EXPECT_EQ(device.RawFrameToRgb(kH, kW, 0, 0, nullptr, raw.data()), -1);
 }
 
+// Frames of height 2 and 4, of which the interpolation would leave whole rows unset, take the
+// fast 2x2 path: every pixel but the last of each row, which that path leaves, comes out red.
+TEST(Fpga120ConversionTest, LowFramesAreConvertedWhole)
+{
+    constexpr int kW = 16;
+    for (int height : {2, 4}) {
+        SCOPED_TRACE(height);
+        std::vector<BYTE> raw(size_t{kW} * height, 20);
+        for (int y = 0; y < height; y += 2) {
+            for (int x = 0; x < kW; x += 2) {
+                raw[size_t(y) * kW + x] = 200;
+            }
+        }
+        Wide<CQM120C_FPGA> device;
+        device.m_nColorMode = 0;
+        std::vector<BYTE> rgb(size_t{kW} * height * 3, 0xEE);
+        ASSERT_EQ(device.RawToRgb(kW, height, rgb.data(), raw.data(), 16, 0), kOk);
+        for (size_t pixel = 0; pixel < size_t{kW} * height; ++pixel) {
+            if (pixel % kW == kW - 1) {
+                continue;
+            }
+            const BYTE* bgr = rgb.data() + pixel * 3;
+            ASSERT_GT(bgr[2], bgr[1]) << "pixel " << pixel;
+            ASSERT_GT(bgr[2], bgr[0]) << "pixel " << pixel;
+        }
+    }
+}
+
 // Formats 0, 1 and 5 keep the core's interpolation of flip mode 3 - m but fill nothing it leaves
 // unset: a uniform frame gives its value in every computed row, and the two rows the variant
 // does not reach keep what the buffer held.
