@@ -121,6 +121,115 @@ void EncodeLegacyIndex(DWORD chunkId, uint64_t moviFourccOffset,
     }
 }
 
+uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint64_t GetU64(const uint8_t* p)
+{
+    return uint64_t{GetU32(p)} | uint64_t{GetU32(p + 4)} << 32;
+}
+
+bool DecodeMainHeader(const uint8_t* data, size_t bytes, MainHeader* header)
+{
+    if (bytes < kMainHeaderSize)
+        return false;
+    MainHeader h;
+    h.microSecPerFrame = GetU32(data);
+    h.maxBytesPerSec = GetU32(data + 4);
+    h.flags = GetU32(data + 12);
+    h.totalFrames = GetU32(data + 16);
+    h.streams = GetU32(data + 24);
+    h.suggestedBufferSize = GetU32(data + 28);
+    h.width = GetU32(data + 32);
+    h.height = GetU32(data + 36);
+    *header = h;
+    return true;
+}
+
+bool DecodeStreamHeader(const uint8_t* data, size_t bytes, StreamHeader* header)
+{
+    // Some writers leave out the frame rectangle; the fields before it are needed.
+    if (bytes < kStreamHeaderSize - 8)
+        return false;
+    StreamHeader h;
+    h.type = GetU32(data);
+    h.handler = GetU32(data + 4);
+    h.flags = GetU32(data + 8);
+    h.priority = GetU16(data + 12);
+    h.language = GetU16(data + 14);
+    h.initialFrames = GetU32(data + 16);
+    h.scale = GetU32(data + 20);
+    h.rate = GetU32(data + 24);
+    h.start = GetU32(data + 28);
+    h.length = GetU32(data + 32);
+    h.suggestedBufferSize = GetU32(data + 36);
+    h.quality = GetU32(data + 40);
+    h.sampleSize = GetU32(data + 44);
+    if (bytes >= kStreamHeaderSize) {
+        h.left = static_cast<int16_t>(GetU16(data + 48));
+        h.top = static_cast<int16_t>(GetU16(data + 50));
+        h.right = static_cast<int16_t>(GetU16(data + 52));
+        h.bottom = static_cast<int16_t>(GetU16(data + 54));
+    }
+    *header = h;
+    return true;
+}
+
+bool DecodeIndexHeader(const uint8_t* data, size_t bytes, IndexHeader* header)
+{
+    if (bytes < kIndexHeaderSize)
+        return false;
+    IndexHeader h;
+    h.longsPerEntry = GetU16(data);
+    h.subType = data[2];
+    h.type = data[3];
+    h.entriesInUse = GetU32(data + 4);
+    h.chunkId = GetU32(data + 8);
+    h.baseOffset = GetU64(data + 12);
+    *header = h;
+    return true;
+}
+
+bool DecodeSuperIndexEntry(const uint8_t* data, size_t bytes, size_t i, SuperIndexEntry* entry)
+{
+    if (bytes < kIndexHeaderSize || i >= (bytes - kIndexHeaderSize) / kSuperIndexEntrySize)
+        return false;
+    const uint8_t* p = data + kIndexHeaderSize + i * kSuperIndexEntrySize;
+    *entry = SuperIndexEntry{GetU64(p), GetU32(p + 8), GetU32(p + 12)};
+    return true;
+}
+
+bool DecodeStandardIndexEntry(const uint8_t* data, size_t bytes, uint64_t baseOffset, size_t i,
+                              ChunkRef* chunk)
+{
+    if (bytes < kIndexHeaderSize || i >= (bytes - kIndexHeaderSize) / kStandardIndexEntrySize)
+        return false;
+    const uint8_t* p = data + kIndexHeaderSize + i * kStandardIndexEntrySize;
+    const uint64_t dataOffset = baseOffset + GetU32(p);
+    if (dataOffset < kChunkHeaderSize)
+        return false;
+    const DWORD size = GetU32(p + 4);
+    *chunk = ChunkRef{dataOffset - kChunkHeaderSize, size & ~kStandardIndexDeltaFrame,
+                      (size & kStandardIndexDeltaFrame) == 0};
+    return true;
+}
+
+bool DecodeLegacyIndexEntry(const uint8_t* data, size_t bytes, size_t i, LegacyIndexEntry* entry)
+{
+    if (i >= bytes / kLegacyIndexEntrySize)
+        return false;
+    const uint8_t* p = data + i * kLegacyIndexEntrySize;
+    *entry = LegacyIndexEntry{GetU32(p), GetU32(p + 4), GetU32(p + 8), GetU32(p + 12)};
+    return true;
+}
+
 void EncodeChunkHeader(DWORD id, DWORD size, std::vector<uint8_t>* out)
 {
     PutU32(out, id);

@@ -1,5 +1,7 @@
 // Byte images of the records of an AVI file: the main and stream headers, the legacy index
-// and the extended (OpenDML) indexes. Pure bytes, little-endian; no file access.
+// and the extended (OpenDML) indexes, written by the muxer and read back by the reader. Pure
+// bytes, little-endian; no file access. The decoders take a record's bytes with their length
+// and fail on a short one.
 #pragma once
 
 #include "win32/types.h"
@@ -109,6 +111,39 @@ void EncodeStandardIndex(DWORD chunkId, uint64_t baseOffset, const std::vector<C
 // from the 'movi' fourcc, u32 size.
 void EncodeLegacyIndex(DWORD chunkId, uint64_t moviFourccOffset,
                        const std::vector<ChunkRef>& chunks, std::vector<uint8_t>* out);
+
+// Decoders of the same records. Each returns false, leaving its output as it was, when fewer
+// bytes than the record needs are given.
+uint16_t GetU16(const uint8_t* p);
+uint32_t GetU32(const uint8_t* p);
+uint64_t GetU64(const uint8_t* p);
+bool DecodeMainHeader(const uint8_t* data, size_t bytes, MainHeader* header);
+bool DecodeStreamHeader(const uint8_t* data, size_t bytes, StreamHeader* header);
+
+// The fixed part of an 'indx' or 'ix##' record (the 24 bytes before its entries).
+struct IndexHeader {
+    WORD longsPerEntry = 0;
+    BYTE subType = 0;
+    BYTE type = 0;
+    DWORD entriesInUse = 0;
+    DWORD chunkId = 0;
+    uint64_t baseOffset = 0; // standard indexes only
+};
+bool DecodeIndexHeader(const uint8_t* data, size_t bytes, IndexHeader* header);
+// Entry i of a super index whose data (header included) is given.
+bool DecodeSuperIndexEntry(const uint8_t* data, size_t bytes, size_t i, SuperIndexEntry* entry);
+// Entry i of a standard index: offset is that of the chunk's header (base + offset - 8).
+bool DecodeStandardIndexEntry(const uint8_t* data, size_t bytes, uint64_t baseOffset, size_t i,
+                              ChunkRef* chunk);
+// One 'idx1' entry: its chunk id and the offset as stored (from the 'movi' fourcc in files
+// that follow the format, from the start of the file in some others).
+struct LegacyIndexEntry {
+    DWORD chunkId = 0;
+    DWORD flags = 0;
+    DWORD offset = 0;
+    DWORD size = 0;
+};
+bool DecodeLegacyIndexEntry(const uint8_t* data, size_t bytes, size_t i, LegacyIndexEntry* entry);
 
 // Appends a chunk or list header.
 void EncodeChunkHeader(DWORD id, DWORD size, std::vector<uint8_t>* out);
