@@ -406,6 +406,9 @@ protected:
     // 40000: the image fusion dialog, modal and without parent; nothing while live video runs
     // or a movie records.
     afx_msg void OnImageFusion();
+    // 40006: the movie player on the video and picture folders; nothing while live video runs
+    // or a movie records.
+    afx_msg void OnAviPlayer();
     // 37016 to 37034: the counting commands on the current canvas (LumivueViewCounting.cpp).
     afx_msg void OnCountCommand(UINT nID);
     // What the picture-range rules read of the view now.

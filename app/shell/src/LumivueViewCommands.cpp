@@ -6,9 +6,11 @@
 #include "CCameraDevice.h"
 #include "CImageFusionDlg.h"
 #include "CMainFrame.h"
+#include "LumivueApp.h"
 #include "StitchDialog.h"
 #include "ViewCommandState.h"
 #include "ViewDialogs.h"
+#include "reelkit/Reelkit.h"
 
 #include "canvas/COverlayCanvas.h"
 #include "cximage/CxImage.h"
@@ -238,7 +240,7 @@ void CLumivueView::OnCounterSettings()
 
 void CLumivueView::OnImageStitching()
 {
-    if (m_pCamera && (m_pCamera->IsPreviewing() || m_pCamera->IsRecording()))
+    if (IsCameraActive())
         return;
     stitchdialog::RunImageStitching();
 }
@@ -249,6 +251,16 @@ void CLumivueView::OnImageFusion()
         return;
     CImageFusionDlg dlg;
     dlg.DoModal();
+}
+
+void CLumivueView::OnAviPlayer()
+{
+    if (IsCameraActive())
+        return;
+    const CString strVideoFolder = theApp.GetVideoFolder();
+    const CString strPictureFolder = theApp.GetPictureFolder();
+    AVIPLAYER_InitializePlayer(m_hWnd, strVideoFolder, strPictureFolder);
+    AVIPLAYER_Play();
 }
 
 // The scale-bar tool is armed only after the dialog ends with OK; the previous tool is

@@ -64,8 +64,8 @@ platform::user::DialogTemplate PlayerTemplate()
         {kStepBackButton, L"<"}, {kStepButton, L">"},       {kCaptureButton, L"&Capture"}};
     short x = 134;
     for (const auto& [id, text] : buttons) {
-        t.items.push_back(Item(L"BUTTON", id, text, BS_PUSHBUTTON | WS_TABSTOP, x, 229, 40, 14));
-        x = static_cast<short>(x + 44);
+        t.items.push_back(Item(L"BUTTON", id, text, BS_PUSHBUTTON | WS_TABSTOP, x, 229, 36, 14));
+        x = static_cast<short>(x + 40);
     }
     t.items.push_back(Item(L"STATIC", kPositionText, L"", SS_LEFT, x, 232, 413 - x, 10));
     return t;
