@@ -37,8 +37,7 @@ struct JpegJob {
     size_t bytes = 0;
     int width = 0;
     int height = 0;
-    uint8_t* out = nullptr;
-    size_t stride = 0;
+    AviPicture* out = nullptr;
 };
 
 bool HeaderFits(const jpeg_decompress_struct& cinfo, const JpegJob& job)
@@ -65,6 +64,10 @@ bool DecodeJpeg(const JpegJob* job)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    // The picture is allocated only once the image's size is known to be the movie's.
+    ShapePicture(job->width, job->height, job->out);
+    uint8_t* const bits = job->out->bgr.data();
+    const size_t stride = job->out->stride;
     InstallMissingHuffmanTables(&cinfo);
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
@@ -73,7 +76,7 @@ bool DecodeJpeg(const JpegJob* job)
         const JDIMENSION first = cinfo.output_scanline;
         const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = job->out + (first + i) * job->stride;
+            rows[i] = bits + (first + i) * stride;
         jpeg_read_scanlines(&cinfo, rows, count);
     }
     // What follows the last row (markers, padding) is not read.
@@ -129,14 +132,12 @@ bool DecodeDibFrame(const uint8_t* data, size_t bytes, const DibFrameFormat& for
 
 bool DecodeMjpegFrame(const uint8_t* data, size_t bytes, int width, int height, AviPicture* out)
 {
-    ShapePicture(width, height, out);
     JpegJob job;
     job.data = data;
     job.bytes = bytes;
     job.width = width;
     job.height = height;
-    job.out = out->bgr.data();
-    job.stride = out->stride;
+    job.out = out;
     return DecodeJpeg(&job);
 }
 

@@ -40,7 +40,7 @@ public:
 private:
     bool Read(uint64_t offset, size_t bytes, std::vector<uint8_t>* out)
     {
-        if (bytes > kMaxRecordBytes)
+        if (bytes > kMaxRecordBytes || offset > m_source.Size() || bytes > m_source.Size() - offset)
             return false;
         out->resize(bytes);
         return m_source.ReadAt(offset, bytes, out->data());
