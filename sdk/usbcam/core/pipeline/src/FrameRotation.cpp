@@ -22,6 +22,19 @@ void TurnClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
     }
 }
 
+// The base form of flip mode 4: scratch (h wide, w high) column i (1..h-1), row j takes raw row
+// h-i, column j, so raw row 0 drops out; column 0 holds raw row h-1 until the mirror fill
+// replaces it with column 2 (a frame lower than 3 keeps it).
+void TurnClockwiseShifted(const BYTE* raw, int w, int h, BYTE* scratch)
+{
+    for (int i = 0; i < h; ++i) {
+        const BYTE* source = raw + static_cast<ptrdiff_t>(i == 0 ? h - 1 : h - i) * w;
+        for (int j = 0; j < w; ++j) {
+            scratch[static_cast<ptrdiff_t>(j) * h + i] = source[j];
+        }
+    }
+}
+
 // scratch becomes raw turned counter-clockwise: row w-1-j, column i takes raw row i, column j.
 void TurnCounterClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
 {
@@ -47,7 +60,9 @@ bool RotateRawFrame(RotationForm form, int flipMode, int& width, int& height, BY
         return false;
     }
     const bool clockwise = (flipMode == 4) == (form == RotationForm::Base);
-    if (clockwise) {
+    if (form == RotationForm::Base && flipMode == 4) {
+        TurnClockwiseShifted(raw, width, height, scratch);
+    } else if (clockwise) {
         TurnClockwise(raw, width, height, scratch);
     } else {
         TurnCounterClockwise(raw, width, height, scratch);

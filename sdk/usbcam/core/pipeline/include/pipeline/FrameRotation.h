@@ -2,12 +2,14 @@
 // turns the picture clockwise, flip mode 5 counter-clockwise, and the frame's width and height
 // swap. Two forms refill a different edge line afterwards (the line a turn built from the
 // frame's edge, which the interpolation cannot use):
-// - Base: the turn goes through the scratch buffer and back; mode 4 then refills the left column
-//   and mode 5 the bottom row by mirroring (MirrorFillLeft / MirrorFillBottom with count 1).
+// - Base: the turn goes through the scratch buffer and back. Mode 4 builds columns 1..h-1 of the
+//   turned frame from raw rows h-1..1 (raw row 0 drops out, the picture sits one column further
+//   right than an exact turn) and then refills the left column from column 2; mode 5 is an exact
+//   turn whose bottom row is refilled from row w-3 (MirrorFillLeft / MirrorFillBottom, count 1).
 // - Fpga: the scratch buffer takes the opposite turn and is copied back in reverse byte order (a
 //   further half turn); the bottom row is then refilled by mirroring (count 1).
-// Both turn every sample of the frame; only the refilled line differs from an exact turn. A
-// turned frame narrower or lower than 3 keeps its edge line.
+// Apart from the base form of mode 4, a turn keeps every sample; only the refilled line differs
+// from an exact turn. A turned frame narrower or lower than 3 keeps its edge line.
 #pragma once
 
 #include "win32/types.h"
