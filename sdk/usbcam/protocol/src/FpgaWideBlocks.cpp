@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kMarkFlag = 1;
 constexpr size_t kCounterOffset = 2;
 constexpr size_t kByteCounterOffset = 3;
+constexpr size_t kTimingDelay = 1;
+constexpr size_t kTimingDebounce = 5;
+constexpr size_t kTimingExposure = 9;
 
 } // namespace
 
@@ -65,6 +68,26 @@ std::optional<FpgaFirmwareChunk> DecodeFpgaFirmwareChunk(FpgaFirmwareCounter cou
     }
     std::copy(block.begin() + FPGA_FIRMWARE_DATA_OFFSET, block.end(), chunk.data.begin());
     return chunk;
+}
+
+Block EncodeFpgaTriggerTiming(const FpgaTriggerTiming& timing)
+{
+    Block block{};
+    block[0] = kFpgaTriggerDelay;
+    PutU32(block.data(), kTimingDelay, timing.delay);
+    PutU32(block.data(), kTimingDebounce, timing.debounce);
+    PutU32(block.data(), kTimingExposure, timing.exposure);
+    return block;
+}
+
+std::optional<FpgaTriggerTiming> DecodeFpgaTriggerTiming(std::span<const uint8_t> block)
+{
+    if (block.size() != BLOCK_SIZE || block[0] != kFpgaTriggerDelay) {
+        return std::nullopt;
+    }
+    return FpgaTriggerTiming{GetU32(block.data(), kTimingDelay),
+                             GetU32(block.data(), kTimingDebounce),
+                             GetU32(block.data(), kTimingExposure)};
 }
 
 } // namespace pixlynx::protocol

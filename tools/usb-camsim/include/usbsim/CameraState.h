@@ -45,6 +45,12 @@ struct CameraState {
     // Triggers: received while triggered and streaming, and not yet used by a frame.
     uint64_t triggersReceived = 0;
     uint32_t triggersPending = 0;
+    // The last trigger timing of the F-series cameras (command 11): delay and debounce in camera
+    // clocks, the exposure in 1/48 microseconds, and how many timing blocks came.
+    uint32_t triggerDelayClocks = 0;
+    uint32_t debounceClocks = 0;
+    uint32_t triggerExposure = 0;
+    uint32_t triggerTimings = 0;
     // Blocks a family took for itself (its own commands), in order.
     std::vector<protocol::Block> familyBlocks;
     // Blocks the camera did not take: malformed or inconsistent, or of a kind it does not know.

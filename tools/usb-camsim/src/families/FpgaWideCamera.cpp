@@ -1,8 +1,10 @@
 // The simulated FPGA cameras with 16-bit sensor registers: the FPGA core camera's commands, with
 // the capture-settings block carrying the wide register list (protocol/FpgaWideBlocks.h) and the
 // firmware loader of the camera's kind. The window offsets, double window, exposure, line and
-// frame length and gains of the sensor follow the 16-bit registers; the frames go out in the
-// sensor's order (R G / G B, top row first).
+// frame length and gains of the sensor follow the 16-bit registers, and the F-series trigger
+// timing (command 11) is kept. The frames go out top row first in the sensor's Bayer phase: the
+// FPGA family's (G R / B G) for the F-series 1400 and 1000 cameras, blue first (B G / G R) for the
+// second 1400 camera, R G / G B for the others.
 #include "ModelFamilies.h"
 
 #include "usbsim/FirmwareLoader.h"
@@ -34,6 +36,19 @@ constexpr double kFullScaleMicroseconds = 2500.0;
 // The sensor origins of the camera sub-types: 0 and the others.
 constexpr uint32_t kColumnBase[2] = {0, 3};
 constexpr uint32_t kRowBase[2] = {2, 6};
+
+BayerPhase PhaseOf(int deviceType)
+{
+    switch (deviceType) {
+    case protocol::kTypeF1400CF:
+    case protocol::kTypeF1000CF:
+        return BayerPhase::Grbg;
+    case protocol::kTypeF1400CFII:
+        return BayerPhase::Bggr;
+    default:
+        return BayerPhase::Rggb;
+    }
+}
 
 // The cameras whose loader numbers its chunks with a 16-bit word (the USB3 bridge); the others
 // number them with one byte.
@@ -67,6 +82,7 @@ public:
         traits.lineOverhead = 0; // the line length register holds the whole line
         traits.startClocks = 0;
         traits.pixelClockMHz = {kPixelClockMHz, kPixelClockMHz, kPixelClockMHz};
+        traits.phase = PhaseOf(identity.deviceType);
         traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
     }
@@ -124,8 +140,8 @@ private:
         return found == state.registers.end() ? fallback : found->second;
     }
 
-    // The blocks the wide cameras read otherwise than the core: the wide list and the loader's
-    // packets. False for every other block.
+    // The blocks the wide cameras read otherwise than the core: the wide list, the trigger
+    // timing and the loader's packets. False for every other block.
     bool TakeWide(CameraState& state, std::span<const uint8_t> data) const
     {
         if (data[0] == protocol::kFpgaSettings) {
@@ -134,6 +150,13 @@ private:
             } else {
                 ++state.refusedBlocks;
             }
+            return true;
+        }
+        if (auto timing = protocol::DecodeFpgaTriggerTiming(data)) {
+            state.triggerDelayClocks = timing->delay;
+            state.debounceClocks = timing->debounce;
+            state.triggerExposure = timing->exposure;
+            ++state.triggerTimings;
             return true;
         }
         return TakeFpgaFirmwarePacket(state, data, m_counter);

@@ -10,6 +10,9 @@
 //   chunk   0: 0xC2  1: 0  4-63: the chunk's 60 bytes in the loader's group order
 //           byte counter: 2: 0xC2, 3: the chunk number (1 to 255)
 //           word counter: 2-3: u16 chunk number (1 to 65535)
+//
+// Trigger timing of the F-series cameras (command 11, 64 bytes): 1-4 u32 trigger delay, 5-8 u32
+// debounce time, both in camera clocks, 9-12 u32 exposure time in 1/48 microseconds, 13-63: 0.
 #pragma once
 
 #include "protocol/BlockCodec.h"
@@ -51,5 +54,15 @@ std::optional<bool> DecodeFpgaFirmwareMark(std::span<const uint8_t> block);
 // The chunk of a chunk packet of the counter's form; none for any other block.
 std::optional<FpgaFirmwareChunk> DecodeFpgaFirmwareChunk(FpgaFirmwareCounter counter,
                                                          std::span<const uint8_t> block);
+
+struct FpgaTriggerTiming {
+    uint32_t delay = 0;
+    uint32_t debounce = 0;
+    uint32_t exposure = 0;
+};
+
+Block EncodeFpgaTriggerTiming(const FpgaTriggerTiming& timing);
+// The timing of a command-11 block; none for a block of another size or code.
+std::optional<FpgaTriggerTiming> DecodeFpgaTriggerTiming(std::span<const uint8_t> block);
 
 } // namespace pixlynx::protocol
