@@ -399,6 +399,11 @@ int CQM120C_FPGA::UpdateDeviceProgram()
     if (m_nVariant == 0) {
         return CBaseDevice::UpdateDeviceProgram();
     }
+    return DownloadFirmware(ByteCounterFirmware());
+}
+
+CBaseDevice::FirmwareForm CQM120C_FPGA::ByteCounterFirmware()
+{
     FirmwareForm form;
     form.start = protocol::EncodeFpgaFirmwareMark(true);
     form.end = protocol::EncodeFpgaFirmwareMark(false);
@@ -406,7 +411,7 @@ int CQM120C_FPGA::UpdateDeviceProgram()
         return protocol::EncodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Byte, number, data);
     };
     form.maxChunks = protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
-    return DownloadFirmware(form);
+    return form;
 }
 
 // ---- Conversion ------------------------------------------------------------------------------

@@ -56,14 +56,6 @@ bool CQMF1400CF::SplitsGainByte() const
            type == protocol::kTypeF1400CFII || type == protocol::kTypeU31400C;
 }
 
-void CQMF1400CF::AdjustRequest(CapInfo* record, CapInfo* taken)
-{
-    CQM120C_FPGA::AdjustRequest(record, taken);
-    if (SplitsGainByte()) {
-        taken->Gain[0] = static_cast<BYTE>((taken->Gain[0] & 0x7F) | (taken->Gain[1] & 1) << 7);
-    }
-}
-
 // ---- CQMU31400CII ----------------------------------------------------------------------------
 
 CQMU31400CII::CQMU31400CII()

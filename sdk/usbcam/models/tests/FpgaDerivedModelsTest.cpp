@@ -242,7 +242,7 @@ TEST(DerivedModelsDefaultsTest, SecondUsb3CameraBalancesFromSixteen)
     Derived<CQMU31400CII> device;
     EXPECT_EQ(device.m_nGainR, 16);
     EXPECT_EQ(device.GetMinGain(), 16);
-    EXPECT_EQ(device.GetMaxGain(), 70);
+    EXPECT_EQ(device.GetMaxGain(), 32) << "the F-series 1400 camera's";
 }
 
 } // namespace

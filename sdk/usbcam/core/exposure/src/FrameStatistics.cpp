@@ -20,8 +20,13 @@ Window WholeFrame(int width, int height)
 
 Window CentreWindow(int width, int height)
 {
-    Window centre{width / 2 - kCentreWidth / 2, height / 2 - kCentreHeight / 2,
-                  width / 2 + kCentreWidth / 2, height / 2 + kCentreHeight / 2};
+    return CentreWindow(width, height, kCentreWidth, kCentreHeight);
+}
+
+Window CentreWindow(int width, int height, int centreWidth, int centreHeight)
+{
+    Window centre{width / 2 - centreWidth / 2, height / 2 - centreHeight / 2,
+                  width / 2 + centreWidth / 2, height / 2 + centreHeight / 2};
     return ClipToFrame(centre, width, height);
 }
 

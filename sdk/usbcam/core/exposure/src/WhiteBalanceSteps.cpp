@@ -21,14 +21,14 @@ Window BgrWindow(int width, int height)
 }
 
 // The gain change that moves a mean from m0 to the target t0, from one measurement before and
-// one after a gain step of 1 (m0 -> m); 0 when the step changed nothing.
-double SecantStep(int m0, int m, int t0)
+// one after a gain step of step (m0 -> m); 0 when the step changed nothing.
+double SecantStep(int m0, int m, int t0, int step)
 {
     if (m == m0) {
         return 0.0;
     }
     const double sign = t0 - m0 > 0 ? 1.0 : t0 - m0 < 0 ? -1.0 : 0.0;
-    return sign * 0.5 + static_cast<double>(t0 - m0) / (m - m0);
+    return sign * 0.5 + static_cast<double>(step) * (t0 - m0) / (m - m0);
 }
 
 } // namespace
@@ -174,7 +174,8 @@ void CExposureControl::ComputeAWBStatistics(BYTE* rgb, int width, int height, bo
 }
 
 // Start (gains 8), a first measurement with red and blue one step up, then a secant step to
-// green and done: four runs, five frames apart. Each run ends with a re-send of the settings.
+// green and done: four runs, five frames apart (the rules may change the numbers). Each run ends
+// with a re-send of the settings.
 bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit)
 {
     return DoHardwareWhiteBalance(rgb, width, height, gainLimit, HardwareWbRules{});
@@ -203,7 +204,11 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
             m_Camera.SetGainByte(channel, value);
         }
     };
-    const ChannelMeans means = MeansOfBgr(rgb, width, height, BgrWindow(width, height));
+    const bool centre = width > rules.centreWidth && height > rules.centreHeight;
+    const Window window = centre
+                              ? CentreWindow(width, height, rules.centreWidth, rules.centreHeight)
+                              : WholeFrame(width, height);
+    const ChannelMeans means = MeansOfBgr(rgb, width, height, window);
     if (m_bHardwareStart) {
         for (int channel = 0; channel < 3; ++channel) {
             setGain(channel, rules.startGain);
@@ -221,8 +226,11 @@ bool CExposureControl::DoHardwareWhiteBalance(BYTE* rgb, int width, int height, 
     } else {
         const int minimum = m_Camera.MinGain();
         auto next = [&](int value, int m0, int m, int probe) {
-            const int steps = static_cast<int>(SecantStep(m0, m, m_FirstMeans.green));
-            return std::clamp(value + probe * steps - probe, minimum, std::max(gainLimit, minimum));
+            const int t0 = m_FirstMeans.green;
+            const int change = rules.scaledSlope
+                                   ? static_cast<int>(SecantStep(m0, m, t0, probe))
+                                   : probe * static_cast<int>(SecantStep(m0, m, t0, 1));
+            return std::clamp(value + change - probe, minimum, std::max(gainLimit, minimum));
         };
         const int red = next(gain(0), m_FirstMeans.red, means.red, rules.redProbe);
         const int blue = next(gain(2), m_FirstMeans.blue, means.blue, rules.blueProbe);
@@ -263,11 +271,16 @@ void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int h
     }
     const SiteMeans means =
         MeansOfBayerSites(raw, width, height, window, rules.columnShift, rules.rowShift);
-    double target = std::max({means.red, means.green, means.blue});
+    double channelMeans[3] = {means.red, means.green, means.blue};
+    if (rules.integerMeans) {
+        for (double& mean : channelMeans) {
+            mean = std::trunc(mean);
+        }
+    }
+    double target = std::max({channelMeans[0], channelMeans[1], channelMeans[2]});
     if (rules.userBandTarget && m_nBandUpper > 0) {
         target = (m_nBandUpper + m_nBandLower) / 2;
     }
-    const double channelMeans[3] = {means.red, means.green, means.blue};
     const long long counts[3] = {means.redCount, means.greenCount, means.blueCount};
     for (int channel = 0; channel < 3; ++channel) {
         const bool empty = counts[channel] == 0 || channelMeans[channel] <= 0.0;

@@ -97,7 +97,10 @@ protected:
     // The rows of the stored time to 0x3012 (unit mode 1 only).
     void RewriteTimedExposure();
     // The Bayer steps of the device type's conversion.
-    void ChooseBayerSteps();
+    virtual void ChooseBayerSteps();
+    // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
+    // most 255 of them.
+    static FirmwareForm ByteCounterFirmware();
 
     int m_nSensorOption = 0;
 };

@@ -79,11 +79,17 @@ struct HardwareWbRules {
     // Ends each measuring pass in place of the settings re-send.
     std::function<void()> endPass;
     // Every period-th call measures; a run starts with all gains at startGain; the probe pass
-    // raises red and blue by their probes, and the secant steps count in probes.
+    // raises red and blue by their probes, and the secant steps count in probes (scaledSlope:
+    // the probe scales the slope before the step is truncated, so the step need not be a whole
+    // number of probes).
     int period = 5;
     int startGain = 8;
     int redProbe = 1;
     int blueProbe = 1;
+    bool scaledSlope = false;
+    // Frames larger than this in both directions are measured over their centre of this size.
+    int centreWidth = kCentreWidth;
+    int centreHeight = kCentreHeight;
 };
 
 // The rules of the software white balance (ComputeRegionStatistics) that a model changes.
@@ -95,6 +101,7 @@ struct RegionStatisticsRules {
     bool mirrored = false;
     bool userBandTarget = true;     // a user band's middle replaces the largest mean as the target
     bool identityWhenEmpty = false; // a site without samples or with mean 0 gets i -> i
+    bool integerMeans = false;      // each site's mean is its sum divided by its count, truncated
 };
 
 class CExposureControl {

@@ -25,8 +25,9 @@ inline constexpr int kCentreWidth = 640;
 inline constexpr int kCentreHeight = 480;
 
 Window WholeFrame(int width, int height);
-// The centre 640 x 480 of the frame, clipped to it.
+// The centre 640 x 480 (or centreWidth x centreHeight) of the frame, clipped to it.
 Window CentreWindow(int width, int height);
+Window CentreWindow(int width, int height, int centreWidth, int centreHeight);
 // The part of window inside a width x height frame (empty when none is).
 Window ClipToFrame(const Window& window, int width, int height);
 

@@ -39,20 +39,20 @@ struct WideCase {
     uint16_t productId;
     std::type_index model;
     // The window the camera reads for a 640 x 480 request: type 41 of variant 2 reads its
-    // whole sensor.
+    // whole sensor, types 34 and 35 at least 912 columns.
     uint32_t width = 640;
     uint32_t height = 480;
 };
 
 const WideCase kCases[] = {
-    {0x0100, typeid(CQM120C_FPGA)},  {0x00C0, typeid(CQM130C_FPGA)},
-    {0x00D0, typeid(CQM130M_FPGA)},  {0x0120, typeid(CQMTEST)},
-    {0x0130, typeid(CQMF1400CF)},    {0x0140, typeid(CQMF1000CF)},
-    {0x01B0, typeid(CSuperVX500)},   {0x01D0, typeid(CSuperVX130)},
-    {0x0210, typeid(CQMF120CF_NEW)}, {0x0220, typeid(CQMU31400CII)},
-    {0x0230, typeid(CQMF1400CFII)},  {0x0240, typeid(CQMU3120C)},
-    {0x0260, typeid(CQMU31000C)},    {0x0270, typeid(CQMU31400C)},
-    {0x0290, typeid(CQMF130MF_New)}, {0x0292, typeid(CQMF130MF_New), 1280, 1024},
+    {0x0100, typeid(CQM120C_FPGA)},      {0x00C0, typeid(CQM130C_FPGA)},
+    {0x00D0, typeid(CQM130M_FPGA)},      {0x0120, typeid(CQMTEST)},
+    {0x0130, typeid(CQMF1400CF)},        {0x0140, typeid(CQMF1000CF)},
+    {0x01B0, typeid(CSuperVX500)},       {0x01D0, typeid(CSuperVX130)},
+    {0x0210, typeid(CQMF120CF_NEW)},     {0x0220, typeid(CQMU31400CII), 912},
+    {0x0230, typeid(CQMF1400CFII), 912}, {0x0240, typeid(CQMU3120C)},
+    {0x0260, typeid(CQMU31000C)},        {0x0270, typeid(CQMU31400C)},
+    {0x0290, typeid(CQMF130MF_New)},     {0x0292, typeid(CQMF130MF_New), 1280, 1024},
 };
 
 using FpgaWideStreamTest = FpgaStreamFixture;
