@@ -355,9 +355,11 @@ void CQM120C_FPGA::ReopenSequence()
 
 int CQM120C_FPGA::SetTriggerMode(int flag)
 {
-    if (m_nVariant == 0) {
-        return CBaseDevice::SetTriggerMode(flag);
-    }
+    return m_nVariant == 0 ? CBaseDevice::SetTriggerMode(flag) : ControlTriggerMode(flag);
+}
+
+int CQM120C_FPGA::ControlTriggerMode(int flag)
+{
     const bool viewing = m_bViewing != 0;
     if (viewing) {
         SendCommand(kSendOnly, protocol::kFpgaStreamStop, kKeepTemplate, nullptr, 0);
@@ -372,9 +374,11 @@ int CQM120C_FPGA::SetTriggerMode(int flag)
 
 int CQM120C_FPGA::CapFastMode(int flag)
 {
-    if (m_nVariant == 0) {
-        return CBaseDevice::CapFastMode(flag);
-    }
+    return m_nVariant == 0 ? CBaseDevice::CapFastMode(flag) : ControlFastMode(flag);
+}
+
+int CQM120C_FPGA::ControlFastMode(int flag)
+{
     if (m_bViewing) {
         return kNotSupported;
     }

@@ -7,6 +7,7 @@
 #include "device/DeviceInterfaces.h"
 #include "models/BggrBayer.h"
 #include "models/CQMF1000CF.h"
+#include "models/CQMF120CF_NEW.h"
 #include "models/CQMF1400CF.h"
 #include "models/CQMF1400CFII.h"
 #include "protocol/CameraTypes.h"
@@ -455,6 +456,52 @@ TEST_F(FSeriesModelTest, HardwareWhiteBalanceStepsAndWritesTheGains)
     }
     std::vector<BYTE> rgb = passes[2].rgb;
     EXPECT_TRUE(one->DoHardwareWhiteBalance(rgb.data(), kW, kH, 32));
+}
+
+// The new 120 camera opens with its own set-up (no sensor option), frame length height + 30,
+// keeps a vertical blanking of 37 afterwards, converts at 48 MHz and triggers through 0x301A
+// whatever its sub-type.
+TEST_F(FSeriesModelTest, New120CameraOpensTriggersAndTimesItsExposure)
+{
+    camera = Plug(FSeriesConfig(protocol::kTypeF120CFNew));
+    int result = -100;
+    auto device =
+        Open<FSeries<CQMF120CF_NEW>>(protocol::kTypeF120CFNew, 1, Record(1280, 960), &result);
+    ASSERT_EQ(result, kOk);
+    auto lists = Lists();
+    ASSERT_GE(lists.size(), 3u);
+    for (const auto& list : lists) {
+        for (const auto& entry : Counted(list)) {
+            EXPECT_NE(entry.reg, 0x3082) << "no sensor option";
+            EXPECT_NE(entry.reg, 0x306E);
+        }
+    }
+    EXPECT_EQ(Counted(lists[0]), (Entries{{0x0100, 0x3046}}));
+    EXPECT_EQ(Counted(lists[1]), (Entries{{0x10DC, 0x301A}}));
+    EXPECT_EQ(Counted(lists.back()), (Entries{{1280 + 370, 0x300C}, {960 + 30, 0x300A}}));
+
+    ASSERT_EQ(device->SetVBlank(0), kOk);
+    EXPECT_EQ(device->m_nVBlank, 37);
+    lists = Lists();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(Counted(lists[0]), (Entries{{960 + 37, 0x300A}}));
+
+    EXPECT_EQ(device->ExposureFromTime(10), 1);
+    EXPECT_EQ(device->ExposureFromTime(1000), 29);
+    EXPECT_EQ(device->ExposureToTime(29), (29 * 1650 + 896 + 24) / 48);
+    EXPECT_EQ(device->SetSensorOption(1, 0), kNotSupported);
+
+    ASSERT_EQ(device->SetTriggerMode(1), kOk);
+    lists = Lists();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(Counted(lists[0]), (Entries{{0x19D8, 0x301A}}));
+    ASSERT_EQ(device->CapFastMode(1), kOk);
+    ASSERT_EQ(device->CapFastMode(0), kOk);
+    lists = Lists();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(Counted(lists[0]), (Entries{{0x19D8, 0x301A}}));
+    EXPECT_EQ(Counted(lists[1]), (Entries{{0x10DC, 0x301A}}));
+    device.reset();
 }
 
 } // namespace

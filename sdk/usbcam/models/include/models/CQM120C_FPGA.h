@@ -98,6 +98,11 @@ protected:
     void RewriteTimedExposure();
     // The Bayer steps of the device type's conversion.
     virtual void ChooseBayerSteps();
+    // The sub-types' trigger mode and fast capture: 0x301A = 0x19D8 (trigger read-out) or
+    // 0x10DC, the stream stopped around the trigger switch while viewing; fast capture refused
+    // with 10 while viewing.
+    int ControlTriggerMode(int flag);
+    int ControlFastMode(int flag);
     // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
     // most 255 of them.
     static FirmwareForm ByteCounterFirmware();
