@@ -558,5 +558,16 @@ TEST_F(LumivueFpga120C, ShowsTheLivePictureOfTheCamera)
     ExpectLivePicture(L"Resolution: 1280*960");
 }
 
+// The new F-series 120 camera (type 33): its own opening and register timing on the 120C's map.
+class LumivueF120New : public LumivueFpgaRoot {
+protected:
+    LumivueF120New() : LumivueFpgaRoot(0x0210) {}
+};
+
+TEST_F(LumivueF120New, ShowsTheLivePictureOfTheCamera)
+{
+    ExpectLivePicture(L"Resolution: 1280*960");
+}
+
 } // namespace
 } // namespace e2etest

@@ -50,6 +50,33 @@ BayerPhase PhaseOf(int deviceType)
     }
 }
 
+// The F-series 1400 sensor's register map (types 19, 20, 34 and 35): output size, window start,
+// read mode, coarse exposure, line and frame length and the four gains (unity 16), at 96 MHz.
+bool F1400Map(int deviceType)
+{
+    switch (deviceType) {
+    case protocol::kTypeF1400CF:
+    case protocol::kTypeF1000CF:
+    case protocol::kTypeU31400CII:
+    case protocol::kTypeF1400CFII:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr uint16_t kRegF14Exposure = 0x0202;
+constexpr uint16_t kRegF14Green = 0x0206;
+constexpr uint16_t kRegF14Red = 0x0208;
+constexpr uint16_t kRegF14Blue = 0x020A;
+constexpr uint16_t kRegF14FrameLength = 0x0340;
+constexpr uint16_t kRegF14LineLength = 0x0342;
+constexpr uint16_t kRegF14ReadMode = 0x3040;
+constexpr uint16_t kF14ReadModeSkip = 0xC3;
+constexpr double kF14UnityGain = 16.0;
+constexpr double kF14PixelClockMHz = 96.0;
+constexpr uint32_t kF14ColumnBase = 32;
+
 // The cameras whose loader numbers its chunks with a 16-bit word (the USB3 bridge); the others
 // number them with one byte.
 bool WordCounter(int deviceType)
@@ -73,7 +100,8 @@ public:
         : m_core(MakeFpgaCoreCamera(identity)),
           m_counter(WordCounter(identity.deviceType) ? protocol::FpgaFirmwareCounter::Word
                                                      : protocol::FpgaFirmwareCounter::Byte),
-          m_subType(identity.variant != 0 ? 1 : 0)
+          m_subType(identity.variant != 0 ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
+          m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32)
     {}
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
@@ -81,7 +109,8 @@ public:
         SensorTraits traits = CameraBehaviour::Sensor(identity);
         traits.lineOverhead = 0; // the line length register holds the whole line
         traits.startClocks = 0;
-        traits.pixelClockMHz = {kPixelClockMHz, kPixelClockMHz, kPixelClockMHz};
+        const double clock = m_f1400 ? kF14PixelClockMHz : kPixelClockMHz;
+        traits.pixelClockMHz = {clock, clock, clock};
         traits.phase = PhaseOf(identity.deviceType);
         traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
@@ -110,6 +139,9 @@ public:
 
     SensorSettings SensorSettingsOf(const CameraState& state) const override
     {
+        if (m_f1400) {
+            return F1400SettingsOf(state);
+        }
         SensorSettings settings;
         settings.width = state.settings.width;
         settings.height = state.settings.height;
@@ -134,6 +166,31 @@ public:
     }
 
 private:
+    SensorSettings F1400SettingsOf(const CameraState& state) const
+    {
+        SensorSettings settings;
+        settings.width = state.settings.width;
+        settings.height = state.settings.height;
+        const auto offset = [&](uint16_t reg, uint32_t base) {
+            const uint32_t value = Register(state, reg, base);
+            return value > base ? value - base : 0;
+        };
+        settings.xOffset = offset(kRegFirstColumn, kF14ColumnBase);
+        settings.yOffset = offset(kRegFirstRow, m_f14RowBase);
+        settings.doubleWindow = Register(state, kRegF14ReadMode, 0) == kF14ReadModeSkip;
+        settings.exposureLines = Register(state, kRegF14Exposure, 0);
+        const uint32_t line = Register(state, kRegF14LineLength, 0);
+        const uint32_t frame = Register(state, kRegF14FrameLength, 0);
+        settings.hBlank = line > settings.width ? line - settings.width : 0;
+        settings.vBlank = frame > settings.height ? frame - settings.height : 0;
+        settings.speedMode = 0;
+        const auto gain = [&](uint16_t reg) {
+            return std::max(1.0, Register(state, reg, 16) / kF14UnityGain);
+        };
+        settings.gain = {gain(kRegF14Red), gain(kRegF14Green), gain(kRegF14Blue)};
+        return settings;
+    }
+
     static uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
     {
         auto found = state.registers.find(reg);
@@ -165,6 +222,8 @@ private:
     std::unique_ptr<CameraBehaviour> m_core;
     protocol::FpgaFirmwareCounter m_counter;
     int m_subType;
+    bool m_f1400;
+    uint32_t m_f14RowBase;
 };
 
 } // namespace
