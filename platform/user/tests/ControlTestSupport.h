@@ -226,6 +226,22 @@ inline HWND MakeControl(LPCWSTR className, LPCWSTR text, DWORD style, int id, HW
                            nullptr, nullptr);
 }
 
+// A report-view list view (id 100, 360 x 240) with the columns Name, Value and Unit, each 100
+// wide.
+inline HWND MakeReportList(HWND parent, DWORD style)
+{
+    HWND list = MakeControl(WC_LISTVIEWW, L"", LVS_REPORT | style, 100, parent, 10, 10, 360, 240);
+    const wchar_t* headers[] = {L"Name", L"Value", L"Unit"};
+    for (int c = 0; c < 3; ++c) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<LPWSTR>(headers[c]);
+        column.cx = 100;
+        EXPECT_EQ(SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column)), c);
+    }
+    return list;
+}
+
 inline std::wstring TextOf(HWND hwnd)
 {
     wchar_t buffer[1024] = {};

@@ -75,21 +75,7 @@ TEST_F(TabTest, KeyboardSelectionAsksTheParentFirst)
 
 class ListViewTest : public ControlTest {
 protected:
-    HWND MakeReport(DWORD style = LVS_SINGLESEL)
-    {
-        HWND list =
-            MakeControl(WC_LISTVIEWW, L"", LVS_REPORT | style, 100, m_parent, 10, 10, 360, 240);
-        const wchar_t* headers[] = {L"Name", L"Value", L"Unit"};
-        for (int c = 0; c < 3; ++c) {
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT | LVCF_WIDTH;
-            column.pszText = const_cast<LPWSTR>(headers[c]);
-            column.cx = 100;
-            EXPECT_EQ(SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column)),
-                      c);
-        }
-        return list;
-    }
+    HWND MakeReport(DWORD style = LVS_SINGLESEL) { return MakeReportList(m_parent, style); }
     int Insert(HWND list, int at, const wchar_t* text, LPARAM param)
     {
         LVITEMW item{};

@@ -50,6 +50,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 #define NM_RELEASEDCAPTURE (NM_FIRST - 16)
 
 #define LVN_FIRST (0U - 100U)
+#define HDN_FIRST (0U - 300U)
 #define TVN_FIRST (0U - 400U)
 #define TTN_FIRST (0U - 520U)
 #define TCN_FIRST (0U - 550U)
@@ -421,6 +422,9 @@ typedef struct tagTCHITTESTINFO {
 #define LVM_SETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 54) // wParam mask (0: all), lParam styles
 #define LVM_GETEXTENDEDLISTVIEWSTYLE (LVM_FIRST + 55)
 #define LVM_GETSUBITEMRECT (LVM_FIRST + 56)
+// wParam the number of columns, lParam an int array: the column shown at each place, left to right.
+#define LVM_SETCOLUMNORDERARRAY (LVM_FIRST + 58)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)
 #define LVM_SUBITEMHITTEST (LVM_FIRST + 57)
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
@@ -590,6 +594,25 @@ typedef struct tagNMITEMACTIVATE {
 #define LVKF_ALT 0x0001
 #define LVKF_CONTROL 0x0002
 #define LVKF_SHIFT 0x0004
+
+// The header of a report-view list view (LVM_GETHEADER), a child of the list. Its style bits
+// decide whether a click on a column header is reported (HDS_BUTTONS) and whether the columns
+// can be reordered by dragging their headers (HDS_DRAGDROP).
+#define WC_HEADERW L"SysHeader32"
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
+#define HDS_HIDDEN 0x0008
+#define HDS_DRAGDROP 0x0040
+
+#define HDN_ITEMCLICKW (HDN_FIRST - 22)
+
+// HDN_ITEMCLICK of a header: iItem is the column clicked, iButton 0 for the left button.
+typedef struct tagNMHEADERW {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    void* pitem;
+} NMHEADERW, *LPNMHEADERW;
 
 #pragma pack(push, 1)
 typedef struct tagLVKEYDOWN {
@@ -850,6 +873,9 @@ typedef TCITEMW TCITEM;
 typedef TTTOOLINFOW TOOLINFO;
 typedef NMTTDISPINFOW NMTTDISPINFO;
 #define WC_LISTVIEW WC_LISTVIEWW
+#define WC_HEADER WC_HEADERW
+typedef NMHEADERW NMHEADER;
+#define HDN_ITEMCLICK HDN_ITEMCLICKW
 #define WC_TREEVIEW WC_TREEVIEWW
 #define WC_TABCONTROL WC_TABCONTROLW
 #define TRACKBAR_CLASS TRACKBAR_CLASSW

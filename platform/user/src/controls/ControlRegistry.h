@@ -46,6 +46,8 @@ void RegisterProgressClass();
 void RegisterUpDownClass();
 void RegisterTabClass();
 void RegisterListViewClass();
+// The header windows of list views (ListViewHeader.cpp), registered with the list view class.
+void RegisterHeaderClass();
 void RegisterTreeViewClass();
 void RegisterTooltipClass();
 

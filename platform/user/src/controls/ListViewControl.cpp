@@ -109,8 +109,11 @@ RECT ListViewControl::SubItemBounds(int index, int column) const
     if (View() != LVS_REPORT || column < 0 || column >= static_cast<int>(m_columns.size()))
         return bounds;
     int left = 0;
-    for (int i = 0; i < column; ++i)
-        left += m_columns[static_cast<size_t>(i)].cx;
+    for (int shown : m_order) {
+        if (shown == column)
+            break;
+        left += m_columns[static_cast<size_t>(shown)].cx;
+    }
     return RECT{left, bounds.top, left + m_columns[static_cast<size_t>(column)].cx, bounds.bottom};
 }
 
@@ -130,12 +133,9 @@ int ListViewControl::ItemAt(POINT point, UINT* flags, int* column) const
     } else if (point.y >= HeaderHeight()) {
         index = m_top + (point.y - HeaderHeight()) / RowHeight();
         if (View() == LVS_REPORT) {
-            int left = 0;
-            for (size_t i = 0; i < m_columns.size(); ++i) {
-                if (point.x >= left && point.x < left + m_columns[i].cx)
-                    *column = static_cast<int>(i);
-                left += m_columns[i].cx;
-            }
+            int place = PlaceAt(point.x);
+            if (place >= 0)
+                *column = m_order[static_cast<size_t>(place)];
             if (*column < 0)
                 index = -1;
         } else {
@@ -472,6 +472,12 @@ LRESULT ListViewControl::InsertColumn(int index, const LVCOLUMNW* column)
         index = std::min(index, static_cast<int>(m_columns.size()));
         entry.subItem = (column->mask & LVCF_SUBITEM) ? column->iSubItem : index;
         m_columns.insert(m_columns.begin() + index, entry);
+        // The columns after it are renumbered; the new one takes the place of its number.
+        for (int& shown : m_order) {
+            if (shown >= index)
+                ++shown;
+        }
+        m_order.insert(m_order.begin() + std::min(index, static_cast<int>(m_order.size())), index);
     }
     MarkDirty(kLvDirtyColumns | kLvDirtyItems);
     return index;
@@ -516,7 +522,8 @@ LRESULT ListViewControl::GetColumn(int index, LVCOLUMNW* column) const
     if (column->mask & LVCF_IMAGE)
         column->iImage = entry.image;
     if (column->mask & LVCF_ORDER)
-        column->iOrder = index;
+        column->iOrder =
+            static_cast<int>(std::find(m_order.begin(), m_order.end(), index) - m_order.begin());
     return TRUE;
 }
 
@@ -527,6 +534,11 @@ LRESULT ListViewControl::DeleteColumn(int index)
         if (index < 0 || index >= static_cast<int>(m_columns.size()))
             return FALSE;
         m_columns.erase(m_columns.begin() + index);
+        std::erase(m_order, index);
+        for (int& shown : m_order) {
+            if (shown > index)
+                --shown;
+        }
     }
     MarkDirty(kLvDirtyColumns | kLvDirtyItems);
     return TRUE;
@@ -744,7 +756,19 @@ LRESULT ListViewControl::Message(UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_SETCOLUMNWIDTH:
         return SetColumnWidth(index, static_cast<SHORT>(LOWORD(lParam)));
     case LVM_GETHEADER:
+        return reinterpret_cast<LRESULT>(Header());
+    case LVM_SETCOLUMNORDERARRAY:
+        return SetColumnOrder(index, reinterpret_cast<const int*>(lParam));
+    case LVM_GETCOLUMNORDERARRAY:
+        return GetColumnOrder(index, reinterpret_cast<int*>(lParam));
+    case WM_NOTIFY: {
+        // The header reports a click on a column header; the parent hears it as a column click.
+        auto* notify = reinterpret_cast<const NMHEADERW*>(lParam);
+        if (notify && notify->hdr.code == HDN_ITEMCLICKW && notify->hdr.hwndFrom &&
+            notify->hdr.hwndFrom == m_header)
+            UserColumnClick(notify->iItem);
         return 0;
+    }
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
         DWORD old = 0;
         {
@@ -945,6 +969,12 @@ void ListViewControl::UserKey(UINT vk)
 
 void ListViewControl::UserColumnClick(int column)
 {
+    {
+        std::lock_guard guard(Mutex());
+        if (!(HeaderStyle() & HDS_BUTTONS) || column < 0 ||
+            column >= static_cast<int>(m_columns.size()))
+            return;
+    }
     NotifyList(LVN_COLUMNCLICK, -1, column, 0, 0, 0, 0);
 }
 
@@ -957,6 +987,7 @@ void ListViewControl::UserScrolled(int top)
 
 void RegisterListViewClass()
 {
+    RegisterHeaderClass();
     RegisterControlClass(WC_LISTVIEWW, CS_DBLCLKS | CS_PARENTDC, nullptr,
                          &MakeControl<ListViewControl>);
 }

@@ -7,7 +7,10 @@
 // view a grid of cells as wide as the icon spacing. State changes, by the user or by
 // LVM_SETITEMSTATE / LVM_SETITEM, send LVN_ITEMCHANGING (a nonzero answer refuses the change)
 // and LVN_ITEMCHANGED for every item whose state changed; clicks send NM_CLICK, NM_DBLCLK and
-// NM_RCLICK with the item under the pointer (-1 beside the items), as on Windows.
+// NM_RCLICK with the item under the pointer (-1 beside the items), as on Windows. In report view
+// the columns are shown in an order of their own (LVM_SETCOLUMNORDERARRAY, or dragged by their
+// headers when the header window has HDS_DRAGDROP); a click on a column header sends
+// LVN_COLUMNCLICK only while the header has HDS_BUTTONS.
 #pragma once
 
 #include "controls/Control.h"
@@ -47,6 +50,10 @@ public:
     void UserKey(UINT vk);
     void UserColumnClick(int column);
     void UserScrolled(int top);
+    // Steps from the header window (ListViewHeader.cpp), on the control's thread: the mouse on
+    // the header in its client coordinates, and the header's new style.
+    void HeaderMouse(UINT msg, POINT at);
+    void HeaderStyleChanged(DWORD style);
 
     bool PeerEvent(QWidget* target, QEvent* event) override;
 
@@ -86,6 +93,16 @@ private:
     LRESULT HitTest(LVHITTESTINFO* info, bool subItem) const;
     LRESULT KeyDown(UINT vk);
     void DestroyImageLists();
+    // The header window, made on the first request in report view; nullptr in other views.
+    HWND Header();
+    // The header's style; without a header window, the style it would be made with (lock held).
+    DWORD HeaderStyle() const;
+    // The place (left to right) of the column header under x; -1 beside them (lock held).
+    int PlaceAt(int x) const;
+    // Moves the column at place from to place to; false when nothing moved (lock held).
+    bool MoveColumnPlace(int from, int to);
+    LRESULT SetColumnOrder(int count, const int* order);
+    LRESULT GetColumnOrder(int count, int* order) const;
 
     // Changes an item's state bits in mask to state, with the notifications; false when the
     // parent refused it or nothing changed.
@@ -106,6 +123,17 @@ private:
     int m_top = 0;
     int m_ensureVisible = -1;
     SIZE m_iconSpacing{0, 0};
+    // The columns by place, left to right (report view shows and hit-tests them in this order).
+    std::vector<int> m_order;
+    HWND m_header = nullptr;
+    DWORD m_headerStyle = 0;
+    // The left-button press on the header being tracked.
+    struct HeaderPress {
+        int place = -1;
+        int x = 0;
+        bool dragging = false;
+    };
+    HeaderPress m_press;
 };
 
 } // namespace platform::user

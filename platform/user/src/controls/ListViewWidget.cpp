@@ -105,6 +105,18 @@ void ListViewControl::Apply(QWidget* widget, unsigned dirty)
                 table->horizontalHeader(), &QHeaderView::sectionClicked, table, [weak](int column) {
                     Post(weak, [column](ListViewControl* self) { self->UserColumnClick(column); });
                 });
+            // A header dragged to a new place gives the control the new order of the columns.
+            QHeaderView* header = table->horizontalHeader();
+            QObject::connect(header, &QHeaderView::sectionMoved, table, [weak, peer, header] {
+                if (peer->applying)
+                    return;
+                std::vector<int> order;
+                for (int place = 0; place < header->count(); ++place)
+                    order.push_back(header->logicalIndex(place));
+                Post(weak, [order](ListViewControl* self) {
+                    self->SetColumnOrder(static_cast<int>(order.size()), order.data());
+                });
+            });
             itemView = table;
         } else {
             auto* list = new QListView;
@@ -153,7 +165,8 @@ void ListViewControl::Apply(QWidget* widget, unsigned dirty)
         table->setShowGrid((m_exStyle & LVS_EX_GRIDLINES) != 0);
         table->verticalHeader()->setDefaultSectionSize(RowHeight());
         table->horizontalHeader()->setVisible(!(Style() & LVS_NOCOLUMNHEADER));
-        table->horizontalHeader()->setSectionsClickable(!(Style() & LVS_NOSORTHEADER));
+        table->horizontalHeader()->setSectionsClickable((HeaderStyle() & HDS_BUTTONS) != 0);
+        table->horizontalHeader()->setSectionsMovable((HeaderStyle() & HDS_DRAGDROP) != 0);
         if (HeaderHeight() > 0)
             table->horizontalHeader()->setFixedHeight(HeaderHeight());
     } else if (auto* list = qobject_cast<QListView*>(itemView)) {
@@ -207,6 +220,10 @@ void ListViewControl::Apply(QWidget* widget, unsigned dirty)
         if (auto* table = qobject_cast<QTableView*>(itemView)) {
             for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
                 table->setColumnWidth(c, m_columns[static_cast<size_t>(c)].cx);
+            QHeaderView* header = table->horizontalHeader();
+            for (int place = 0; place < static_cast<int>(m_order.size()); ++place)
+                header->moveSection(header->visualIndex(m_order[static_cast<size_t>(place)]),
+                                    place);
         }
         dirty |= kLvDirtySelection;
     }
