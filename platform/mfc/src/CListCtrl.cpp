@@ -1,6 +1,7 @@
 // CListCtrl: creation and the members that build an item, column or query record.
 #include "mfc/CListCtrl.h"
 
+#include "mfc/CCommonControls.h"
 #include "mfc/CImageList.h"
 
 #include <algorithm>
@@ -17,6 +18,12 @@ constexpr int kMaxItemText = 65536;
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(WC_LISTVIEWW, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
+{
+    HWND hHeader = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    return hHeader ? dynamic_cast<CHeaderCtrl*>(CWnd::FromHandle(hHeader)) : nullptr;
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const

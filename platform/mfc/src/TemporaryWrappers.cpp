@@ -33,6 +33,7 @@ const WrapperKind kWrapperKinds[] = {
     {UPDOWN_CLASSW, &Make<CSpinButtonCtrl>},
     {WC_TABCONTROLW, &Make<CTabCtrl>},
     {TOOLTIPS_CLASSW, &Make<CToolTipCtrl>},
+    {WC_HEADERW, &Make<CHeaderCtrl>},
 };
 
 } // namespace

@@ -86,6 +86,22 @@ TEST_F(ControlTest, ListControlColumnsItemsAndSelection)
     list.SetImageList(nullptr, LVSIL_NORMAL);
 }
 
+// The header of a report view is a wrapper of its own class whose style changes the window's.
+TEST_F(ControlTest, ListControlHeaderIsItsHeaderWindow)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, m_rect, &m_parent, 101));
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetSafeHwnd(), reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER)));
+    EXPECT_TRUE(header->ModifyStyle(HDS_BUTTONS, HDS_DRAGDROP));
+    EXPECT_EQ(::GetWindowLongW(header->GetSafeHwnd(), GWL_STYLE) & (HDS_BUTTONS | HDS_DRAGDROP),
+              HDS_DRAGDROP);
+    CListCtrl icons;
+    ASSERT_TRUE(icons.Create(WS_VISIBLE | LVS_ICON, m_rect, &m_parent, 102));
+    EXPECT_EQ(icons.GetHeaderCtrl(), nullptr);
+}
+
 TEST_F(ControlTest, TreeControlItems)
 {
     CTreeCtrl tree;

@@ -191,6 +191,15 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
+// The header window of a report-view list view (CListCtrl::GetHeaderCtrl). Its styles, changed
+// with ModifyStyle, decide whether column headers can be clicked (HDS_BUTTONS) and dragged to
+// reorder the columns (HDS_DRAGDROP).
+class CHeaderCtrl : public CWnd {
+    DECLARE_DYNAMIC(CHeaderCtrl)
+public:
+    CHeaderCtrl() = default;
+};
+
 class CToolTipCtrl : public CWnd {
     DECLARE_DYNAMIC(CToolTipCtrl)
 public:

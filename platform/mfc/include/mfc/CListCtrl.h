@@ -7,6 +7,7 @@
 #include "mfc/CWnd.h"
 #include "mfc/Position.h"
 
+class CHeaderCtrl;
 class CImageList;
 
 class CListCtrl : public CWnd {
@@ -143,6 +144,9 @@ public:
         return (DWORD)SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle);
     }
     DWORD GetExtendedStyle() const { return (DWORD)SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE); }
+    // The header window of a report view (a temporary wrapper unless one is attached); NULL in
+    // the other views.
+    CHeaderCtrl* GetHeaderCtrl() const;
     int GetSelectionMark() const { return (int)SendMessage(LVM_GETSELECTIONMARK); }
     int SetSelectionMark(int iIndex) { return (int)SendMessage(LVM_SETSELECTIONMARK, 0, iIndex); }
     DWORD GetView() const { return (DWORD)SendMessage(LVM_GETVIEW); }
