@@ -147,6 +147,9 @@ void CCountResultDlg::CreateList(CListCtrl& list, UINT nID, int nBox)
     list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, BoxRect(nBox),
                 this, nID);
     list.SetExtendedStyle(LVS_EX_ONECLICKACTIVATE | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    // Column headers are not clickable (the lists never sort), but can be dragged to reorder.
+    if (CHeaderCtrl* pHeader = list.GetHeaderCtrl())
+        pHeader->ModifyStyle(HDS_BUTTONS, HDS_DRAGDROP);
 }
 
 // The model is rebuilt from the engine's records and both lists show its rows as text.

@@ -138,6 +138,21 @@ protected:
     CCountResultDlg m_dialog;
 };
 
+// Both lists take headers that do not click (the lists never sort) but drag to reorder columns.
+TEST_F(CountResultDlgTest, ListHeadersDragButDoNotClick)
+{
+    Run([](HWND hDlg) {
+        for (int nId : {CCountResultDlg::IDC_OBJECTS, CCountResultDlg::IDC_STATISTICS}) {
+            HWND hHeader =
+                reinterpret_cast<HWND>(::SendDlgItemMessageW(hDlg, nId, LVM_GETHEADER, 0, 0));
+            ASSERT_NE(hHeader, nullptr) << nId;
+            const DWORD style = static_cast<DWORD>(::GetWindowLongW(hHeader, GWL_STYLE));
+            EXPECT_FALSE(style & HDS_BUTTONS) << nId;
+            EXPECT_TRUE(style & HDS_DRAGDROP) << nId;
+        }
+    });
+}
+
 // Choosing a row emphasises its object in the highlight picture and starts the blinking, whose
 // ticks show the highlight and the plain picture in turn.
 TEST_F(CountResultDlgTest, ChosenRowsBlinkOncePerTick)
