@@ -78,6 +78,23 @@ void CQM50C::DisplayFrame(BYTE* frame, int width, int height, int /*reserved*/)
     PresentFrame(w, h, false);
 }
 
+RECT CQM50C::DisplaySource(int width, int height) const
+{
+    const bool turned = m_nFlipMode == 4 || m_nFlipMode == 5;
+    return CropSource(turned ? height : width, turned ? width : height, HalvedCropWindow(), width,
+                      height);
+}
+
+pipeline::CropWindow CQM50C::HalvedCropWindow() const
+{
+    pipeline::CropWindow window = CropWindowRecord();
+    window.x /= 2;
+    window.y /= 2;
+    window.width /= 2;
+    window.height /= 2;
+    return window;
+}
+
 // Steps 1 to 6 of the display step on the raw frame (the fetch leaves out the mirror fills, the
 // auto exposure, the white-balance measuring and the calibration); the turn swaps width and
 // height.
@@ -233,7 +250,7 @@ int CQM50C::GetFrameDirect(BYTE** rawFrame, int convert)
     ReleaseFrame(reply);
     if (convert != 0 && m_bMCShow) {
         pipeline::CropToMCResolution(m_OutputRgb.Data(), m_OutputRgb.Size(), width, height,
-                                     m_nBitCount, m_nFlipMode, CropWindowRecord());
+                                     m_nBitCount, m_nFlipMode, HalvedCropWindow());
     }
     return kOk;
 }

@@ -1,7 +1,8 @@
 // The camera that halves a double-size window (type 21) over a simulated camera of its type: the
 // doubled window and the halved geometry, blanking and band limits, the refused EEPROM, the
 // conversion paths by height, the band calibration and its file, the grab worker's frame
-// lengths and its end while the camera is lost, and live frames fetched from the host's thread.
+// lengths and its end while the camera is lost, live frames fetched from the host's thread, and
+// the crop window over the halved picture in every flip mode.
 #include "DeviceFixture.h"
 #include "ModelTestSupport.h"
 #include "PythonCheck.h"
@@ -338,6 +339,108 @@ TEST_F(CQM50CTest, LiveFramesFetchedFromTheHostThreadAreHalved)
     camera->AllowFrames(1);
     ASSERT_EQ(device->GetFrame(device->GetDriverHandle(), &rawPointer, 0), kOk);
     EXPECT_NE(std::count(raw.begin(), raw.end(), 0), static_cast<long>(raw.size()));
+}
+
+// Copies each picture the frame callback gets (bytes long, set before the frame is allowed).
+struct FrameCopier {
+    static int OnFrame(BYTE* frame, int /*zero*/, void* context)
+    {
+        auto* self = static_cast<FrameCopier*>(context);
+        std::lock_guard lock(self->lock);
+        self->picture.assign(frame, frame + self->bytes);
+        ++self->frames;
+        self->changed.notify_all();
+        return 0;
+    }
+    // The picture of the next frame of camera.
+    Frame Next(platform::usb::SimCamera& camera, size_t pictureBytes)
+    {
+        std::unique_lock guard(lock);
+        bytes = pictureBytes;
+        const int wanted = frames + 1;
+        guard.unlock();
+        camera.AllowFrames(1);
+        guard.lock();
+        const bool came =
+            changed.wait_for(guard, std::chrono::seconds(5), [&] { return frames >= wanted; });
+        EXPECT_TRUE(came);
+        return came ? picture : Frame{};
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t bytes = 0;
+    int frames = 0;
+    Frame picture;
+};
+
+// The width x height pixels at column, row of a 24-bit picture pictureWidth wide.
+Frame Window(const Frame& picture, int pictureWidth, int column, int row, int width, int height)
+{
+    Frame window;
+    for (int y = row; y < row + height; ++y) {
+        const auto from = picture.begin() + (static_cast<size_t>(y) * pictureWidth + column) * 3;
+        window.insert(window.end(), from, from + static_cast<size_t>(width) * 3);
+    }
+    return window;
+}
+
+// The display step crops the halved picture it holds: a crop window of 10, 6, 40 x 24 frame
+// pixels shows the 20 x 12 pixels at 5, 3 of the halved 64 x 48 picture, placed by the flip mode
+// (column and memory row of the turned picture), and the callback gets exactly those pixels.
+// The frame header bytes fall in a corner of the picture that no crop of the table reaches.
+TEST_F(CQM50CTest, TheCropWindowCutsTheHalvedPictureInEveryFlipMode)
+{
+    // The window lies in the chart's grey steps, below the band of the moving sequence mark.
+    CapInfo info = Record(64, 48);
+    info.VOff = 500;
+    OpenModel(info);
+    FrameCopier copier;
+    ASSERT_EQ(
+        device->StartViewWithCallback(device->GetDriverHandle(), FrameCopier::OnFrame, &copier),
+        kOk);
+    ASSERT_EQ(device->SetMCResolution(10, 6, 40, 24), kOk);
+    struct Case {
+        int flip;
+        int column;
+        int row;
+    };
+    for (const Case c : {Case{0, 5, 3}, Case{1, 39, 3}, Case{2, 5, 33}, Case{3, 39, 33},
+                         Case{4, 3, 39}, Case{5, 33, 5}}) {
+        SCOPED_TRACE(testing::Message() << "flip mode " << c.flip);
+        const bool turned = c.flip >= 4;
+        const int pictureWidth = turned ? 48 : 64;
+        const int cropWidth = turned ? 12 : 20;
+        const int cropHeight = turned ? 20 : 12;
+        ASSERT_EQ(device->SetParamFlip(c.flip), kOk);
+        ASSERT_EQ(device->MCResolutionShow(0), kOk);
+        const Frame whole = copier.Next(*camera, 64 * 48 * 3);
+        ASSERT_EQ(whole.size(), 64u * 48 * 3);
+        ASSERT_EQ(device->MCResolutionShow(1), kOk);
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(device->GetImageSize(&width, &height), kOk);
+        EXPECT_EQ(width, cropWidth);
+        EXPECT_EQ(height, cropHeight);
+        const Frame cropped = copier.Next(*camera, static_cast<size_t>(cropWidth) * cropHeight * 3);
+        ASSERT_EQ(cropped.size(), static_cast<size_t>(cropWidth) * cropHeight * 3);
+        EXPECT_EQ(cropped, Window(whole, pictureWidth, c.column, c.row, cropWidth, cropHeight));
+    }
+    ASSERT_EQ(device->StopView(device->GetDriverHandle()), kOk);
+
+    // Without the view the fetched frame gets the same crop (flip mode 5 still set).
+    SetSleepForTesting(
+        [](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    Frame raw(64 * 48);
+    BYTE* rawPointer = raw.data();
+    auto fetch = [&](size_t bytes) {
+        camera->AllowFrames(1);
+        EXPECT_EQ(device->GetFrame(device->GetDriverHandle(), &rawPointer, 1), kOk);
+        return Frame(device->OutputRgb(), device->OutputRgb() + bytes);
+    };
+    ASSERT_EQ(device->MCResolutionShow(0), kOk);
+    const Frame whole = fetch(64 * 48 * 3);
+    ASSERT_EQ(device->MCResolutionShow(1), kOk);
+    EXPECT_EQ(fetch(12 * 20 * 3), Window(whole, 48, 33, 5, 12, 20));
 }
 
 } // namespace

@@ -150,12 +150,17 @@ int CBaseDevice::SetUserDrawCallBack(UserDrawCallback callback, void* context)
 
 RECT CBaseDevice::DisplaySource(int width, int height) const
 {
-    if (!m_bMCShow) {
+    return CropSource(m_nOutWidth, m_nOutHeight, CropWindowRecord(), width, height);
+}
+
+RECT CBaseDevice::CropSource(int frameWidth, int frameHeight, const pipeline::CropWindow& window,
+                             int width, int height) const
+{
+    if (!window.shown) {
         return RECT{0, 0, width, height};
     }
-    pipeline::CropWindow window{m_bMCShow, m_nMCX, m_nMCY, m_nMCWidth, m_nMCHeight};
     const pipeline::CropRect rect =
-        pipeline::CropRectangle(m_nFlipMode, m_nOutWidth, m_nOutHeight, window);
+        pipeline::CropRectangle(m_nFlipMode, frameWidth, frameHeight, window);
     if (!pipeline::CropRectFits(rect)) {
         return RECT{0, 0, width, height};
     }

@@ -63,12 +63,17 @@ protected:
     // of 5 ms; or the driver's, the raw frame halved (8-bit) for the caller.
     int GetFrameLive() override;
     int GetFrameDirect(BYTE** rawFrame, int convert) override;
+    // The display step's crop over the halved picture it holds.
+    RECT DisplaySource(int width, int height) const override;
 
     // The display step's raw steps, conversion, halving and picture steps into rgb; the halved
     // picture's size (before any turn) in width and height.
     void ConvertHalved(BYTE* raw, int& width, int& height, BYTE* rgb, bool display);
 
 private:
+    // The crop window, set in frame pixels, over the halved picture: every value halved, so the
+    // crop shows half the window, as GetImageSize reports.
+    pixlynx::pipeline::CropWindow HalvedCropWindow() const;
     void RawSteps(BYTE* raw, int& width, int& height, bool display);
     void PictureSteps(BYTE* rgb, int width, int height);
     // A window width wide: the buffers for it at the sensor height (under the frame lock, the

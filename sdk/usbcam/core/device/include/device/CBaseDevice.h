@@ -621,6 +621,14 @@ protected:
     // m_DisplaySteps keeps them. external: the frame came from outside the driver (the crop-less
     // wait applies).
     void PresentFrame(int width, int height, bool external);
+    // The source rectangle (column, memory row, width, height) of the display step's crop in
+    // its picture of width x height (turned): the crop window over the output frame. A model
+    // whose display step holds a picture of another size replaces it.
+    virtual RECT DisplaySource(int width, int height) const;
+    // The crop of window over a frame of frameWidth x frameHeight (before any turn) in a picture
+    // of width x height; the whole picture when the window is not shown or does not fit.
+    RECT CropSource(int frameWidth, int frameHeight, const pixlynx::pipeline::CropWindow& window,
+                    int width, int height) const;
     // GetFrame's path on a frame of the driver, and on the frame of the running view.
     virtual int GetFrameDirect(BYTE** rawFrame, int convert);
     virtual int GetFrameLive();
@@ -650,8 +658,6 @@ protected:
     // The auto-exposure and white-balance steps of the display pipeline (their own file).
     void AddAdjustmentHooks(pixlynx::pipeline::FrameHooks& hooks);
     void RecordFrame(int width, int height);
-    // The source rectangle of the display step for a frame of width x height.
-    RECT DisplaySource(int width, int height) const;
     // The converted next frame of a snapshot export: 4 for a lost camera, else GetFrame's code
     // (a null raw-frame pointer takes buffer).
     int FetchSnapshotFrame(HANDLE hDevice, BYTE** rawFrame, BYTE* buffer);
