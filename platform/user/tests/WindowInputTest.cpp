@@ -67,6 +67,23 @@ TEST_F(WindowInputTest, MouseGoesToTheWindowUnderThePointInClientCoordinates)
     PumpUntil([&] { return Log().Count(m_right, WM_LBUTTONUP) == 1; });
 }
 
+// The owner of a modal dialog is disabled: a press over it or any of its children reaches
+// nobody, and the same press reaches the child again once the owner is enabled.
+TEST_F(WindowInputTest, ADisabledTopLevelTakesNoMouseInputInItsChildren)
+{
+    EnableWindow(m_top, FALSE);
+    InjectMouse({200 + 100 + 1, 100 + 10 + 2}, MouseAction::LeftDown);
+    InjectMouse({200 + 100 + 1, 100 + 10 + 2}, MouseAction::LeftUp);
+    EnableWindow(m_top, TRUE);
+    InjectMouse({200 + 10 + 5, 100 + 10 + 7}, MouseAction::LeftDown);
+    ASSERT_TRUE(PumpUntil([&] { return Log().Count(m_left, WM_LBUTTONDOWN) == 1; }));
+    EXPECT_EQ(Log().Count(m_right, WM_LBUTTONDOWN), 0u);
+    EXPECT_EQ(Log().Count(m_right, WM_LBUTTONUP), 0u);
+    EXPECT_EQ(Log().Count(m_top, WM_LBUTTONDOWN), 0u);
+    InjectMouse({200 + 10 + 5, 100 + 10 + 7}, MouseAction::LeftUp);
+    PumpUntil([&] { return Log().Count(m_left, WM_LBUTTONUP) == 1; });
+}
+
 TEST_F(WindowInputTest, CaptureTakesTheMouseWhereverItIs)
 {
     SetCapture(m_left);

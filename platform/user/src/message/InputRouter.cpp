@@ -161,6 +161,12 @@ void PostLeave(HWND tracked)
         queue->PushPosted(MSG{tracked, WM_MOUSELEAVE, 0, 0, GetTickCount(), {}});
 }
 
+bool WithinDisabledTopLevel(HWND hwnd)
+{
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    return top && !IsWindowEnabled(top);
+}
+
 HWND MouseTarget(POINT screen, HWND* under)
 {
     auto& state = InputState::Get();
@@ -334,6 +340,10 @@ void RouteMouse(POINT screen, MouseAction action, int wheelDelta, UINT modifiers
         }
     }
     if (!target)
+        return;
+    // A disabled top-level window, such as the owner of a modal dialog, takes no mouse input in
+    // itself or its children (its menu bar and tool bars among them) unless it holds the capture.
+    if (target == under && WithinDisabledTopLevel(target))
         return;
     DWORD now = GetTickCount();
     const KeyStates keys = MouseKeyStates(modifiers);
