@@ -14,6 +14,8 @@
 #include "win32/controls.h"
 #include "win32/dialog.h"
 
+#include "testsupport/DialogControls.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +24,9 @@
 
 namespace {
 
+using testsupport::Slide;
+using testsupport::Text;
+using testsupport::Type;
 using Dlg = CManualCountDlg;
 
 constexpr int kWidth = 64;
@@ -29,29 +34,9 @@ constexpr int kHeight = 48;
 constexpr COLORREF kGreyBlock = RGB(100, 100, 100); // 10 x 10, grey 100
 constexpr COLORREF kRedBlock = RGB(200, 0, 0);      // 8 x 8, red 200, grey about 60
 
-std::wstring Text(HWND hDlg, int nId)
-{
-    WCHAR text[64] = {};
-    ::GetDlgItemTextW(hDlg, nId, text, 64);
-    return text;
-}
-
 int Send(HWND hDlg, int nId, UINT nMessage)
 {
     return static_cast<int>(::SendDlgItemMessageW(hDlg, nId, nMessage, 0, 0));
-}
-
-void Slide(HWND hDlg, int nId, int nPos)
-{
-    HWND hSlider = ::GetDlgItem(hDlg, nId);
-    ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nPos);
-    ::SendMessageW(hDlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nPos),
-                   reinterpret_cast<LPARAM>(hSlider));
-}
-
-void Type(HWND hDlg, int nId, const wchar_t* pszText)
-{
-    ::SetDlgItemTextW(hDlg, nId, pszText);
 }
 
 COLORREF Color(const CxImage& picture, int x, int y)

@@ -10,6 +10,8 @@
 #include "win32/controls.h"
 #include "win32/dialog.h"
 
+#include "testsupport/DialogControls.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,26 +19,13 @@
 
 namespace {
 
+using testsupport::Slide;
+using testsupport::Text;
 using Dlg = CTargetFilterDlg;
-
-std::wstring Text(HWND hDlg, int nId)
-{
-    WCHAR text[64] = {};
-    ::GetDlgItemTextW(hDlg, nId, text, 64);
-    return text;
-}
 
 int Send(HWND hDlg, int nId, UINT nMessage)
 {
     return static_cast<int>(::SendDlgItemMessageW(hDlg, nId, nMessage, 0, 0));
-}
-
-void Slide(HWND hDlg, int nId, int nPos)
-{
-    HWND hSlider = ::GetDlgItem(hDlg, nId);
-    ::SendMessageW(hSlider, TBM_SETPOS, TRUE, nPos);
-    ::SendMessageW(hDlg, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nPos),
-                   reinterpret_cast<LPARAM>(hSlider));
 }
 
 void ChooseFeature(HWND hDlg, int nFeature)

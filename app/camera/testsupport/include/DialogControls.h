@@ -1,32 +1,14 @@
-// Driving the controls of the camera parameter dialogs in tests: each helper sends what the
-// control itself sends for a user's action, or reads what the control shows.
+// Driving the controls of the camera parameter dialogs in tests: the shared control helpers, and
+// the tabs of the dialogs' host.
 // Thread context: bound to the thread of the dialog.
 #pragma once
 
-#include "win32/types.h"
-
-#include <string>
-
-typedef struct HWND__* HWND;
+#include "testsupport/DialogControls.h"
 
 namespace cameratest {
 
-// Control helpers: each sends what the control itself sends for a user's action.
-std::wstring Text(HWND hPage, int nId);
-void Type(HWND hPage, int nId, const wchar_t* pszText);
-void Slide(HWND hPage, int nSliderId, int nPos);
-void Toggle(HWND hPage, int nId);
-void Click(HWND hPage, int nId);
-void Choose(HWND hPage, int nComboId, int nIndex);
-int SliderPos(HWND hPage, int nId);
-int SliderMin(HWND hPage, int nId);
-int SliderMax(HWND hPage, int nId);
-int ComboSel(HWND hPage, int nId);
-std::wstring ComboItem(HWND hPage, int nId, int nIndex);
-int ComboCount(HWND hPage, int nId);
-bool Enabled(HWND hPage, int nId);
-bool Visible(HWND hPage, int nId);
-bool Checked(HWND hPage, int nId);
+using namespace testsupport;
+
 // Selects a tab of the host (tab control 1145) as a click on it does.
 void SelectTab(HWND hDlg, int nTab);
 // The page on the host's tab control that holds the control; null when none does.
