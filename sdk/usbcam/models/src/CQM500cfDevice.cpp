@@ -89,8 +89,8 @@ void CQM500cfDevice::SetFamilyDefaults()
     m_nMirrorRight = kMirrorRight;
 }
 
-int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*contrast*/,
-                             int /*reserved*/)
+std::optional<int> CQM500cfDevice::ConversionStart(int width, int height, BYTE* rgb,
+                                                   const BYTE* raw) const
 {
     if (rgb == nullptr || raw == nullptr || width <= 0 || height <= 0) {
         return kBadArgument;
@@ -103,6 +103,16 @@ int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*
         std::memcpy(rgb, raw, static_cast<size_t>(width) * height);
         return kOk;
     }
+    return std::nullopt;
+}
+
+int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*contrast*/,
+                             int /*reserved*/)
+{
+    if (auto done = ConversionStart(width, height, rgb, raw)) {
+        return *done;
+    }
+    const int mode = m_nColorMode;
     const pipeline::ConversionSettings settings = ConversionRecord();
     m_BayerSettings.m_bCrosstalkFix = settings.crosstalkFix;
     m_BayerSettings.m_bHDR = settings.hdr;

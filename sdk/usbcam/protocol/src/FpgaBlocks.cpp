@@ -4,6 +4,8 @@
 
 #include "protocol/ByteOrder.h"
 
+#include <algorithm>
+
 namespace pixlynx::protocol {
 namespace {
 
@@ -12,10 +14,13 @@ constexpr size_t kListWidth = 2;
 constexpr size_t kListFlags = 4;
 constexpr size_t kListCount = 5;
 constexpr size_t kListEntries = 6;
-constexpr size_t kEntrySize = 3;
-constexpr size_t kWideEntrySize = 4;
 
-static_assert(kListEntries + FPGA_LIST_ENTRIES * kWideEntrySize == FPGA_WIDE_LIST_SIZE);
+// The three entry forms of the list: u16 value and u8 register, u16 value and u16 register,
+// u8 value and u8 register.
+enum class ListForm : size_t { Byte = 3, Wide = 4, Pair = 2 };
+
+static_assert(kListEntries + FPGA_LIST_ENTRIES * size_t(ListForm::Wide) == FPGA_WIDE_LIST_SIZE);
+static_assert(kListEntries + FPGA_LIST_ENTRIES * size_t(ListForm::Pair) == FPGA_PAIR_LIST_SIZE);
 static_assert(FPGA_LIST_OFFSET + FPGA_WIDE_LIST_SIZE <= BLOCK_SIZE);
 
 } // namespace
@@ -31,9 +36,8 @@ Block EncodeFpgaControl(uint8_t code, uint16_t width, uint16_t height)
 
 namespace {
 
-// The list in bytes 1 on of a command-16 block: entries of three bytes (u8 register) or, wide,
-// of four (u16 register).
-Block EncodeList(const FpgaRegisterList& list, bool wide)
+// The list in bytes 1 on of a command-16 block, its entries of the form's size.
+Block EncodeList(const FpgaRegisterList& list, ListForm form)
 {
     Block block{};
     block[0] = kFpgaSettings;
@@ -42,20 +46,28 @@ Block EncodeList(const FpgaRegisterList& list, bool wide)
     PutU16(out, kListWidth, list.width);
     out[kListFlags] = list.flags;
     out[kListCount] = list.count;
-    const size_t entrySize = wide ? kWideEntrySize : kEntrySize;
     for (size_t i = 0; i < FPGA_LIST_ENTRIES; ++i) {
-        uint8_t* entry = out + kListEntries + i * entrySize;
-        PutU16(entry, 0, list.entries[i].value);
-        if (wide) {
-            PutU16(entry, 2, list.entries[i].reg);
-        } else {
-            entry[2] = static_cast<uint8_t>(list.entries[i].reg);
+        uint8_t* entry = out + kListEntries + i * size_t(form);
+        const FpgaRegisterEntry& in = list.entries[i];
+        switch (form) {
+        case ListForm::Byte:
+            PutU16(entry, 0, in.value);
+            entry[2] = static_cast<uint8_t>(in.reg);
+            break;
+        case ListForm::Wide:
+            PutU16(entry, 0, in.value);
+            PutU16(entry, 2, in.reg);
+            break;
+        case ListForm::Pair:
+            entry[0] = static_cast<uint8_t>(in.value);
+            entry[1] = static_cast<uint8_t>(in.reg);
+            break;
         }
     }
     return block;
 }
 
-std::optional<FpgaRegisterList> DecodeList(std::span<const uint8_t> block, bool wide)
+std::optional<FpgaRegisterList> DecodeList(std::span<const uint8_t> block, ListForm form)
 {
     if (block.size() != BLOCK_SIZE || block[0] != kFpgaSettings) {
         return std::nullopt;
@@ -69,10 +81,19 @@ std::optional<FpgaRegisterList> DecodeList(std::span<const uint8_t> block, bool 
     if (list.count >= FPGA_LIST_ENTRIES) {
         return std::nullopt;
     }
-    const size_t entrySize = wide ? kWideEntrySize : kEntrySize;
     for (size_t i = 0; i < FPGA_LIST_ENTRIES; ++i) {
-        const uint8_t* entry = in + kListEntries + i * entrySize;
-        list.entries[i] = {GetU16(entry, 0), wide ? GetU16(entry, 2) : uint16_t{entry[2]}};
+        const uint8_t* entry = in + kListEntries + i * size_t(form);
+        switch (form) {
+        case ListForm::Byte:
+            list.entries[i] = {GetU16(entry, 0), entry[2]};
+            break;
+        case ListForm::Wide:
+            list.entries[i] = {GetU16(entry, 0), GetU16(entry, 2)};
+            break;
+        case ListForm::Pair:
+            list.entries[i] = {entry[0], entry[1]};
+            break;
+        }
     }
     return list;
 }
@@ -81,22 +102,38 @@ std::optional<FpgaRegisterList> DecodeList(std::span<const uint8_t> block, bool 
 
 Block EncodeFpgaSettings(const FpgaRegisterList& list)
 {
-    return EncodeList(list, false);
+    return EncodeList(list, ListForm::Byte);
 }
 
 std::optional<FpgaRegisterList> DecodeFpgaSettings(std::span<const uint8_t> block)
 {
-    return DecodeList(block, false);
+    return DecodeList(block, ListForm::Byte);
 }
 
 Block EncodeFpgaWideSettings(const FpgaRegisterList& list)
 {
-    return EncodeList(list, true);
+    return EncodeList(list, ListForm::Wide);
 }
 
 std::optional<FpgaRegisterList> DecodeFpgaWideSettings(std::span<const uint8_t> block)
 {
-    return DecodeList(block, true);
+    return DecodeList(block, ListForm::Wide);
+}
+
+Block EncodeFpgaPairSettings(const FpgaRegisterList& list)
+{
+    return EncodeList(list, ListForm::Pair);
+}
+
+std::optional<FpgaRegisterList> DecodeFpgaPairSettings(std::span<const uint8_t> block)
+{
+    auto list = DecodeList(block, ListForm::Pair);
+    // The list ends at block byte 26; a block with anything after it is not a pair list.
+    if (list && std::any_of(block.begin() + FPGA_LIST_OFFSET + FPGA_PAIR_LIST_SIZE, block.end(),
+                            [](uint8_t b) { return b != 0; })) {
+        return std::nullopt;
+    }
+    return list;
 }
 
 Block EncodeFpgaWord(uint8_t code, uint32_t value)

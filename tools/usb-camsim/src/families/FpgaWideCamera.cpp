@@ -4,7 +4,8 @@
 // frame length and gains of the sensor follow the 16-bit registers, and the F-series trigger
 // timing (command 11) is kept. The frames go out top row first in the sensor's Bayer phase: the
 // FPGA family's (G R / B G) for the F-series 1400 and 1000 cameras, blue first (B G / G R) for the
-// second 1400 camera, R G / G B for the others.
+// second 1400 camera, R G / G B for the others. The test camera (type 18) takes its settings in
+// the pair list, keeps its user block in its EEPROM image and sends its frames back to front.
 #include "ModelFamilies.h"
 
 #include "usbsim/FirmwareLoader.h"
@@ -33,6 +34,8 @@ constexpr double kPixelClockMHz = 58.0;
 // The sensor's sensitivity: a white point reaches full scale after 2.5 ms (its rows are short,
 // about 28 us, so that the hundred rows of a usual exposure show the chart).
 constexpr double kFullScaleMicroseconds = 2500.0;
+// The exposure rows the test camera's firmware leaves the sensor at (the library programs none).
+constexpr uint32_t kTestFirmwareExposure = 100;
 // The sensor origins of the camera sub-types: 0 and the others.
 constexpr uint32_t kColumnBase[2] = {0, 3};
 constexpr uint32_t kRowBase[2] = {2, 6};
@@ -101,7 +104,8 @@ public:
           m_counter(WordCounter(identity.deviceType) ? protocol::FpgaFirmwareCounter::Word
                                                      : protocol::FpgaFirmwareCounter::Byte),
           m_subType(identity.variant != 0 ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
-          m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32)
+          m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32),
+          m_testCamera(identity.deviceType == protocol::kTypeTest)
     {}
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
@@ -122,7 +126,12 @@ public:
         if (data.size() != protocol::BLOCK_SIZE) {
             return false;
         }
-        if (!TakeWide(state, data)) {
+        if (m_testCamera) {
+            KeepFirmwareWindow(state);
+        }
+        const bool taken =
+            m_testCamera ? TakeTestCamera(state, data, reply) : TakeWide(state, data);
+        if (!taken) {
             return m_core->OnAnyBlock(state, data, reply);
         }
         protocol::Block block{};
@@ -152,7 +161,8 @@ public:
         settings.xOffset = offset(kRegFirstColumn, kColumnBase[m_subType]);
         settings.yOffset = offset(kRegFirstRow, kRowBase[m_subType]);
         settings.doubleWindow = Register(state, kRegSkip, 0) != 0;
-        settings.exposureLines = Register(state, kRegExposure, 0);
+        settings.exposureLines =
+            Register(state, kRegExposure, m_testCamera ? kTestFirmwareExposure : 0);
         const uint32_t line = Register(state, kRegLineLength, 0);
         const uint32_t frame = Register(state, kRegFrameLength, 0);
         settings.hBlank = line > settings.width ? line - settings.width : 0;
@@ -163,6 +173,13 @@ public:
         };
         settings.gain = {gain(kRegRed), gain(kRegGreen), gain(kRegBlue)};
         return settings;
+    }
+
+    // The test camera sends its frames back to front, as the FPGA core does: the library's
+    // turned flip modes put them upright.
+    std::shared_ptr<const platform::usb::SimFrame> MakeFrame(const FrameRequest& request) override
+    {
+        return m_testCamera ? m_core->MakeFrame(request) : CameraBehaviour::MakeFrame(request);
     }
 
 private:
@@ -219,11 +236,52 @@ private:
         return TakeFpgaFirmwarePacket(state, data, m_counter);
     }
 
+    // The test camera's firmware reads the whole sensor until the host sends other settings.
+    static void KeepFirmwareWindow(CameraState& state)
+    {
+        if (state.width != 0 || state.height != 0) {
+            return;
+        }
+        const protocol::SensorSize sensor = protocol::SensorSizeOf(protocol::kTypeTest);
+        state.settings.width = state.width = static_cast<uint32_t>(sensor.width);
+        state.settings.height = state.height = static_cast<uint32_t>(sensor.height);
+    }
+
+    // The test camera's own blocks: its settings in the pair list (u8 values and registers) and
+    // the user block, written to and read from bytes 0-39 of the camera's EEPROM image. False for
+    // every other block.
+    static bool TakeTestCamera(CameraState& state, std::span<const uint8_t> data,
+                               std::optional<protocol::Block>* reply)
+    {
+        const auto user = state.eeprom.begin();
+        switch (data[0]) {
+        case protocol::kFpgaSettings:
+            if (auto list = protocol::DecodeFpgaPairSettings(data)) {
+                ApplyFpgaRegisterList(state, *list);
+            } else {
+                ++state.refusedBlocks;
+            }
+            return true;
+        case protocol::kFpgaDataWrite:
+            std::copy_n(data.begin() + protocol::FPGA_USER_OFFSET, protocol::FPGA_USER_SIZE, user);
+            return true;
+        case protocol::kFpgaDataRead:
+            *reply = protocol::Block{};
+            std::copy(data.begin(), data.end(), (*reply)->begin());
+            std::copy_n(user, protocol::FPGA_USER_SIZE,
+                        (*reply)->begin() + protocol::FPGA_USER_OFFSET);
+            return true;
+        default:
+            return false;
+        }
+    }
+
     std::unique_ptr<CameraBehaviour> m_core;
     protocol::FpgaFirmwareCounter m_counter;
     int m_subType;
     bool m_f1400;
     uint32_t m_f14RowBase;
+    bool m_testCamera;
 };
 
 } // namespace

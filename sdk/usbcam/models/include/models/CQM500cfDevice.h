@@ -14,6 +14,8 @@
 
 #include "device/CBaseDevice.h"
 
+#include <optional>
+
 class CQM500cfDevice : public CBaseDevice {
 public:
     static constexpr int kReadModeDefault = 0x4006;
@@ -62,6 +64,10 @@ protected:
     // The flip mode whose interpolation variant and border fill the conversions use: the
     // device's own here.
     virtual int InterpolationFlip() const { return m_nFlipMode; }
+    // The start every conversion of the family shares: -1 for a null buffer or a size that is
+    // not positive, 0 for a colour mode outside 0..5 (nothing converted) and once mode 4 has
+    // copied the raw bytes; none when the mode's conversion is still to run.
+    std::optional<int> ConversionStart(int width, int height, BYTE* rgb, const BYTE* raw) const;
     // Whether the colour conversions fill what their interpolation leaves unset: the variant's
     // own pixel and row copies and the enhanced mode's border fill. Without it those pixels keep
     // what the output buffer held.

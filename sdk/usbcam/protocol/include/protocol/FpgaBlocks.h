@@ -117,6 +117,14 @@ Block EncodeFpgaSettings(const FpgaRegisterList& list);
 // The list of a command-16 block; none for a block of another size or code, or a count above
 // the entries the list holds.
 std::optional<FpgaRegisterList> DecodeFpgaSettings(std::span<const uint8_t> block);
+
+// The pair list of the test camera (block bytes 1-26 of command 16, 27-63: 0): the list's
+// header, then ten entries of two bytes: u8 value, u8 register number (only the low bytes of
+// the list's entries travel).
+inline constexpr size_t FPGA_PAIR_LIST_SIZE = 26;
+Block EncodeFpgaPairSettings(const FpgaRegisterList& list);
+// None also for a block with bytes set past the list.
+std::optional<FpgaRegisterList> DecodeFpgaPairSettings(std::span<const uint8_t> block);
 // A block of the code with a u32 at bytes 1-4 (codes 11 and 12).
 Block EncodeFpgaWord(uint8_t code, uint32_t value);
 uint32_t FpgaWordOf(const Block& block);

@@ -170,7 +170,13 @@ PIXLYNX_API int WINAPI QM_GetSerialNumber(HANDLE camera, BYTE* serial);
 // Writes only when guard is the library's serial-number write guard; otherwise 0, nothing
 // written.
 PIXLYNX_API int WINAPI QM_SetSerialNumber(HANDLE camera, const BYTE* serial, DWORD guard);
-// data: 240 bytes.
+// data: 240 bytes. The test camera (device type 18) sends bytes 0-63 to the camera unchanged, as
+// one command block, when bytes 64-69 hold the raw-command marker (its six characters, no
+// terminator), and changes nothing else.
+inline constexpr int PIXLYNX_EEPROM_SET_BYTES = 240;
+inline constexpr char PIXLYNX_RAW_COMMAND_MARKER[] = "RAWCMD";
+inline constexpr int PIXLYNX_RAW_COMMAND_MARKER_OFFSET = 64;
+inline constexpr int PIXLYNX_RAW_COMMAND_MARKER_CHARS = 6;
 PIXLYNX_API int WINAPI QM_EEProm_Set(HANDLE camera, const BYTE* data);
 PIXLYNX_API int WINAPI QM_EEProm_Get(HANDLE camera, BYTE* data);
 PIXLYNX_API int WINAPI QM_EEProm_SetByte(HANDLE camera, int offset, int count, const BYTE* data);

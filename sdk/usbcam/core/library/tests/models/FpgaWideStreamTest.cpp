@@ -38,15 +38,15 @@ namespace protocol = pixlynx::protocol;
 struct WideCase {
     uint16_t productId;
     std::type_index model;
-    // The window the camera reads for a 640 x 480 request: type 41 of variant 2 reads its
-    // whole sensor, types 34 and 35 at least 912 columns.
+    // The window the camera reads for a 640 x 480 request: type 41 of variant 2 and the test
+    // camera read their whole sensor, types 34 and 35 at least 912 columns.
     uint32_t width = 640;
     uint32_t height = 480;
 };
 
 const WideCase kCases[] = {
     {0x0100, typeid(CQM120C_FPGA)},      {0x00C0, typeid(CQM130C_FPGA)},
-    {0x00D0, typeid(CQM130M_FPGA)},      {0x0120, typeid(CQMTEST)},
+    {0x00D0, typeid(CQM130M_FPGA)},      {0x0120, typeid(CQMTEST), 1360, 1024},
     {0x0130, typeid(CQMF1400CF)},        {0x0140, typeid(CQMF1000CF)},
     {0x01B0, typeid(CSuperVX500)},       {0x01D0, typeid(CSuperVX130)},
     {0x0210, typeid(CQMF120CF_NEW)},     {0x0220, typeid(CQMU31400CII), 912},
