@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -232,6 +233,25 @@ TEST_F(TestCameraExportsTest, TheCamerasOwnEepromImageIsRead)
     std::array<BYTE, PIXLYNX_EEPROM_SET_BYTES> read{};
     ASSERT_EQ(QM_EEProm_Get(camera, read.data()), 0);
     EXPECT_TRUE(std::equal(config.eeprom.begin(), config.eeprom.begin() + 40, read.begin()));
+}
+
+// Without a view the stream runs around a frame request: the raw frame comes back and the stream
+// stops again.
+TEST_F(TestCameraExportsTest, AFrameRequestStreamsAroundItself)
+{
+    constexpr auto kStream = static_cast<size_t>(platform::usb::PipeRole::Stream);
+    std::vector<BYTE> frame(static_cast<size_t>(kSensorWidth) * kSensorHeight, 0);
+    BYTE* raw = frame.data();
+    sim->AllowFrames(1);
+    const auto blocks = BlocksOf([&] { EXPECT_EQ(QM_GetRawFrame(camera, &raw), 0); });
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], Control(14));
+    EXPECT_EQ(blocks[1], Control(254));
+    EXPECT_TRUE(sim->WaitUntil([&](const auto& c) { return c.pendingTransfers[kStream] == 0; },
+                               std::chrono::seconds(10)))
+        << "the stream stopped again";
+    EXPECT_EQ(counter.Frames(), 0);
+    EXPECT_TRUE(std::any_of(frame.begin(), frame.end(), [](BYTE b) { return b != 0; }));
 }
 
 // In stream mode 2 the stream belongs to whoever runs the camera: the view sends the run codes
