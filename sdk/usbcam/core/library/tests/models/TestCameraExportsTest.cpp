@@ -5,6 +5,9 @@
 #include "FpgaStreamFixture.h"
 
 #include "models/CQMTEST.h"
+#include "pixusb/PixusbIoctl.h"
+
+#include "win32/ioapiset.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,40 @@ TEST_F(TestCameraExportsTest, StreamModeTwoLeavesTheStreamToItsOwner)
     EXPECT_EQ(blocks[1], Control(254));
     EXPECT_GT(sim->Counters().pendingTransfers[kStream], 0u);
     Device().ControlStream(1, 0, 0, 0);
+}
+
+// The owner of the stream may run it into a ring of smaller frames than the sensor's: such a
+// frame cannot hold width x height samples and is never copied out.
+TEST_F(TestCameraExportsTest, AFrameTooSmallForTheSensorIsAFailedAttempt)
+{
+    constexpr int kSmallWidth = 648;
+    constexpr int kSmallHeight = 480;
+    Test().SetStreamMode(CQMTEST::kStreamModeExternal);
+    // The owner's own window, ring and stream.
+    Block window = PairList({});
+    PutU16(window, 1, kSmallHeight);
+    PutU16(window, 3, kSmallWidth);
+    ASSERT_EQ(QM_SetBufToCamera(camera, window.data()), 0);
+    Device().ControlStream(2, 2, kSensorWidth, kSensorHeight);
+    Device().ControlStream(2, 1, kSmallWidth, kSmallHeight);
+    PixusbStreamRequest request{PIXUSB_STREAM_START, kSmallWidth, kSmallHeight, 8, 0};
+    DWORD bytes = 0;
+    ASSERT_TRUE(::DeviceIoControl(Device().GetDriverHandle(), IOCTL_PIXUSB_STREAM, &request,
+                                  sizeof(request), nullptr, 0, &bytes, nullptr));
+    ASSERT_EQ(QM_SetBufToCamera(camera, Control(14).data()), 0);
+    // The stream's first frames go to its synchronisation; a few more are ready after them.
+    sim->AllowFrames(5);
+    ASSERT_TRUE(sim->WaitUntil([](const auto& counters) { return counters.streamTransfers >= 5; },
+                               std::chrono::seconds(10)));
+
+    std::vector<BYTE> frame(static_cast<size_t>(kSensorWidth) * kSensorHeight, 0xEE);
+    BYTE* raw = frame.data();
+    EXPECT_EQ(QM_GetRawFrame(camera, &raw), 13);
+    EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](BYTE b) { return b == 0xEE; }))
+        << "nothing copied";
+    request.mode = PIXUSB_STREAM_STOP;
+    ::DeviceIoControl(Device().GetDriverHandle(), IOCTL_PIXUSB_STREAM, &request, sizeof(request),
+                      nullptr, 0, &bytes, nullptr);
 }
 
 } // namespace
