@@ -223,6 +223,21 @@ TEST_F(TestCameraExportsTest, EepromUserBlockAndTheRawCommandPassThrough)
         << "the raw command left the EEPROM copy as it was";
 }
 
+TEST_F(TestCameraExportsTest, AUserBlockWriteStopsAndRestartsTheView)
+{
+    ASSERT_EQ(QM_StartView(camera, L"Test", 0, 0, 0, 640, 480, nullptr, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    std::array<BYTE, PIXLYNX_EEPROM_SET_BYTES> user{};
+    user[0] = 0x5A;
+    const auto blocks = BlocksOf([&] { EXPECT_EQ(QM_EEProm_Set(camera, user.data()), 0); });
+    Block written{};
+    written[0] = 7;
+    written[2] = 0x5A;
+    EXPECT_EQ(blocks, (std::vector<Block>{Control(254), written, Control(14)}));
+    ASSERT_TRUE(NextFrame()) << "the view runs again";
+    EXPECT_EQ(QM_StopView(camera), 0);
+}
+
 TEST_F(TestCameraExportsTest, TheCamerasOwnEepromImageIsRead)
 {
     CloseModel();
