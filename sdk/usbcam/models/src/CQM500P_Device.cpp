@@ -4,7 +4,6 @@
 
 #include "models/ExposureConversions.h"
 #include "models/FpgaCoreBodies.h"
-#include "models/SensorGain.h"
 
 #include "pipeline/BayerCorrections.h"
 #include "pipeline/BayerInterpolation.h"
@@ -21,10 +20,6 @@ namespace pipeline = pixlynx::pipeline;
 namespace {
 
 constexpr int kDarkFloor = 300;
-// Flags the device keeps over a caller's record: trigger and the two I/O bits.
-constexpr BYTE kKeptFlags = CAPINFO_FLAG_TRIGGER | 0xC0;
-constexpr BYTE kIoMask = 0x3F;
-constexpr int kIoShift = 6;
 constexpr int kUnbinnedWidth = 640;
 constexpr int kFilterContrast = 16;
 
@@ -82,7 +77,7 @@ void FillEdges(BYTE* picture, int width, int height, int bytesPerPixel, bool row
 
 } // namespace
 
-CQM500P_Device::CQM500P_Device()
+CQM500P_Device::CQM500P_Device() : BinningModel(kUnbinnedWidth)
 {
     m_Exposure.SetDarkFloor(kDarkFloor, kDarkFloor);
     m_nMirrorLeft = 1;
@@ -94,14 +89,6 @@ CQM500P_Device::~CQM500P_Device() = default;
 int CQM500P_Device::GetIO(BYTE* state)
 {
     return models::FpgaCoreGetIO(state);
-}
-
-int CQM500P_Device::SetIO(int value)
-{
-    m_CapInfo.Control =
-        static_cast<BYTE>((m_CapInfo.Control & kIoMask) | ((value << kIoShift) & ~kIoMask));
-    ApplyCaptureSettings(m_CapInfo);
-    return kOk;
 }
 
 int CQM500P_Device::SoftTrigger()
@@ -170,20 +157,6 @@ int CQM500P_Device::ExposureToTime(int lines)
     return models::Qm500pExposureToTime(lines, m_nOutWidth);
 }
 
-void CQM500P_Device::BinnedWindow(int width, int height, int* outWidth, int* outHeight,
-                                  BYTE* flags) const
-{
-    if (width == kUnbinnedWidth) {
-        *outWidth = width;
-        *outHeight = height;
-        *flags = static_cast<BYTE>(*flags & ~(CAPINFO_FLAG_DOUBLE_WINDOW | CAPINFO_FLAG_BIT2));
-    } else {
-        *outWidth = width / 2;
-        *outHeight = height / 2;
-        *flags = static_cast<BYTE>((*flags | CAPINFO_FLAG_DOUBLE_WINDOW) & ~CAPINFO_FLAG_BIT2);
-    }
-}
-
 int CQM500P_Device::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
 {
     if (info == nullptr) {
@@ -195,28 +168,17 @@ int CQM500P_Device::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     const CapInfo record = *info;
     const int requestedWidth = static_cast<int>(std::min<DWORD>(record.Width, m_nMaxWidth));
     const int requestedHeight = static_cast<int>(std::min<DWORD>(record.Height, m_nMaxHeight));
-    CapInfo next = m_CapInfo;
-    std::memcpy(next.Reserved, record.Reserved, sizeof(next.Reserved));
-    m_nGlobalGain = record.Gain[0];
-    models::TakeCallerGains(record, m_nColorMode, &m_nLastModeOneGain,
-                            {&m_nGainR, &m_nGainG, &m_nGainB}, &next);
-    BYTE flags =
-        static_cast<BYTE>((record.Control & ~kKeptFlags) | (m_CapInfo.Control & kKeptFlags));
+    BYTE flags = CallerFlags(record);
     int width = requestedWidth;
     int height = requestedHeight;
     if (m_nZoomMode == 1) {
-        BinnedWindow(requestedWidth, requestedHeight, &width, &height, &flags);
+        BinnedWindow(&width, &height, &flags);
     }
     // A window that gives no frame is refused before anything changes.
     if (width <= 0 || height <= 0) {
         return kBadArgument;
     }
-    m_nCallerBit0 = record.Control & CAPINFO_FLAG_DOUBLE_WINDOW;
-    m_nReqWidth = requestedWidth;
-    m_nReqHeight = requestedHeight;
-    next.Control = flags;
-    next.HOff = record.HOff;
-    next.VOff = record.VOff;
+    CapInfo next = TakeRecord(record, flags, requestedWidth, requestedHeight);
 
     const bool sizeChanged = width != m_nOutWidth || height != m_nOutHeight;
     int result = kOk;
@@ -247,35 +209,6 @@ void CQM500P_Device::ApplyWindow(const CapInfo& record, CapInfo next, int width,
     next.Height = static_cast<DWORD>(height);
     SetExposureFor(record.Exposure, &next);
     ApplyCaptureSettings(next);
-}
-
-int CQM500P_Device::SetZoomMode(int mode)
-{
-    if (mode != 0 && mode != 1) {
-        return kNotSupported;
-    }
-    if (!HasBuffers()) {
-        return kNoMemory;
-    }
-    CapInfo next = m_CapInfo;
-    BYTE flags =
-        static_cast<BYTE>(next.Control & ~(CAPINFO_FLAG_DOUBLE_WINDOW | CAPINFO_FLAG_BIT2));
-    int width = m_nReqWidth;
-    int height = m_nReqHeight;
-    if (mode == 0) {
-        flags |= m_nCallerBit0 == 1 ? CAPINFO_FLAG_DOUBLE_WINDOW : 0;
-        if (m_bOffCenter && m_nCallerBit0 != 1) {
-            next.HOff = static_cast<DWORD>(std::max(0, m_nMaxWidth - width) / 2);
-            next.VOff = static_cast<DWORD>(std::max(0, m_nMaxHeight - height) / 2);
-        }
-    } else {
-        BinnedWindow(m_nReqWidth, m_nReqHeight, &width, &height, &flags);
-    }
-    if (width <= 0 || height <= 0) {
-        return kBadArgument;
-    }
-    next.Control = flags;
-    return ZoomTo(next, width, height, mode);
 }
 
 void CQM500P_Device::InterpolateForMode(int mode, int width, int height, BYTE* rgb,

@@ -83,4 +83,34 @@ int NewChipExposureToTime(int lines, int width)
     return RoundedNonNegative(time);
 }
 
+namespace {
+
+constexpr long long kQm900FullLine = 7006;
+constexpr long long kQm900ReducedLine = 4890;
+constexpr long long kQm900Start = 2842;
+constexpr long long kQm900Ninths = 9;
+
+long long Qm900Line(bool fullWidth)
+{
+    return fullWidth ? kQm900FullLine : kQm900ReducedLine;
+}
+
+} // namespace
+
+int Qm900ExposureFromTime(int microseconds, bool fullWidth)
+{
+    const long long ninths = kQm900Ninths * microseconds;
+    if (ninths <= kQm900Start) {
+        return 1;
+    }
+    return static_cast<int>(
+        std::clamp<long long>((ninths - kQm900Start) / Qm900Line(fullWidth), 1, kMaxLines16));
+}
+
+int Qm900ExposureToTime(int lines, bool fullWidth)
+{
+    const long long time = (lines * Qm900Line(fullWidth) + kQm900Start) / kQm900Ninths;
+    return static_cast<int>(std::clamp<long long>(time, 0, INT_MAX));
+}
+
 } // namespace pixlynx::models

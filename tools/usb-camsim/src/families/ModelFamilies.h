@@ -19,6 +19,9 @@ std::unique_ptr<CameraBehaviour> MakeSeries36Camera();
 std::unique_ptr<CameraBehaviour> MakeRgb565Camera();
 // The 16-bit sensor camera (device type 9): two bytes a sample whatever the configuration.
 std::unique_ptr<CameraBehaviour> MakeSixteenBitCamera();
+// The 900 camera (device type 7): the model's own command block (protocol/Qm900Block.h) for its
+// size, exposure, gains, flags and IO lines, stream and software trigger.
+std::unique_ptr<CameraBehaviour> MakeQm900Camera();
 // The FPGA camera core (device types 11, 22, 23 and 40): the command-coded block protocol, its
 // window and exposure from the register writes of the capture-settings block.
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity);

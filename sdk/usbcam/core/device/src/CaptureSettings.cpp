@@ -202,6 +202,7 @@ int CBaseDevice::RestartWithOutputSize(const CapInfo& record, CapInfo next, int 
     if (int resized = ResizeFrameBuffers(width, height); resized != kOk) {
         return resized;
     }
+    BeforeNewOutputSize(record, next);
     const int previousWidth = m_nOutWidth;
     const int previousHeight = m_nOutHeight;
     StoreOutputSize(width, height);
@@ -217,6 +218,8 @@ int CBaseDevice::RestartWithOutputSize(const CapInfo& record, CapInfo next, int 
     m_bCapturing = StartCapture(m_hDevice) != nullptr ? TRUE : FALSE;
     return result;
 }
+
+void CBaseDevice::BeforeNewOutputSize(const CapInfo& /*record*/, const CapInfo& /*next*/) {}
 
 CapInfo CBaseDevice::StoredCapInfo() const
 {

@@ -55,14 +55,8 @@ int CBaseDevice::SendCommand(int type, int runState, int code, BYTE* buffer, int
             return 0;
         }
         const bool own = code == kKeepTemplate;
-        if (!WriteBlock(m_hDevice, own ? buffer : m_Template.data(),
-                        own ? static_cast<DWORD>(size) : COMMAND_BLOCK_SIZE)) {
-            std::memset(buffer, 0, static_cast<size_t>(size));
-            return 0;
-        }
-        DWORD received = 0;
-        bool read = ReadReply(m_hDevice, buffer, static_cast<DWORD>(size), &received);
-        return read && received == static_cast<DWORD>(size) ? 1 : 0;
+        return WriteAndRead(own ? buffer : m_Template.data(),
+                            own ? static_cast<DWORD>(size) : COMMAND_BLOCK_SIZE, buffer, size);
     }
     if (type == kSendOnly) {
         if (buffer == nullptr || size < 1) {
@@ -71,6 +65,18 @@ int CBaseDevice::SendCommand(int type, int runState, int code, BYTE* buffer, int
         return WriteBlock(m_hDevice, buffer, static_cast<DWORD>(size)) ? 1 : 0;
     }
     return type - kSendOnly;
+}
+
+int CBaseDevice::WriteAndRead(const BYTE* data, DWORD dataSize, BYTE* reply, int size)
+{
+    std::lock_guard lock(CommandLock());
+    if (!WriteBlock(m_hDevice, data, dataSize)) {
+        std::memset(reply, 0, static_cast<size_t>(size));
+        return 0;
+    }
+    DWORD received = 0;
+    bool read = ReadReply(m_hDevice, reply, static_cast<DWORD>(size), &received);
+    return read && received == static_cast<DWORD>(size) ? 1 : 0;
 }
 
 DWORD CBaseDevice::ControlStream(int kind, int value, int a, int b)

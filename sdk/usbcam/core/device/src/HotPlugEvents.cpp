@@ -61,7 +61,7 @@ int CBaseDevice::OnDeviceRemoved()
     return kOk;
 }
 
-int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path)
+int CBaseDevice::ReopenInterface(const std::wstring& instanceId, const std::wstring& path)
 {
     if (!m_bLost || !SameInstanceId(m_strInstanceId, instanceId)) {
         return kBadArgument;
@@ -70,9 +70,15 @@ int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstr
     if (device == INVALID_HANDLE_VALUE) {
         return kNoCamera;
     }
-    {
-        std::lock_guard lock(CommandLock());
-        m_hDevice = device;
+    std::lock_guard lock(CommandLock());
+    m_hDevice = device;
+    return kOk;
+}
+
+int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path)
+{
+    if (int reopened = ReopenInterface(instanceId, path); reopened != kOk) {
+        return reopened;
     }
     const bool current = m_bRingAtCurrentSize && m_nOutWidth > 0 && m_nOutHeight > 0;
     const int ringHeight =

@@ -128,6 +128,17 @@ void CBaseDevice::SaveArmedSnapshot(int* counter)
                                                               m_bSnapshotJpeg != 0));
 }
 
+// The number is taken only for a file that is saved, in one step, so that cameras saving at the
+// same time never share one.
+void CBaseDevice::SaveArmedSnapshot(std::atomic<int>& counter)
+{
+    if (m_bTriggerMode == 0 || m_bSnapshotArmed.load() == 0) {
+        return;
+    }
+    SaveDisplaySnapshot(pixlynx::capture::DisplaySnapshotName(
+        m_strSnapshotPrefix, counter.fetch_add(1), m_bSnapshotJpeg != 0));
+}
+
 void CBaseDevice::SaveDisplaySnapshot(const std::wstring& name)
 {
     int width = 0;

@@ -9,6 +9,7 @@
 #include "protocol/DeviceTypes.h"
 
 #include <cstring>
+#include <optional>
 
 namespace pixlynx::pipeline {
 namespace {
@@ -51,6 +52,17 @@ void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width
     ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer, s.steps);
 }
 
+// The model's edge fill when it has one, else the base's border fill of the kind (none: mode 3).
+void FillEdges(const ConversionSettings& s, std::optional<BorderFillKind> kind, BYTE* rgb,
+               int width, int height)
+{
+    if (s.edgeFill != nullptr) {
+        s.edgeFill(s.colorMode, s.flipMode, rgb, width, height);
+    } else if (kind) {
+        FillBorders(*kind, rgb, width, height, s.flipMode);
+    }
+}
+
 void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* rgb, BYTE* raw,
                      StripPool* strips)
 {
@@ -59,7 +71,7 @@ void ConvertEnhanced(const ConversionSettings& s, int width, int height, BYTE* r
         std::memcpy(raw, rgb, Samples(width, height));
     }
     Interpolate(s, kSetC, width, height, rgb, raw, strips);
-    FillBorders(BorderFillKind::Enhanced, rgb, width, height, s.flipMode);
+    FillEdges(s, BorderFillKind::Enhanced, rgb, width, height);
     if (s.awbRunning == 0) {
         BoostChroma(rgb, width, height);
     }
@@ -106,7 +118,7 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
     if (rgb == nullptr || raw == nullptr || width <= 0 || height <= 0) {
         return kPipelineBadArgument;
     }
-    if (height == 2 || height == 4) {
+    if (s.fastShortFrames && (height == 2 || height == 4)) {
         FastDemosaic(width, height, rgb, raw, StepsOr(s.steps).fastDemosaicRow);
         return kPipelineOk;
     }
@@ -126,7 +138,7 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
             break;
         }
         Interpolate(s, kSetB, width, height, rgb, raw, strips);
-        FillBorders(BorderFillKind::Grey, rgb, width, height, s.flipMode);
+        FillEdges(s, BorderFillKind::Grey, rgb, width, height);
         break;
     case 3:
         if (UsesMonoPath(s)) {
@@ -134,13 +146,14 @@ int RawToRgbBase(const ConversionSettings& s, BayerSettings& bayer, int width, i
             break;
         }
         Interpolate(s, kSetA, width, height, rgb, raw, strips);
+        FillEdges(s, std::nullopt, rgb, width, height);
         break;
     case 4:
         std::memcpy(rgb, raw, Samples(width, height));
         break;
     default: // 0 and 5
         Interpolate(s, kSetC, width, height, rgb, raw, strips);
-        FillBorders(BorderFillKind::Colour, rgb, width, height, s.flipMode);
+        FillEdges(s, BorderFillKind::Colour, rgb, width, height);
         break;
     }
     return kPipelineOk;

@@ -1,20 +1,18 @@
 // CQM500P_Device: camera model class of the 500P camera (device type 8).
 //
 // The base sensor programming with its own capture settings (a 2x binning mode that streams
-// 640-pixel windows unbinned), its own raw-to-RGB dispatch by colour and flip mode, and an
-// exposure conversion at 48 MHz over a line of width + 888.
+// 640-pixel windows unbinned, models/BinningModel.h), its own raw-to-RGB dispatch by colour and
+// flip mode, and an exposure conversion at 48 MHz over a line of width + 888.
 #pragma once
 
-#include "device/CBaseDevice.h"
+#include "models/BinningModel.h"
 
-class CQM500P_Device : public CBaseDevice {
+class CQM500P_Device : public pixlynx::models::BinningModel<CBaseDevice> {
 public:
     CQM500P_Device();
     ~CQM500P_Device() override;
 
     int GetIO(BYTE* state) override;
-    // Bits 6-7 of the flags byte, then the stored settings again; 0.
-    int SetIO(int value) override;
     // The triggered snapshot, numbered by this camera's own counter.
     void SaveSnapshot() override;
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
@@ -36,15 +34,10 @@ public:
                       BYTE* rgb) override;
     int SetExpouseDelayTime(int value) override;
     int SetSensorRdMode(int mode) override;
-    // 0: the requested window; 1: binned 2x (640-pixel windows unbinned); other modes 10.
-    int SetZoomMode(int mode) override;
 
 private:
-    // The output size and flags of a requested window under binning (zoom mode 1).
-    void BinnedWindow(int width, int height, int* outWidth, int* outHeight, BYTE* flags) const;
     void ApplyWindow(const CapInfo& record, CapInfo next, int width, int height);
     void InterpolateForMode(int mode, int width, int height, BYTE* rgb, const BYTE* raw) const;
 
-    int m_nLastModeOneGain = -1;
     int m_nSnapshotNumber = 1;
 };

@@ -28,4 +28,11 @@ int NewChipExposureFromTime(int microseconds, int width);
 // (width + 708) x lines / 24, at least 0.
 int NewChipExposureToTime(int lines, int width);
 
+// 900 camera, in integer division (no rounding): a line of L = 7006 at the full sensor width,
+// 4890 at any other, in ninths of a microsecond, with a start of 2842.
+// 1 when 9 x time is at most 2842, else (9 x time - 2842) / L within 1..65535.
+int Qm900ExposureFromTime(int microseconds, bool fullWidth);
+// (lines x L + 2842) / 9.
+int Qm900ExposureToTime(int lines, bool fullWidth);
+
 } // namespace pixlynx::models

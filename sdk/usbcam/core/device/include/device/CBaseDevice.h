@@ -479,6 +479,9 @@ public:
     // when reopened (the caller reports event 1), -1 when the camera is not lost or the id
     // differs, 3 when the open failed (the camera stays lost).
     virtual int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path);
+    // OnDeviceArrived's first step: the driver handle of a lost camera with that instance id
+    // opened at path; 0, or -1 and 3 as OnDeviceArrived answers.
+    int ReopenInterface(const std::wstring& instanceId, const std::wstring& path);
     // After a resume from suspend: restarts the capture with the stored gains re-sent.
     virtual void OnResume();
     // ==== end of the hot-plug block ==========================================================
@@ -542,6 +545,10 @@ protected:
     bool ExchangeTemplate(int code, CommandBlock* reply);
     // Sends block and reads the reply into it; true when a whole block came back.
     bool Exchange(CommandBlock* block);
+    // Writes dataSize bytes of data as one block, then reads a reply of size bytes into reply:
+    // nonzero when both went whole. A failed write or a short reply leaves reply zeroed past what
+    // arrived.
+    int WriteAndRead(const BYTE* data, DWORD dataSize, BYTE* reply, int size);
     // The camera information (code 3) of a whole reply.
     std::optional<pixlynx::protocol::CameraInformation> ReadInformation();
     bool SendBlock(const BYTE* data, DWORD size);
@@ -571,6 +578,10 @@ protected:
     void TakeCallerGains(const CapInfo& record, CapInfo* next);
     void SetExposureFor(DWORD exposure, CapInfo* next);
     int RestartWithOutputSize(const CapInfo& record, CapInfo next, int width, int height);
+    // RestartWithOutputSize's step after the capture stopped and the buffers were resized, while
+    // the previous output size still holds: nothing here; a model that must program something
+    // before the new size does it here.
+    virtual void BeforeNewOutputSize(const CapInfo& record, const CapInfo& next);
     // The stored record as GetCapInfo reports it.
     CapInfo StoredCapInfo() const;
     void ApplyFirstDefaults();
@@ -668,6 +679,8 @@ protected:
     // The triggered snapshot of the model classes with a file counter of their own: saved only
     // in trigger mode with the trigger request armed, numbered by *counter (then counted on).
     void SaveArmedSnapshot(int* counter);
+    // The same with a counter that the cameras of a model share.
+    void SaveArmedSnapshot(std::atomic<int>& counter);
 
     pixlynx::capture::CaptureWorker m_CaptureWorker;
     pixlynx::capture::FrameRateMeter m_FrameRate;

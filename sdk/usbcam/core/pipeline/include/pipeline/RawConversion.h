@@ -38,6 +38,11 @@ struct ConversionSettings {
     int mirrorTop = 0;
     // The camera model's Bayer steps (pipeline/BayerSteps.h); null runs the base steps.
     const BayerSteps* steps = nullptr;
+    // A camera model's own edge fill after the interpolation of colour modes 0 to 3 (in place of
+    // the base's border fill, and for mode 3 as well); null runs the base's.
+    void (*edgeFill)(int colorMode, int flipMode, BYTE* rgb, int width, int height) = nullptr;
+    // Whether frames of height 2 or 4 take the fast 2x2 demosaic.
+    bool fastShortFrames = true;
 };
 
 // The bit count of a colour mode: 8 for modes 3 and 4, 24 for the others up to 5; modes above 5
@@ -55,13 +60,15 @@ int InterpolationVariant(int set, int flipMode);
 
 // The base conversion of raw into rgb (CBaseDevice::RawToRgb), through the Bayer steps of
 // settings.steps (the interpolation variants, the Bayer filters and the fast demosaic's row):
-// - height 2 or 4: the fast 2x2 demosaic, whatever the colour mode;
+// - height 2 or 4: the fast 2x2 demosaic, whatever the colour mode (unless fastShortFrames is
+//   cleared);
 // - modes 0 to 3 first run the Bayer filter of kind bayerFilter on raw;
 // - 0 and 5: set C and the colour border fill; 1: unless awbRunning, the tone map of raw (through
 //   rgb, then copied back over raw), set C, the enhanced border fill, and unless awbRunning the
 //   chroma boost; 2: set B and the grey border fill, or the 24-bit mono path for device type 3
 //   on a monochrome camera; 3: set A, or the 8-bit mono path likewise; 4: raw copied unchanged;
-//   above 5 nothing.
+//   above 5 nothing. A model's edgeFill replaces the border fills of modes 0, 1 and 2 and
+//   follows the interpolation of mode 3.
 // raw holds width x height samples (modified in place by the Bayer filter, the tone map and the
 // mono path); rgb holds width x height pixels of 3 bytes. bayer supplies the filter's state; its
 // flags are set from settings first. The interpolations of sets A, B and C run in strips over
