@@ -33,11 +33,6 @@ CQM900_Device::CQM900_Device() : BinningModel(kUnbinnedWidth)
     m_Exposure.SetDarkFloor(kDarkFloor, kDarkFloor);
 }
 
-void CQM900_Device::SetSnapshotCounterForTesting(int value)
-{
-    g_snapshotNumber.store(value);
-}
-
 int CQM900_Device::SendCommand(int type, int runState, int code, BYTE* buffer, int size)
 {
     const bool callerBlock = buffer != nullptr && size > 0;

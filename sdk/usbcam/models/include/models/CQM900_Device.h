@@ -46,8 +46,6 @@ public:
     // A frame larger than the frame buffers is dropped.
     void DisplayFrame(BYTE* frame, int width, int height, int reserved) override;
 
-    static void SetSnapshotCounterForTesting(int value);
-
 protected:
     // In microseconds mode the new exposure goes out with the old output size first.
     void BeforeNewOutputSize(const CapInfo& record, const CapInfo& next) override;
