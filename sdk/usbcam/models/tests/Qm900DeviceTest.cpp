@@ -233,6 +233,24 @@ TEST_F(Qm900DeviceTest, ExposureArithmeticFollowsTheOutputWidth)
     }
 }
 
+// In colour mode 1 a changed gain byte sets the hardware-balance gains as well: 40 gives 16, a
+// byte of 32 or less 8; the same byte again leaves them.
+TEST_F(Qm900DeviceTest, ColourModeOneGainsSetTheBalanceGains)
+{
+    ASSERT_EQ(device->SetParamColor(1), kOk);
+    for (auto [gain, balance] : {std::pair{40, 16}, {30, 8}, {60, 36}}) {
+        CapInfo info = Record(872, 640, 20, static_cast<BYTE>(gain));
+        ASSERT_EQ(device->SetCapInfo(device->GetDriverHandle(), &info), kOk);
+        EXPECT_EQ(device->m_nGainR, balance) << gain;
+        EXPECT_EQ(device->m_nGainG, balance) << gain;
+        EXPECT_EQ(device->m_nGainB, balance) << gain;
+    }
+    device->m_nGainR = 50;
+    CapInfo same = Record(872, 640, 20, 60);
+    ASSERT_EQ(device->SetCapInfo(device->GetDriverHandle(), &same), kOk);
+    EXPECT_EQ(device->m_nGainR, 50);
+}
+
 TEST_F(Qm900DeviceTest, BadInputChangesNothingAndSendsNothing)
 {
     CapInfo tooWide = Record(3490, 640);

@@ -185,6 +185,28 @@ TEST_F(Qm900ExportsTest, TriggerModeTheSoftwareTriggerAndTheStream)
     EXPECT_EQ(Sent(), std::vector<Block>{stop});
 }
 
+// A new size while the view runs, with the exposure in microseconds: the new exposure goes out
+// with the old size first, then the new size follows and the stream runs again.
+TEST_F(Qm900ExportsTest, ASizeChangeInTheRunningViewSendsTheExposureWithTheOldSizeFirst)
+{
+    OpenModel(kQm900);
+    ASSERT_EQ(QM_SetExpouseUnit(camera, 1), 0);
+    ASSERT_EQ(Apply(Record(872, 640, 10000, 32)), 0);
+    ASSERT_EQ(QM_StartView(camera, L"Camlora", 0, 0, 0, 872, 640, nullptr, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    Sent();
+    ASSERT_EQ(Apply(Record(1744, 1280, 20000, 32)), 0);
+    // Away from the full width a line is 4890 ninths: (180000 - 2842) / 4890 = 36.
+    Block stop = Settings(4, 872, 640, 17, 32, 0);
+    stop[0] = 254;
+    Block run = Settings(2, 1744, 1280, 36, 32, 0);
+    run[0] = 14;
+    EXPECT_EQ(Sent(), (std::vector<Block>{stop, Settings(4, 872, 640, 36, 32, 0),
+                                          Settings(2, 1744, 1280, 36, 32, 0), run}));
+    ASSERT_TRUE(NextFrame()) << "the view runs at the new size";
+    ASSERT_EQ(QM_StopView(camera), 0);
+}
+
 TEST_F(Qm900ExportsTest, BadInputIsRefusedAndSendsNothing)
 {
     OpenModel(kQm900);
