@@ -3,6 +3,8 @@
 // port), and restarts a stream after a resume from suspend.
 #include "LibraryFixture.h"
 
+#include "protocol/Qm900Block.h"
+
 #include "CameraTable.h"
 #include "HotPlug.h"
 
@@ -346,6 +348,43 @@ TEST_F(HotPlugTest, FpgaCoreReplugRestoresWindowGainsAndTriggerMode)
     }
     EXPECT_NE(state.settings.flags & CAPINFO_FLAG_TRIGGER, 0);
     EXPECT_EQ(state.runState, 14);
+    EXPECT_EQ(QM_StopView(camera), 0);
+}
+
+// The 900 camera back: the stop command, its settings twice in the model's block, and the live
+// view's run command.
+TEST_F(HotPlugTest, Qm900ReplugStopsSendsItsSettingsTwiceAndRunsAgain)
+{
+    auto config = Config(protocol::kMakerVendorId, 0x0070);
+    auto sim = Plug(config);
+    HANDLE camera = OpenStreaming(*sim, 2);
+    ASSERT_NE(camera, nullptr);
+    Pull(sim);
+    ASSERT_TRUE(recorder.WaitForEvents(1));
+    ASSERT_TRUE(WaitRemoved(sim));
+
+    auto again = Plug(config);
+    ASSERT_TRUE(recorder.WaitForEvents(2));
+    EXPECT_EQ(recorder.Events()[1].event, 1);
+    protocol::Qm900Block settings;
+    settings.width = 640;
+    settings.height = 480;
+    settings.exposure = 100;
+    settings.gain = {16, 16, 16};
+    protocol::Qm900Block stop = settings;
+    stop.command = protocol::kQm900StreamStop;
+    protocol::Qm900Block run = settings;
+    run.command = protocol::kQm900StreamStart;
+    std::vector<protocol::Qm900Block> received;
+    for (const auto& block : again->CommandLog()) {
+        auto decoded = protocol::DecodeQm900Block(block);
+        ASSERT_TRUE(decoded);
+        received.push_back(*decoded);
+    }
+    EXPECT_EQ(received, (std::vector<protocol::Qm900Block>{stop, settings, settings, run}));
+    const int before = recorder.Frames();
+    again->AllowFrames(1);
+    EXPECT_TRUE(recorder.WaitForFrames(before + 1)) << "the view runs again";
     EXPECT_EQ(QM_StopView(camera), 0);
 }
 
