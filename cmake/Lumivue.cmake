@@ -52,3 +52,14 @@ function(lumivue_add_test name)
                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# lumivue_add_display_test(<name> <target> LABEL <module>)
+# Registers a test program that needs a real display: it runs on an X server of its own
+# (xvfb-run, the xcb platform, tests/support/run_on_display.sh); without those tools it skips.
+function(lumivue_add_display_test name target)
+    cmake_parse_arguments(ARG "" "LABEL" "" ${ARGN})
+    add_test(NAME ${name}
+        COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/run_on_display.sh $<TARGET_FILE:${target}>
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} SKIP_RETURN_CODE 77)
+endfunction()

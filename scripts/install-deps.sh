@@ -17,6 +17,8 @@ packages=(
   xvfb xdotool
   # windows and drawing
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-zenhei fonts-dejavu-core
+  # the X events the window layer watches (windows destroyed by another program)
+  libxcb1-dev
   # the program used as a person uses it on that X server: a window manager, the X utilities
   # and Qt's X platform plugin
   openbox x11-utils qt6-qpa-plugins

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QWindow>
 
 #include <cwctype>
 
@@ -154,6 +155,34 @@ HWND PeerManager::WindowOf(const QWidget* widget)
         }
     }
     return nullptr;
+}
+
+HWND PeerManager::TopLevelOfNativeWindow(WId id)
+{
+    for (auto& [hwnd, record] : m_records) {
+        // The id of the native window Qt holds now: the widget's own id can stay behind when Qt
+        // makes its native window anew (a layered window's, for one).
+        QWindow* handle =
+            record.widget && record.widget->isWindow() ? record.widget->windowHandle() : nullptr;
+        if (id && handle && handle->handle() && handle->winId() == id)
+            return hwnd;
+    }
+    return nullptr;
+}
+
+void PeerManager::RenewNativeWindow(HWND hwnd)
+{
+    auto it = m_records.find(hwnd);
+    PeerSnapshot s;
+    if (it == m_records.end() || !it->second.widget || !ReadSnapshot(hwnd, &s, false))
+        return;
+    Record& record = it->second;
+    // Qt lets the old native window go (and hides the widget); the next show makes a new one.
+    if (QWindow* handle = record.widget->windowHandle())
+        handle->destroy();
+    record.appliedGeometry = QRect();
+    s.dirty = ~0u;
+    ApplyChanges(record, s);
 }
 
 void PeerManager::SetFactory(const std::wstring& className, PeerFactory factory, PeerInput input)

@@ -32,6 +32,11 @@ public:
     QWidget* Widget(HWND hwnd);
     bool IsCustom(HWND hwnd);
     HWND WindowOf(const QWidget* widget);
+    // The top-level window whose peer holds the native window id; NULL when none does.
+    HWND TopLevelOfNativeWindow(WId id);
+    // Gives the window's peer a new native window in place of a lost one and applies the
+    // window's whole state to it.
+    void RenewNativeWindow(HWND hwnd);
 
     void SetFactory(const std::wstring& className, PeerFactory factory, PeerInput input);
 

@@ -5,6 +5,7 @@
 
 #include "message/MessageDispatch.h"
 #include "message/QtBridge.h"
+#include "peer/NativeWindowWatch.h"
 #include "peer/PeerManager.h"
 #include "user/Application.h"
 #include "window/WindowTable.h"
@@ -116,6 +117,7 @@ void AttachQtThreadQueue()
     auto* pump = new QtPump;
     g_pump = pump;
     ThreadQueue::SetQtWakeHook(&QtPump::Wake);
+    WatchNativeWindows();
     // Windows created before the application existed get their peers now.
     auto& table = WindowTable::Instance();
     std::vector<HWND> all;
