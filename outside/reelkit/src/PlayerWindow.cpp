@@ -76,6 +76,7 @@ INT_PTR PlayerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        ShowMovie();
         UpdateControls();
         return TRUE;
     case WM_COMMAND:
@@ -180,11 +181,20 @@ bool PlayerWindow::OpenMovie(const std::wstring& path)
     m_reader = std::move(reader);
     m_moviePath = path;
     m_shown = platform::vfw::AviPicture{};
-    SendDlgItemMessageW(m_hWnd, kPositionSlider, TBM_SETRANGE, TRUE,
-                        MAKELONG(0, std::min<DWORD>(m_reader->Info().frames - 1, 0x7FFF)));
-    SetWindowTextW(m_hWnd, (std::wstring(kPlayerCaption) + L" - " + NameOf(path)).c_str());
+    ShowMovie();
     ShowPosition(0);
     return true;
+}
+
+// The slider's range and the caption of the movie held: for a movie just opened, and for a
+// window made anew after the player was closed, which goes on with the movie it held.
+void PlayerWindow::ShowMovie()
+{
+    if (!m_hWnd || !m_reader->IsOpen())
+        return;
+    SendDlgItemMessageW(m_hWnd, kPositionSlider, TBM_SETRANGE, TRUE,
+                        MAKELONG(0, std::min<DWORD>(m_reader->Info().frames - 1, 0x7FFF)));
+    SetWindowTextW(m_hWnd, (std::wstring(kPlayerCaption) + L" - " + NameOf(m_moviePath)).c_str());
 }
 
 void PlayerWindow::Play()

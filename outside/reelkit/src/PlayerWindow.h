@@ -69,6 +69,7 @@ private:
     void Stop();
     void Step(int delta);
     void Capture();
+    void ShowMovie();
     void ShowPosition(DWORD position);
     void UpdateControls();
     void Tell(const std::wstring& text);

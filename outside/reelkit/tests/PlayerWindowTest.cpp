@@ -199,6 +199,27 @@ TEST_F(PlayerWindowTest, PlaybackFollowsTheFrameRateOnTheClock)
     EXPECT_EQ(ShownColor(*player), FrameColor(0));
 }
 
+// A window closed and made anew by the next Play goes on with the movie the player holds: its
+// caption, the slider's range and the position are those of that movie.
+TEST_F(PlayerWindowTest, AWindowMadeAnewAfterClosingShowsTheMovieItKeeps)
+{
+    reelkit::PlayerWindow* player = Start();
+    ASSERT_TRUE(player->OpenMovie(Movie("kept.avi", 5)));
+    Press(player, reelkit::kStepButton);
+    SendMessageW(player->Window(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(player->Window(), nullptr);
+    ASSERT_TRUE(AVIPLAYER_Play());
+    HWND hPlayer = player->Window();
+    ASSERT_NE(hPlayer, nullptr);
+    wchar_t caption[64] = {};
+    GetWindowTextW(hPlayer, caption, 64);
+    EXPECT_STREQ(caption, L"AVI Player - kept.avi");
+    HWND hSlider = GetDlgItem(hPlayer, reelkit::kPositionSlider);
+    EXPECT_EQ(SendMessageW(hSlider, TBM_GETRANGEMAX, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(hSlider, TBM_GETPOS, 0, 0), 1);
+    EXPECT_EQ(ShownColor(*player), FrameColor(1));
+}
+
 TEST_F(PlayerWindowTest, TheShownFrameIsDrawnAndCapturedAsANewPicture)
 {
     reelkit::PlayerWindow* player = Start();
