@@ -21,7 +21,6 @@ import configparser
 import os
 import shutil
 import sys
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lumivue_scenario as base  # noqa: E402
@@ -63,9 +62,10 @@ class DialogScenario(base.Scenario):
                       if ":" in line)
         return int(values["Width"]), int(values["Height"])
 
-    def dialog(self, title, name, window=None):
+    def dialog(self, title, name, window=None, face_share=0.4):
         """Waits until the dialog is shown and drawn: not blank, with dark text and edges and
-        light faces; keeps its screenshot and returns its window."""
+        light faces (its most frequent colour, over face_share of it); keeps its screenshot
+        and returns its window."""
         if window is None:
             window = self.screen.wait_window(title)
             self.wait_active(title)
@@ -80,7 +80,7 @@ class DialogScenario(base.Scenario):
             grey = max(face) - min(face) < 12 and min(face) > 180
             dark = region.convert("L").getextrema()[0] < 80
             # Mostly the dialog's face colour, with dark text and edges on it.
-            return grey and count > 0.4 * w * h and dark
+            return grey and count > face_share * w * h and dark
         self.wait_screen(drawn, "the dialog '%s' drawn" % title, name)
         return window
 
@@ -322,56 +322,26 @@ class DialogScenario(base.Scenario):
         self.wait_screen(lambda image: self.background_share(image) > 0.6, "the video closed",
                          "closed-video")
 
-    def run(self):
-        self.install()
-        try:
-            self.screen = base.Screen(self.outdir)
-            self.start()
-            self.wait_main_window()
-            self.open_pictures()
-            line = self.draw_line()
-            self.calibrate()
-            self.choose_calibration()
-            self.scale_print(line)
-            self.ruler_settings()
-            self.object_dialogs()
-            self.file_information()
-            self.arrow_popup()
-            # Escape hides the popup; the main window is active again.
-            self.screen.key("Escape")
-            self.wait_active(base.TITLE)
-            self.full_screen()
-            self.named_snapshot()
-            self.exit_program()
-        finally:
-            if self.process and self.process.poll() is None:
-                self.shot("left-running")
-                self.process.kill()
-                self.process.wait()
-            if self.screen:
-                self.screen.close()
-            shutil.rmtree(self.workdir)
+    def steps(self):
+        self.open_pictures()
+        line = self.draw_line()
+        self.calibrate()
+        self.choose_calibration()
+        self.scale_print(line)
+        self.ruler_settings()
+        self.object_dialogs()
+        self.file_information()
+        self.arrow_popup()
+        # Escape hides the popup; the main window is active again.
+        self.screen.key("Escape")
+        self.wait_active(base.TITLE)
+        self.full_screen()
+        self.named_snapshot()
+        self.exit_program()
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    missing = [tool for tool in base.TOOLS if not shutil.which(tool)]
-    if missing:
-        print("lumivue_dialogs_scenario: skipped, missing " + " ".join(missing))
-        return base.SKIP
-    shutil.rmtree(sys.argv[2], ignore_errors=True)
-    os.makedirs(sys.argv[2])
-    try:
-        DialogScenario(sys.argv[1], sys.argv[2]).run()
-    except base.Failure as failure:
-        traceback.print_exc()
-        print("lumivue_dialogs_scenario: " + str(failure))
-        print("lumivue_dialogs_scenario: screenshots in " + sys.argv[2])
-        return 1
-    print("lumivue_dialogs_scenario: passed")
-    return 0
+    return base.run_scenario("lumivue_dialogs_scenario", DialogScenario)
 
 
 if __name__ == "__main__":

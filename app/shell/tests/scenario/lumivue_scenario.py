@@ -516,23 +516,15 @@ class Scenario:
         if not shows_line(page, box, line, reach=3):
             raise Failure("the printed page does not hold the line")
 
-    def run(self):
+    def session(self, steps):
+        """Installs the program folder, starts the screen and the program, waits for its main
+        window and runs steps(); then ends what is left running and removes the folder."""
         self.install()
         try:
             self.screen = Screen(self.outdir)
             self.start()
             self.wait_main_window()
-            self.shot("started")
-            self.open_pictures()
-            self.live_video()
-            self.snapshot()
-            line = self.draw_line()
-            saved = self.save_as(line)
-            self.exit_program()
-            self.restart()
-            self.rename(saved)
-            self.print_pdf(line)
-            self.exit_program()
+            steps()
         finally:
             if self.process and self.process.poll() is None:
                 self.shot("left-running")
@@ -542,10 +534,26 @@ class Scenario:
                 self.screen.close()
             shutil.rmtree(self.workdir)
 
+    def run(self):
+        self.session(self.steps)
 
-def picture(quadrants):
-    w, h = PICTURE_SIZE
-    image = Image.new("RGB", PICTURE_SIZE)
+    def steps(self):
+        self.shot("started")
+        self.open_pictures()
+        self.live_video()
+        self.snapshot()
+        line = self.draw_line()
+        saved = self.save_as(line)
+        self.exit_program()
+        self.restart()
+        self.rename(saved)
+        self.print_pdf(line)
+        self.exit_program()
+
+
+def picture(quadrants, size=PICTURE_SIZE):
+    w, h = size
+    image = Image.new("RGB", size)
     for index, colour in enumerate(quadrants):
         x, y = (index % 2) * w // 2, (index // 2) * h // 2
         image.paste(colour, (x, y, x + w // 2, y + h // 2))
@@ -566,25 +574,32 @@ def pdf_complete(path):
         return b"%%EOF" in pdf.read()
 
 
-def main():
+def run_scenario(name, scenario, tools=TOOLS):
+    """The command line of a scenario script: <folder of the built program> <output folder>;
+    runs scenario(bindir, outdir).run() and gives the exit status (77 when a tool is
+    missing)."""
     if len(sys.argv) != 3:
-        print(__doc__)
+        print(sys.modules["__main__"].__doc__)
         return 2
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
-        print("lumivue_scenario: skipped, missing " + " ".join(missing))
+        print("%s: skipped, missing %s" % (name, " ".join(missing)))
         return SKIP
     shutil.rmtree(sys.argv[2], ignore_errors=True)
     os.makedirs(sys.argv[2])
     try:
-        Scenario(sys.argv[1], sys.argv[2]).run()
+        scenario(sys.argv[1], sys.argv[2]).run()
     except Failure as failure:
         traceback.print_exc()
-        print("lumivue_scenario: " + str(failure))
-        print("lumivue_scenario: screenshots in " + sys.argv[2])
+        print("%s: %s" % (name, failure))
+        print("%s: screenshots in %s" % (name, sys.argv[2]))
         return 1
-    print("lumivue_scenario: passed")
+    print("%s: passed" % name)
     return 0
+
+
+def main():
+    return run_scenario("lumivue_scenario", Scenario)
 
 
 if __name__ == "__main__":
