@@ -355,6 +355,9 @@ TEST(AviReaderTest, MoviePastOneGigabyteReadsIntoItsSecondPart)
     auto probe = testsupport::ProbeVideoStream(path);
     EXPECT_EQ(probe["nb_frames"], std::to_string(kFrames));
     EXPECT_EQ(probe["nb_read_packets"], std::to_string(kFrames));
+    // The rate the fixture writes, as the reader and ffprobe both report it.
+    EXPECT_EQ(reader.Info().rate / reader.Info().scale, 25u);
+    EXPECT_EQ(probe["r_frame_rate"], "25/1");
 }
 
 } // namespace
