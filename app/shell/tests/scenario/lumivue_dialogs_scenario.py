@@ -56,34 +56,6 @@ CALIBRATION_LENGTH = 100
 
 
 class DialogScenario(base.Scenario):
-    def size(self, window):
-        info = self.screen.run("xwininfo", "-id", str(window))
-        values = dict(line.strip().partition(":")[::2] for line in info.splitlines()
-                      if ":" in line)
-        return int(values["Width"]), int(values["Height"])
-
-    def dialog(self, title, name, window=None, face_share=0.4):
-        """Waits until the dialog is shown and drawn: not blank, with dark text and edges and
-        light faces (its most frequent colour, over face_share of it); keeps its screenshot
-        and returns its window."""
-        if window is None:
-            window = self.screen.wait_window(title)
-            self.wait_active(title)
-
-        def drawn(image):
-            x, y = self.screen.origin(window)
-            w, h = self.size(window)
-            if w < 60 or h < 40:
-                return False
-            region = image.crop((x, y, x + w, y + h))
-            count, face = max(region.getcolors(w * h))
-            grey = max(face) - min(face) < 12 and min(face) > 180
-            dark = region.convert("L").getextrema()[0] < 80
-            # Mostly the dialog's face colour, with dark text and edges on it.
-            return grey and count > face_share * w * h and dark
-        self.wait_screen(drawn, "the dialog '%s' drawn" % title, name)
-        return window
-
     def measure_menu(self, item):
         self.menu(MENU_MEASURE)
         self.choose(MEASURE_ITEMS[item])

@@ -322,6 +322,34 @@ class Scenario:
         image.save(os.path.join(self.outdir, "%02d-%s.png" % (self.step, name)))
         return image
 
+    def size(self, window):
+        info = self.screen.run("xwininfo", "-id", str(window))
+        values = dict(line.strip().partition(":")[::2] for line in info.splitlines()
+                      if ":" in line)
+        return int(values["Width"]), int(values["Height"])
+
+    def dialog(self, title, name, window=None, face_share=0.4):
+        """Waits until the dialog is shown and drawn: not blank, with dark text and edges and
+        light faces (its most frequent colour, over face_share of it); keeps its screenshot
+        and returns its window."""
+        if window is None:
+            window = self.screen.wait_window(title)
+            self.wait_active(title)
+
+        def drawn(image):
+            x, y = self.screen.origin(window)
+            w, h = self.size(window)
+            if w < 60 or h < 40:
+                return False
+            region = image.crop((x, y, x + w, y + h))
+            count, face = max(region.getcolors(w * h))
+            grey = max(face) - min(face) < 12 and min(face) > 180
+            dark = region.convert("L").getextrema()[0] < 80
+            # Mostly the dialog's face colour, with dark text and edges on it.
+            return grey and count > face_share * w * h and dark
+        self.wait_screen(drawn, "the dialog '%s' drawn" % title, name)
+        return window
+
     def picture_box(self, image):
         return colour_box(image, self.frame_box(self.view))
 
@@ -332,7 +360,8 @@ class Scenario:
     # --- the steps ----------------------------------------------------------------------
     def open_pictures(self):
         self.screen.key("ctrl+o")
-        self.wait_active("Open")
+        # Mostly the white file list and the light face around it.
+        self.dialog("Open", "open-dialog", face_share=0.2)
         self.screen.type('"%s" "%s"' % (os.path.basename(self.png),
                                         os.path.basename(self.jpeg)))
         self.screen.key("Return")
@@ -413,7 +442,7 @@ class Scenario:
     def save_as(self, line):
         self.menu(MENU_FILE)
         self.screen.key("a")
-        self.wait_active("Save As")
+        self.dialog("Save As", "save-as-dialog", face_share=0.2)
         saved = os.path.join(self.photos, "measured.bmp")
         self.screen.type(saved)
         self.screen.key("Return")
