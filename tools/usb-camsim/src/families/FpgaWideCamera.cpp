@@ -36,9 +36,16 @@ constexpr double kPixelClockMHz = 58.0;
 constexpr double kFullScaleMicroseconds = 2500.0;
 // The exposure rows the test camera's firmware leaves the sensor at (the library programs none).
 constexpr uint32_t kTestFirmwareExposure = 100;
-// The sensor origins of the camera sub-types: 0 and the others.
+// The sensor origins of the camera sub-types: 0 and the others (with the new F-series 120
+// camera and its USB3 form, whatever their sub-type).
 constexpr uint32_t kColumnBase[2] = {0, 3};
 constexpr uint32_t kRowBase[2] = {2, 6};
+
+bool SubTypeOrigin(const CameraIdentity& identity)
+{
+    return identity.variant != 0 || identity.deviceType == protocol::kTypeF120CFNew ||
+           identity.deviceType == protocol::kTypeU3120C;
+}
 
 BayerPhase PhaseOf(int deviceType)
 {
@@ -103,7 +110,7 @@ public:
         : m_core(MakeFpgaCoreCamera(identity)),
           m_counter(WordCounter(identity.deviceType) ? protocol::FpgaFirmwareCounter::Word
                                                      : protocol::FpgaFirmwareCounter::Byte),
-          m_subType(identity.variant != 0 ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
+          m_subType(SubTypeOrigin(identity) ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
           m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32),
           m_testCamera(identity.deviceType == protocol::kTypeTest)
     {}
