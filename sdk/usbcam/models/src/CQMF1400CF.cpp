@@ -17,8 +17,6 @@ namespace protocol = pixlynx::protocol;
 
 namespace {
 
-constexpr BYTE kCallerFlags = 0x3D; // bits 0 and 2-5
-constexpr BYTE kDeviceFlags = 0xC2; // bits 1, 6 and 7
 constexpr int kOriginX = 32;
 constexpr int kOriginY = 32;
 constexpr int kFSeriesHBlank = 1;
@@ -30,16 +28,6 @@ constexpr int kMinLineLength = 1282;
 constexpr int kLineWidthMargin = 320;
 constexpr int kStartClocks = 308;
 constexpr int kPixelClocksPerMicrosecond = 96;
-
-int Offset(DWORD value)
-{
-    return static_cast<int>(std::min<DWORD>(value, 0x7FFFFFFE)) & ~1;
-}
-
-int Dimension(DWORD value)
-{
-    return static_cast<int>(std::min<DWORD>(value, 0x7FFFFFFF));
-}
 
 } // namespace
 
@@ -191,32 +179,19 @@ void CQMF1400CF::StoreRequest(const CapInfo& caller, int requestedWidth, int req
 {
     m_nGlobalGain = m_nRequestedGain = GainCode(caller) & 0xFF;
     std::memcpy(m_CapInfo.Gain, caller.Gain, sizeof(m_CapInfo.Gain));
-    std::memcpy(m_CapInfo.Reserved, caller.Reserved, sizeof(m_CapInfo.Reserved));
-    m_CapInfo.Control =
-        static_cast<BYTE>((caller.Control & kCallerFlags) | (m_CapInfo.Control & kDeviceFlags));
-    m_nCallerBit0 = caller.Control & CAPINFO_FLAG_DOUBLE_WINDOW;
-    m_nReqWidth = requestedWidth;
-    m_nReqHeight = requestedHeight;
+    StoreRequestedWindow(caller, requestedWidth, requestedHeight);
 }
 
 int CQMF1400CF::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
 {
-    if (info == nullptr) {
-        return kBadArgument;
-    }
-    if (!HasBuffers()) {
-        return kNoMemory;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    if (int refused = RequestedSize(info, NoStandby() ? kMinWidthNoStandby : 0, &requestedWidth,
+                                    &requestedHeight);
+        refused != kOk) {
+        return refused;
     }
     const CapInfo caller = *info;
-    int requestedWidth = Dimension(caller.Width);
-    const int requestedHeight = Dimension(caller.Height);
-    if (NoStandby()) {
-        requestedWidth = std::max(requestedWidth, kMinWidthNoStandby);
-    }
-    if (requestedWidth <= 0 || requestedHeight <= 0 || requestedWidth > m_nMaxWidth ||
-        requestedHeight > m_nMaxHeight) {
-        return kBadArgument;
-    }
     std::unique_lock lock(CommandLock());
     Changes changed = WhatChanged(caller, requestedWidth, requestedHeight);
     StoreRequest(caller, requestedWidth, requestedHeight);
@@ -271,8 +246,8 @@ int CQMF1400CF::ApplyStopped(const CapInfo& caller, int width, int height, Chang
     m_CapInfo.Width = static_cast<DWORD>(m_nOutWidth);
     m_CapInfo.Height = static_cast<DWORD>(m_nOutHeight);
     m_nPixelCount = m_nOutWidth * m_nOutHeight;
-    int x = Offset(caller.HOff);
-    int y = Offset(caller.VOff);
+    int x = EvenOffset(caller.HOff);
+    int y = EvenOffset(caller.VOff);
     ChooseReadOut(m_nCallerBit0 != 0, &x, &y);
     CentreOffsets(&x, &y);
     if (m_nExposureUnit == 1 && changed->exposure) {
@@ -310,8 +285,8 @@ int CQMF1400CF::ApplyLiveResize(const CapInfo& caller, int width, int height, Ch
         StoreOutputSize(width, height);
         m_Stripes.m_bRemeasureStripes = 1;
     }
-    int x = Offset(caller.HOff);
-    int y = Offset(caller.VOff);
+    int x = EvenOffset(caller.HOff);
+    int y = EvenOffset(caller.VOff);
     {
         std::lock_guard lock(CommandLock());
         m_CapInfo.Buffer = caller.Buffer;

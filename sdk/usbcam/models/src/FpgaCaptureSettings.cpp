@@ -15,15 +15,8 @@ namespace protocol = pixlynx::protocol;
 
 namespace {
 
-constexpr BYTE kCallerFlags = 0x3D; // bits 0 and 2-5
-constexpr BYTE kDeviceFlags = 0xC2; // bits 1, 6 and 7
 constexpr DWORD kRingSettleMs = 100;
 constexpr int kMaxRows = 65535;
-
-int Offset(DWORD value)
-{
-    return static_cast<int>(std::min<DWORD>(value, 0x7FFFFFFE)) & ~1;
-}
 
 struct Changes {
     bool gain = false;
@@ -70,6 +63,31 @@ void CQM300C_FPGA::AppendColumnStart(int x, int /*width*/)
 void CQM300C_FPGA::AppendRowStart(int y, int /*height*/)
 {
     AppendEntry(m_nRowBase + y, protocol::kFpgaRegRowStart);
+}
+
+int CQM300C_FPGA::RequestedSize(const CapInfo* info, int minWidth, int* width, int* height) const
+{
+    if (info == nullptr) {
+        return kBadArgument;
+    }
+    if (!HasBuffers()) {
+        return kNoMemory;
+    }
+    *width = std::max(RecordDimension(info->Width), minWidth);
+    *height = RecordDimension(info->Height);
+    if (*width <= 0 || *height <= 0 || *width > m_nMaxWidth || *height > m_nMaxHeight) {
+        return kBadArgument;
+    }
+    return kOk;
+}
+
+void CQM300C_FPGA::StoreRequestedWindow(const CapInfo& caller, int width, int height)
+{
+    std::memcpy(m_CapInfo.Reserved, caller.Reserved, sizeof(m_CapInfo.Reserved));
+    m_CapInfo.Control = MergedFlags(caller.Control, m_CapInfo.Control);
+    m_nCallerBit0 = caller.Control & CAPINFO_FLAG_DOUBLE_WINDOW;
+    m_nReqWidth = width;
+    m_nReqHeight = height;
 }
 
 void CQM300C_FPGA::ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const
@@ -161,8 +179,7 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         std::memcpy(next.Gain, caller.Gain, sizeof(next.Gain));
     }
     next.Gain[0] = static_cast<BYTE>(std::clamp<int>(next.Gain[0], kMinGainByte, kMaxGainByte));
-    next.Control =
-        static_cast<BYTE>((caller.Control & kCallerFlags) | (m_CapInfo.Control & kDeviceFlags));
+    next.Control = MergedFlags(caller.Control, m_CapInfo.Control);
     next.Buffer = caller.Buffer;
     m_nCallerBit0 = caller.Control & CAPINFO_FLAG_DOUBLE_WINDOW;
     m_nReqWidth = requestedWidth;
@@ -172,8 +189,8 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
     } else if (changed.exposure) {
         m_nExposureTime = ExposureToTime(ExposureFromTime(static_cast<int>(caller.Exposure)));
     }
-    int x = Offset(caller.HOff);
-    int y = Offset(caller.VOff);
+    int x = EvenOffset(caller.HOff);
+    int y = EvenOffset(caller.VOff);
     ClampOffsets(&x, &y, width, height, skip || zoom != 0);
 
     const bool running = m_bCapturing || m_bFastCapture;
@@ -217,8 +234,7 @@ int CQM300C_FPGA::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
 
     lock.lock();
     next = m_CapInfo;
-    next.Control =
-        static_cast<BYTE>((caller.Control & kCallerFlags) | (m_CapInfo.Control & kDeviceFlags));
+    next.Control = MergedFlags(caller.Control, m_CapInfo.Control);
     if (m_nColorMode != 1) {
         std::memcpy(next.Gain, caller.Gain, sizeof(next.Gain));
     }
@@ -346,8 +362,8 @@ int CQM300C_FPGA::SetZoomMode(int mode)
         int x = 0;
         int y = 0;
         if (mode == 0 && !doubled && ZoomKeepsOffsets()) {
-            x = Offset(m_CapInfo.HOff);
-            y = Offset(m_CapInfo.VOff);
+            x = EvenOffset(m_CapInfo.HOff);
+            y = EvenOffset(m_CapInfo.VOff);
             ClampOffsets(&x, &y, width, height, false);
         }
         BuildZoomList(x, y, doubled, mode,

@@ -21,6 +21,7 @@
 
 #include "protocol/FpgaBlocks.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -176,6 +177,28 @@ protected:
     void StoreListHeader(const CapInfo& info);
     // The sensor limits, then the device opened and prepared; the first error.
     int OpenAndPrepare(HANDLE* handle, int* cameraIndex, CapInfo* info);
+    // A record's offset as the sensor takes it (even, at most 0x7FFFFFFE), and a record's size
+    // word as an int (at most 0x7FFFFFFF).
+    static int EvenOffset(DWORD value)
+    {
+        return static_cast<int>(std::min<DWORD>(value, 0x7FFFFFFE)) & ~1;
+    }
+    static int RecordDimension(DWORD value)
+    {
+        return static_cast<int>(std::min<DWORD>(value, 0x7FFFFFFF));
+    }
+    // The flags the settings keep: the caller's bits 0 and 2-5 over the device's bits 1
+    // (trigger), 6 and 7.
+    static BYTE MergedFlags(BYTE caller, BYTE device)
+    {
+        return static_cast<BYTE>((caller & 0x3D) | (device & 0xC2));
+    }
+    // The checks a capture-settings record passes first: 0 with its size (the width at least
+    // minWidth), -1 for no record or a size outside the sensor, 19 without buffers.
+    int RequestedSize(const CapInfo* info, int minWidth, int* width, int* height) const;
+    // A taken record's caller bytes, flags (bit 0 also as the reduced read-out request) and
+    // requested size into the settings.
+    void StoreRequestedWindow(const CapInfo& caller, int width, int height);
     // The offsets limited to the sensor (step 8 of the capture settings).
     void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
     void ClearList();
