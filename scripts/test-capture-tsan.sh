@@ -5,7 +5,9 @@
 # threads and are left to the other builds), the focus scan's storing, saving thread and frame
 # requests at once and the focus and firmware threads stopped by a close (label usbcam_focus),
 # the FPGA camera core's setters while it streams with its register writer (FpgaCoreStreamTest
-# of label usbcam_library), the grab worker of the camera that halves a double-size window with
+# of label usbcam_library), the F-series white balance on the capture thread with its gain
+# writer while the host changes settings and closes the camera (FSeriesBalanceStreamTest of label
+# usbcam_library), the grab worker of the camera that halves a double-size window with
 # frames fetched from the host's thread and its stop while the camera is lost (CQM50CTest of
 # label usbcam_library), then the counting engine's measuring worker, waited for and deleted
 # while it measures (the CIMGCount tests of label outside_tallykit), then the TWAIN adapter's
@@ -49,8 +51,9 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_focus$' -R 'ThreeThreads|Closing' --output-on-failure \
     --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$build" -L '^usbcam_library$' -R '^FpgaCoreStreamTest\.SettersDuring' \
-    --output-on-failure
+    ctest --test-dir "$build" -L '^usbcam_library$' \
+    -R '^(FpgaCoreStreamTest\.SettersDuring|FSeriesBalanceStreamTest\.)' \
+    --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_library$' \
     -R '^CQM50CTest\.(LiveFramesFetched|GrabWorkerEndsOnTheStop)' --output-on-failure

@@ -72,6 +72,23 @@ CQM300C_FPGA::~CQM300C_FPGA()
     m_Writer.Stop();
 }
 
+// ---- Capture stops ---------------------------------------------------------------------------
+
+int CQM300C_FPGA::StopCapture(HANDLE hDevice)
+{
+    const int result = CBaseDevice::StopCapture(hDevice);
+    m_Writer.Stop();
+    return result;
+}
+
+int CQM300C_FPGA::Close()
+{
+    // A capture that still runs stops inside the base's close and joins the writer again after
+    // its thread.
+    m_Writer.Stop();
+    return CBaseDevice::Close();
+}
+
 // ---- Command channel -------------------------------------------------------------------------
 
 int CQM300C_FPGA::SendCommand(int type, int runState, int code, BYTE* buffer, int size)

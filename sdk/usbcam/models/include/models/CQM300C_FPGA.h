@@ -13,7 +13,8 @@
 // Locking: the register list, the control block and the capture settings are built and sent
 // under the command lock on every thread (API, capture, writer). Capture is never stopped or
 // started while that lock is held, so the capture thread, which takes it to store an exposure,
-// can always end.
+// and the register writer, which takes it for every send, can always end: every capture stop
+// joins the writer after the capture thread, so no write it was asked for runs past the stop.
 #pragma once
 
 #include "models/CQM500cfDevice.h"
@@ -65,6 +66,13 @@ public:
     virtual void QueueUniformGains();
     // The hardware colour gains to registers 45, 43, 46 and 44.
     virtual void WriteColorGains();
+
+    // ---- Capture stops ----------------------------------------------------------------------
+    // The base's stop, then the register writer joined: no exposure or gain send of the
+    // capture thread outlives the stop.
+    int StopCapture(HANDLE hDevice) override;
+    // The register writer joined before the driver handle goes.
+    int Close() override;
 
     // ---- Sensor programming ----------------------------------------------------------------
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;

@@ -116,8 +116,9 @@ public:
     virtual int OpenDevice(HANDLE* handle, int* cameraIndex);
     // Buffers, running state and the bad-point file; 0 or 19.
     virtual int PrepareDevice(CapInfo* info);
-    // Releases what the open and prepare steps acquired; 0. Safe to call more than once.
-    int Close();
+    // Releases what the open and prepare steps acquired; 0. Safe to call more than once. A model
+    // with workers of its own ends them before the driver handle goes.
+    virtual int Close();
     virtual int SetCameraIndex(int index);
     // Opens the camera at a 1-based position just long enough to read its stored index: the
     // majority of the ten stored copies; 0 when nothing could be read, 4 when the device list
