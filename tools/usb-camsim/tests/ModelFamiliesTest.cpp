@@ -83,7 +83,8 @@ TEST(ModelFamiliesTest, Rgb565FramesCarryTheChartsColours)
 TEST(ModelFamiliesTest, SixteenBitSensorSendsTwoBytesASample)
 {
     CameraModel model{ConfigOf(0x0090)};
-    protocol::SettingsImage image = Window(320, 240, 500, 32);
+    protocol::SettingsImage image = Window(320, 240, 500, 50);
+    image.width = 2 * 320; // the camera reads its line length in bytes there
     Apply(model, image);
     const std::vector<uint8_t> frame = model.RenderFrame(0);
     ASSERT_EQ(frame.size(), 320u * 240u * 2u);

@@ -107,23 +107,11 @@ void CQM50C::RawSteps(BYTE* raw, int& width, int& height, bool display)
     if (display && IsAutoExposureActive()) {
         RunAutoExposure(width, height, raw);
     }
-    pipeline::FrameSettings settings;
-    pipeline::FrameTables tables;
     pipeline::BayerGainTables gains;
-    FillFrameState(settings, tables, gains);
-    const pipeline::DefectFrameActions actions =
-        m_Defects.CorrectBadPixels(raw, width, height, tables.defectInfo);
-    if (actions.clearAwbRunning) {
-        m_bAWBRunning = 0;
-    }
-    ApplyDefectActions(actions);
+    CorrectBadPixelsStep(raw, width, height, gains);
     const bool enhanced = m_nColorMode == 1;
-    if (display && m_bAWBRunning != 0 && (!enhanced || IsHardwareWBDone())) {
-        ComputeRegionStatistics(raw, width, height);
-        m_bAWBRunning = 0;
-        if (enhanced) {
-            ClearHardwareWBDone();
-        }
+    if (display) {
+        MeasureWhiteBalanceStep(raw, width, height);
     }
     if (!(display && enhanced && m_bAWBRunning != 0)) {
         m_pBayerSteps->applyGains(width, height, raw, gains);

@@ -3,6 +3,7 @@
 
 #include "models/Rgb565.h"
 #include "models/Rgb565Settings.h"
+#include "models/SixteenBitRequests.h"
 
 #include "device/DeviceHooks.h"
 #include "pipeline/CalibrationFiles.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kSampleBits = 16;
 constexpr int kCropBytesPerPixel = 3;
-constexpr int kNoRawBuffer = 6;
 constexpr int kNoFrame = 13;
 constexpr int kNotArmed = 32;
 constexpr int kMissLimit = 200;
@@ -96,14 +96,9 @@ void CRgb565Device::SendRecord(const CapInfo& info, const models::GainBytes& gai
 
 int CRgb565Device::GetFrame(HANDLE hDevice, BYTE** rawFrame, int /*convert*/)
 {
-    if (hDevice == nullptr) {
-        return kBadHandle;
-    }
-    if (rawFrame == nullptr || *rawFrame == nullptr) {
-        return kNoRawBuffer;
-    }
-    if (m_bTriggerMode != 0) {
-        return kNotSupported;
+    if (const int refused = models::FrameRequestRefusal(hDevice, rawFrame, m_bTriggerMode != 0);
+        refused != kOk) {
+        return refused;
     }
     if (m_bViewing && m_bDirectRequest.load() == 0) {
         return CopyDisplayedFrame();

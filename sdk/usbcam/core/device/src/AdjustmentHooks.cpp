@@ -17,3 +17,16 @@ void CBaseDevice::AddAdjustmentHooks(pixlynx::pipeline::FrameHooks& hooks)
         return DoHardwareWhiteBalance(rgb, width, height, gainLimit);
     };
 }
+
+void CBaseDevice::MeasureWhiteBalanceStep(const BYTE* raw, int width, int height)
+{
+    const bool enhanced = m_nColorMode == 1;
+    if (m_bAWBRunning == 0 || (enhanced && !IsHardwareWBDone())) {
+        return;
+    }
+    ComputeRegionStatistics(raw, width, height);
+    m_bAWBRunning = 0;
+    if (enhanced) {
+        ClearHardwareWBDone();
+    }
+}

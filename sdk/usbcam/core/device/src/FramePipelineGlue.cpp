@@ -81,6 +81,20 @@ void CBaseDevice::FillFrameState(pipeline::FrameSettings& settings, pipeline::Fr
     tables.stripes = &m_Stripes;
 }
 
+void CBaseDevice::CorrectBadPixelsStep(BYTE* raw, int width, int height,
+                                       pipeline::BayerGainTables& gains)
+{
+    pipeline::FrameSettings settings;
+    pipeline::FrameTables tables;
+    FillFrameState(settings, tables, gains);
+    const pipeline::DefectFrameActions actions =
+        m_Defects.CorrectBadPixels(raw, width, height, tables.defectInfo);
+    if (actions.clearAwbRunning) {
+        m_bAWBRunning = 0;
+    }
+    ApplyDefectActions(actions);
+}
+
 template <class Step>
 void CBaseDevice::RunFramePipeline(std::unique_ptr<pipeline::FramePipeline>& framePipeline,
                                    Step step)

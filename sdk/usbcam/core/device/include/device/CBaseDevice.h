@@ -669,6 +669,13 @@ protected:
     void FinishFetchedFrame(int width, int height);
     // The auto-exposure and white-balance steps of the display pipeline (their own file).
     void AddAdjustmentHooks(pixlynx::pipeline::FrameHooks& hooks);
+    // For a model's own frame order: the bad-pixel step on the raw frame with what a calibration
+    // frame asks carried out (gains receives the frame's colour gain tables), and the
+    // white-balance statistics of a display step: in colour mode 1 once the hardware balance is
+    // done, in the others at once; the request (and the done mark) are cleared.
+    void CorrectBadPixelsStep(BYTE* raw, int width, int height,
+                              pixlynx::pipeline::BayerGainTables& gains);
+    void MeasureWhiteBalanceStep(const BYTE* raw, int width, int height);
     void RecordFrame(int width, int height);
     // The converted next frame of a snapshot export: 4 for a lost camera, else GetFrame's code
     // (a null raw-frame pointer takes buffer).

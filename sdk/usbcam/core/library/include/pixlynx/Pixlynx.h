@@ -95,6 +95,9 @@ PIXLYNX_API int WINAPI QM_GetAviStatus(HANDLE camera, int* status, LPWSTR text, 
 PIXLYNX_API int WINAPI QM_SetAviCompressor(HANDLE camera, DWORD codec);
 
 // ---- Frames and snapshot files ------------------------------------------------------------
+// One raw frame of the camera into *rawFrame, which holds width x height bytes, or 2 x width x
+// height for the 16-bit sensor camera (device type 9): its 16-bit frame, then the 8-bit
+// reduction over the first width x height bytes.
 PIXLYNX_API int WINAPI QM_GetRawFrame(HANDLE camera, BYTE** rawFrame);
 PIXLYNX_API int WINAPI QM_GetRgbFrame(HANDLE camera, BYTE** rawFrame, BYTE* rgb, int bottomUp);
 PIXLYNX_API int WINAPI QM_GetRgbFrameNow(HANDLE camera, BYTE** rawFrame, BYTE* rgb, int bottomUp);
