@@ -33,9 +33,23 @@ size_t SampleBytes(int width, int height)
 
 } // namespace
 
+// The driver cuts every frame at the stream's geometry, so a delivered frame holds the bytes of
+// the stream as it was started.
 int CQMNewChip::RequestDriverFrame(PixusbFrameAddress* reply, DWORD* bytes)
 {
-    return RequestFrame(reply, bytes);
+    const int code = RequestFrame(reply, bytes);
+    if (code == 0 && reply->address != 0) {
+        *bytes = m_nStreamFrameBytes.load();
+    }
+    return code;
+}
+
+DWORD CQMNewChip::ControlStream(int kind, int value, int a, int b)
+{
+    if (kind == 1 && value == 1) {
+        m_nStreamFrameBytes.store(static_cast<DWORD>(SampleBytes(m_nOutWidth, m_nOutHeight)));
+    }
+    return CBaseDevice::ControlStream(kind, value, a, b);
 }
 
 void CQMNewChip::ReleaseDriverFrame(const PixusbFrameAddress& reply)

@@ -10,6 +10,7 @@
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -313,6 +314,26 @@ TEST_F(NewChip, FrameRequestOnScriptedReplies)
     ASSERT_EQ(chip->GetFrame(Handle(), &buffer, 0), kOk);
     for (size_t i = 0; i < 16 * 4; ++i) {
         ASSERT_EQ(caller[i], frame[2 * i]) << i;
+    }
+}
+
+// Outside colour mode 1 the three gain bytes take the first one's clamped value; in it the
+// channel bytes go out as given.
+TEST_F(NewChip, ChannelGainBytesOnlyInColourModeOne)
+{
+    TestChip* chip = OpenChip(Record(64, 32));
+    CapInfo info = Record(64, 32, 100, 40);
+    info.Gain[1] = 11;
+    info.Gain[2] = 12;
+    for (auto [mode, expected] :
+         {std::pair{0, std::array<BYTE, 3>{50, 50, 50}}, {1, std::array<BYTE, 3>{50, 11, 12}}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chip->SetParamColor(mode), kOk);
+        NewBlocks(camera);
+        chip->ApplyCaptureSettings(info);
+        const auto blocks = NewBlocks(camera);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ((std::array<BYTE, 3>{blocks[0][36], blocks[0][37], blocks[0][38]}), expected);
     }
 }
 

@@ -63,13 +63,17 @@ protected:
     pixlynx::models::SixteenBitLayout BufferLayout();
     // The flat-field file read at open: "<type>_qm.lvf" in the host program's folder.
     virtual std::wstring FlatFieldFile() const;
-    // The driver's get-frame and release requests of a frame request (RequestFrame's codes).
+    // A stream start keeps the frame length the stream delivers.
+    DWORD ControlStream(int kind, int value, int a, int b) override;
+    // The driver's get-frame and release requests of a frame request (RequestFrame's codes); a
+    // delivered frame's length in *bytes.
     virtual int RequestDriverFrame(PixusbFrameAddress* reply, DWORD* bytes);
     virtual void ReleaseDriverFrame(const PixusbFrameAddress& reply);
 
     pixlynx::models::SixteenBitTables m_Tables;
     pixlynx::device::DeviceBuffer m_ExtraBuffer;
     std::atomic<void*> m_pSourceFormat{nullptr};
+    std::atomic<DWORD> m_nStreamFrameBytes{0};
 
 private:
     int CopyViewFrame();
