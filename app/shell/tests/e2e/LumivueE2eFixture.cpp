@@ -153,6 +153,27 @@ void LumivueE2eFixture::StartLiveAtOwnSize()
     ASSERT_TRUE(shelltest::PumpUntil([&] { return Camera()->GetFrameRate() > 0.0f; }));
 }
 
+void LumivueE2eFixture::ExpectLivePicture(const wchar_t* resolution, QImage* picture)
+{
+    ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
+    StartLiveAtOwnSize();
+    QImage first;
+    ASSERT_TRUE(shelltest::PumpUntil([&] {
+        first = VideoImage();
+        return !first.isNull() && MeanGrey(first) > 10;
+    })) << "the view never shows the camera's picture";
+    QImage next;
+    ASSERT_TRUE(shelltest::PumpUntil([&] {
+        next = VideoImage();
+        return next != first;
+    })) << "the view shows no second frame (the sequence mark moves with every frame)";
+    if (picture != nullptr) {
+        *picture = first;
+    }
+    Tick(3);
+    EXPECT_EQ(PaneText(3), resolution);
+}
+
 QImage LumivueE2eFixture::ViewImage() const
 {
     return platform::user::CaptureWindowImage(m_pView->GetSafeHwnd());
@@ -222,6 +243,17 @@ CImageCanvas* LumivueE2eFixture::OpenPictureFile(CxImage& image, const wchar_t* 
     Frame()->GetCompositeBar()->GetPictureList().OpenItem(0);
     shelltest::PumpPending();
     return m_pView->m_pCanvas;
+}
+
+double MeanGrey(const QImage& image)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 4) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; x += 4, ++count)
+            sum += qGray(image.pixel(x, y));
+    }
+    return count == 0 ? -1.0 : sum / count;
 }
 
 COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y)

@@ -49,6 +49,10 @@ protected:
     // far as it is shown).
     QImage ViewImage() const;
     QImage VideoImage() const;
+    // The live view shows the camera's picture, frame after frame, at the sensor's size, and the
+    // status bar its resolution ("Resolution: 2592*1944"); picture (when given) receives the
+    // first one shown.
+    void ExpectLivePicture(const wchar_t* resolution, QImage* picture = nullptr);
     // Chooses the resolution-combo entry labelled text, as the tool bar does.
     bool ChooseResolution(const std::wstring& text);
     // The capture record Pixlynx holds for the camera now.
@@ -74,6 +78,9 @@ protected:
 
 private:
 };
+
+// The mean grey level of the middle half of a picture; -1 for an empty one.
+double MeanGrey(const QImage& image);
 
 // The colour of picture pixel (x, y) of a canvas (rows from the top).
 COLORREF PicturePixel(const CImageCanvas& canvas, int x, int y);

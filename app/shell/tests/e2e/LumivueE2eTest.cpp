@@ -310,17 +310,6 @@ protected:
 };
 
 // The mean grey level of the middle half of a picture.
-double MeanGrey(const QImage& image)
-{
-    double sum = 0;
-    int count = 0;
-    for (int y = image.height() / 4; y < image.height() * 3 / 4; y += 4) {
-        for (int x = image.width() / 4; x < image.width() * 3 / 4; x += 4, ++count)
-            sum += qGray(image.pixel(x, y));
-    }
-    return count == 0 ? -1.0 : sum / count;
-}
-
 TEST_F(LumivueChart, MovingTheExposureSliderChangesTheBrightnessOfTheLivePicture)
 {
     StartLiveAtOwnSize();
@@ -475,28 +464,6 @@ protected:
     {
         m_productId = productId;
         m_scene = usbsim::Scene::Chart;
-    }
-    // The live view shows the camera's picture, frame after frame, at the sensor's size; picture
-    // (when given) receives the first one shown.
-    void ExpectLivePicture(const wchar_t* resolution, QImage* picture = nullptr)
-    {
-        ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
-        StartLiveAtOwnSize();
-        QImage first;
-        ASSERT_TRUE(PumpUntil([&] {
-            first = VideoImage();
-            return !first.isNull() && MeanGrey(first) > 10;
-        })) << "the view never shows the camera's picture";
-        QImage next;
-        ASSERT_TRUE(PumpUntil([&] {
-            next = VideoImage();
-            return next != first;
-        })) << "the view shows no second frame (the sequence mark moves with every frame)";
-        if (picture != nullptr) {
-            *picture = first;
-        }
-        Tick(3);
-        EXPECT_EQ(PaneText(3), resolution);
     }
 };
 
