@@ -10,6 +10,7 @@
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -32,8 +33,10 @@ public:
     using CQMNewChip::m_bAWBRunning;
     using CQMNewChip::m_bDirectRequest;
     using CQMNewChip::m_bTriggerMode;
+    using CQMNewChip::m_bViewing;
     using CQMNewChip::m_DisplayRgb;
     using CQMNewChip::m_ExtraBuffer;
+    using CQMNewChip::m_OutputRgb;
 
     struct Reply {
         const BYTE* frame;
@@ -315,6 +318,29 @@ TEST_F(NewChip, FrameRequestOnScriptedReplies)
     for (size_t i = 0; i < 16 * 4; ++i) {
         ASSERT_EQ(caller[i], frame[2 * i]) << i;
     }
+}
+
+// While the view runs, a frame request that no new frame answers within its wait still gets the
+// last displayed picture, with 0; a raw-frame request goes to the driver instead.
+TEST_F(NewChip, ViewRequestKeepsTheLastDisplayedPicture)
+{
+    TestChip* chip = OpenChip(Record(16, 4));
+    chip->scripted = true;
+    const size_t bytes = 16 * 4 * 3;
+    std::fill_n(chip->m_DisplayRgb.Data(), bytes, BYTE{0x5A});
+    std::fill_n(chip->m_OutputRgb.Data(), bytes, BYTE{0});
+    chip->m_bViewing = TRUE;
+    std::vector<BYTE> caller(2 * 16 * 4);
+    BYTE* buffer = caller.data();
+    EXPECT_EQ(chip->GetFrame(Handle(), &buffer, 1), kOk);
+    EXPECT_EQ(std::count(chip->m_OutputRgb.Data(), chip->m_OutputRgb.Data() + bytes, 0x5A),
+              static_cast<long>(bytes));
+    EXPECT_EQ(chip->requests, 0);
+    chip->m_bDirectRequest = 1;
+    EXPECT_EQ(chip->GetFrame(Handle(), &buffer, 0), 13);
+    EXPECT_EQ(chip->requests, 200);
+    EXPECT_TRUE(NewBlocks(camera).empty()) << "the view's stream is neither started nor stopped";
+    chip->m_bViewing = FALSE;
 }
 
 // Outside colour mode 1 the three gain bytes take the first one's clamped value; in it the
