@@ -66,7 +66,8 @@ public:
     ChartFrame(std::shared_ptr<const Picture> picture, uint32_t sequence)
         : m_picture(std::move(picture)), m_sequence(sequence)
     {
-        const uint32_t room = m_picture->settings.width - m_picture->markWidth + 1;
+        const uint32_t room =
+            std::min(m_picture->settings.width - m_picture->markWidth + 1, kMarkTravel);
         m_markX = room == 0 ? 0 : (kMarkStep * sequence) % room & ~1u;
     }
     size_t Bytes() const override { return m_picture->frameBytes; }

@@ -4,8 +4,9 @@
 // mark of each frame: the frame's sequence number s in its first eight bytes (s, then ~s,
 // little-endian) and a white bar of kMarkWidth x kMarkHeight pixels at rows kMarkTop on, which
 // moves kMarkStep pixels to the right with each frame (x = kMarkStep x s modulo the room the
-// row leaves), drawn through the sensor like the chart. The mark is drawn in frame coordinates,
-// so every window shows it.
+// row leaves, at most kMarkTravel), drawn through the sensor like the chart. The mark is drawn
+// in frame coordinates, so every window shows it, and it keeps to the frame's first columns, so
+// that a view showing only the top left corner of a large frame sees it move with every frame.
 // Scene::Pattern: the transport test pattern (usbsim/FramePattern.h), not shaped by the sensor;
 // its frames are copied line by line from one line of bytes, or with whole frames from the four
 // variants of the frame stored one after another.
@@ -30,6 +31,7 @@ inline constexpr uint32_t kMarkTop = 2;
 inline constexpr uint32_t kMarkWidth = 32;
 inline constexpr uint32_t kMarkHeight = 16;
 inline constexpr uint32_t kMarkStep = 8;
+inline constexpr uint32_t kMarkTravel = 1024;
 
 // A frame's bytes, written once.
 using FrameBytes = std::vector<uint8_t>;

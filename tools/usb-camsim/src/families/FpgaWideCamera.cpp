@@ -2,10 +2,12 @@
 // the capture-settings block carrying the wide register list (protocol/FpgaWideBlocks.h) and the
 // firmware loader of the camera's kind. The window offsets, double window, exposure, line and
 // frame length and gains of the sensor follow the 16-bit registers, and the F-series trigger
-// timing (command 11) is kept. The frames go out top row first in the sensor's Bayer phase: the
-// FPGA family's (G R / B G) for the F-series 1400 and 1000 cameras, blue first (B G / G R) for the
-// second 1400 camera, R G / G B for the others. The test camera (type 18) takes its settings in
-// the pair list, keeps its user block in its EEPROM image and sends its frames back to front.
+// timing (command 11) is kept. The F-series 1400 and 1000 cameras, whose frames the camera library
+// converts as the FPGA core's, send them back to front as the core cameras do (G B / R G before
+// the reversal); the others send them top row first in the sensor's Bayer phase: blue first
+// (B G / G R) for the second 1400 camera, R G / G B for the rest. The test camera (type 18) takes
+// its settings in the pair list, keeps its user block in its EEPROM image and sends its frames
+// back to front.
 #include "ModelFamilies.h"
 
 #include "usbsim/FirmwareLoader.h"
@@ -52,12 +54,21 @@ BayerPhase PhaseOf(int deviceType)
     switch (deviceType) {
     case protocol::kTypeF1400CF:
     case protocol::kTypeF1000CF:
-        return BayerPhase::Grbg;
+        return BayerPhase::Gbrg; // before the frame's bytes are reversed
     case protocol::kTypeF1400CFII:
         return BayerPhase::Bggr;
     default:
         return BayerPhase::Rggb;
     }
+}
+
+// The cameras that send their frames back to front: those whose frames the camera library
+// converts as the FPGA core's (types 19 and 20), and the test camera, whose turned flip modes
+// put them upright.
+bool ReversesFrames(int deviceType)
+{
+    return deviceType == protocol::kTypeF1400CF || deviceType == protocol::kTypeF1000CF ||
+           deviceType == protocol::kTypeTest;
 }
 
 // The F-series 1400 sensor's register map (types 19, 20, 34 and 35): output size, window start,
@@ -86,6 +97,9 @@ constexpr uint16_t kF14ReadModeSkip = 0xC3;
 constexpr double kF14UnityGain = 16.0;
 constexpr double kF14PixelClockMHz = 96.0;
 constexpr uint32_t kF14ColumnBase = 32;
+// Its rows are long (50 to 140 us at the full width), so its white point takes 6 ms: the
+// hundred rows of a usual exposure show the chart rather than a saturated picture.
+constexpr double kF14FullScaleMicroseconds = 6000.0;
 
 // The cameras whose loader numbers its chunks with a 16-bit word (the USB3 bridge); the others
 // number them with one byte.
@@ -112,7 +126,8 @@ public:
                                                      : protocol::FpgaFirmwareCounter::Byte),
           m_subType(SubTypeOrigin(identity) ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
           m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32),
-          m_testCamera(identity.deviceType == protocol::kTypeTest)
+          m_testCamera(identity.deviceType == protocol::kTypeTest),
+          m_reversed(ReversesFrames(identity.deviceType))
     {}
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
@@ -123,7 +138,7 @@ public:
         const double clock = m_f1400 ? kF14PixelClockMHz : kPixelClockMHz;
         traits.pixelClockMHz = {clock, clock, clock};
         traits.phase = PhaseOf(identity.deviceType);
-        traits.fullScaleMicroseconds = kFullScaleMicroseconds;
+        traits.fullScaleMicroseconds = m_f1400 ? kF14FullScaleMicroseconds : kFullScaleMicroseconds;
         return traits;
     }
 
@@ -182,11 +197,10 @@ public:
         return settings;
     }
 
-    // The test camera sends its frames back to front, as the FPGA core does: the library's
-    // turned flip modes put them upright.
+    // The cameras of ReversesFrames send their frames back to front, as the FPGA core does.
     std::shared_ptr<const platform::usb::SimFrame> MakeFrame(const FrameRequest& request) override
     {
-        return m_testCamera ? m_core->MakeFrame(request) : CameraBehaviour::MakeFrame(request);
+        return m_reversed ? m_core->MakeFrame(request) : CameraBehaviour::MakeFrame(request);
     }
 
 private:
@@ -289,6 +303,7 @@ private:
     bool m_f1400;
     uint32_t m_f14RowBase;
     bool m_testCamera;
+    bool m_reversed;
 };
 
 } // namespace
