@@ -308,6 +308,51 @@ bool ShotShowsControls(const QImage& shot, CPoint clientOrigin, HWND hDlg, HWND 
     return true;
 }
 
+HWND PageWith(HWND hParent, int nId)
+{
+    for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (::GetDlgItem(hChild, nId))
+            return hChild;
+        if (HWND hPage = PageWith(hChild, nId))
+            return hPage;
+    }
+    return nullptr;
+}
+
+SliderState Slider(HWND hDlg, int nSliderId)
+{
+    SliderState state;
+    state.hPage = PageWith(hDlg, nSliderId);
+    if (!state.hPage)
+        return state;
+    state.hSlider = ::GetDlgItem(state.hPage, nSliderId);
+    state.nMin = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMIN, 0, 0));
+    state.nMax = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMAX, 0, 0));
+    state.nPos = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETPOS, 0, 0));
+    return state;
+}
+
+void SlideTo(const SliderState& slider, int nTo)
+{
+    ::SendMessageW(slider.hSlider, TBM_SETPOS, TRUE, nTo);
+    ::SendMessageW(slider.hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nTo),
+                   reinterpret_cast<LPARAM>(slider.hSlider));
+}
+
+bool MoveSlider(HWND hDlg, int nSliderId)
+{
+    const SliderState slider = Slider(hDlg, nSliderId);
+    if (!slider.hSlider)
+        return false;
+    const int nMin = slider.nMin;
+    const int nMax = slider.nMax;
+    const int nPos = slider.nPos;
+    SlideTo(slider,
+            nPos - nMin > nMax - nPos ? nMin + (nPos - nMin) / 2 : nPos + (nMax - nPos) / 2);
+    return true;
+}
+
 bool ShowsCameraPicture(const QImage& picture, int nColours)
 {
     if (picture.isNull())

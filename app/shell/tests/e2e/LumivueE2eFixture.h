@@ -97,6 +97,26 @@ bool ShowsFramePattern(const std::function<QRgb(int, int)>& at, int w, int h);
 // A control hHolder lacks fails.
 bool ShotShowsControls(const QImage& shot, CPoint clientOrigin, HWND hDlg, HWND hHolder,
                        std::initializer_list<int> nIds);
+// The window under hParent (a page of a dialog) that holds control nId; null when none does.
+HWND PageWith(HWND hParent, int nId);
+
+struct SliderState {
+    HWND hPage = nullptr;
+    HWND hSlider = nullptr;
+    int nMin = 0;
+    int nMax = 0;
+    int nPos = 0;
+};
+
+// The slider of the dialog's pages with its range and position; hSlider null when no page has
+// it.
+SliderState Slider(HWND hDlg, int nSliderId);
+// Puts a slider at nTo as the user's drag ends there.
+void SlideTo(const SliderState& slider, int nTo);
+// Moves a slider of the dialog's pages away from its position, inside its range, as the user's
+// drag ends there; false when no page has the slider.
+bool MoveSlider(HWND hDlg, int nSliderId);
+
 // True when a picture shows a camera's frame rather than a flat or missing one: at least
 // nColours colours over a grid of its pixels.
 bool ShowsCameraPicture(const QImage& picture, int nColours = 16);

@@ -92,65 +92,6 @@ bool CanvasIsAFrameOfTheVideo(const CImageCanvas& canvas, const QImage& video)
     return false;
 }
 
-// The window under hParent (a page of the dialog) that holds control nId.
-HWND PageWith(HWND hParent, int nId)
-{
-    for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild;
-         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
-        if (::GetDlgItem(hChild, nId))
-            return hChild;
-        if (HWND hPage = PageWith(hChild, nId))
-            return hPage;
-    }
-    return nullptr;
-}
-
-struct SliderState {
-    HWND hPage = nullptr;
-    HWND hSlider = nullptr;
-    int nMin = 0;
-    int nMax = 0;
-    int nPos = 0;
-};
-
-// The slider of the dialog's pages with its range and position; hSlider null when no page has
-// it.
-SliderState Slider(HWND hDlg, int nSliderId)
-{
-    SliderState state;
-    state.hPage = PageWith(hDlg, nSliderId);
-    if (!state.hPage)
-        return state;
-    state.hSlider = ::GetDlgItem(state.hPage, nSliderId);
-    state.nMin = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMIN, 0, 0));
-    state.nMax = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETRANGEMAX, 0, 0));
-    state.nPos = static_cast<int>(::SendMessageW(state.hSlider, TBM_GETPOS, 0, 0));
-    return state;
-}
-
-// Puts a slider at nTo as the user's drag ends there.
-void SlideTo(const SliderState& slider, int nTo)
-{
-    ::SendMessageW(slider.hSlider, TBM_SETPOS, TRUE, nTo);
-    ::SendMessageW(slider.hPage, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, nTo),
-                   reinterpret_cast<LPARAM>(slider.hSlider));
-}
-
-// Moves a slider of the dialog's pages away from its position, inside its range, as the user's
-// drag ends there; false when no page has the slider.
-bool MoveSlider(HWND hDlg, int nSliderId)
-{
-    const SliderState slider = Slider(hDlg, nSliderId);
-    if (!slider.hSlider)
-        return false;
-    const int nMin = slider.nMin;
-    const int nMax = slider.nMax;
-    const int nPos = slider.nPos;
-    SlideTo(slider,
-            nPos - nMin > nMax - nPos ? nMin + (nPos - nMin) / 2 : nPos + (nMax - nPos) / 2);
-    return true;
-}
-
 using LumivueLive = LumivueE2eFixture;
 
 TEST_F(LumivueLive, StartsOnTheSimulatedCameraAndShowsItsVideoAndFrameRate)
@@ -309,7 +250,6 @@ protected:
     LumivueChart() { m_scene = usbsim::Scene::Chart; }
 };
 
-// The mean grey level of the middle half of a picture.
 TEST_F(LumivueChart, MovingTheExposureSliderChangesTheBrightnessOfTheLivePicture)
 {
     StartLiveAtOwnSize();
