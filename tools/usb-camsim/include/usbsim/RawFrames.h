@@ -6,7 +6,8 @@
 // moves kMarkStep pixels to the right with each frame (x = kMarkStep x s modulo the room the
 // row leaves, at most kMarkTravel), drawn through the sensor like the chart. The mark is drawn
 // in frame coordinates, so every window shows it, and it keeps to the frame's first columns, so
-// that a view showing only the top left corner of a large frame sees it move with every frame.
+// that a view showing only the top left corner of a frame (a program window is some 600 pixels
+// wide) sees it move with every frame.
 // Scene::Pattern: the transport test pattern (usbsim/FramePattern.h), not shaped by the sensor;
 // its frames are copied line by line from one line of bytes, or with whole frames from the four
 // variants of the frame stored one after another.
@@ -31,7 +32,7 @@ inline constexpr uint32_t kMarkTop = 2;
 inline constexpr uint32_t kMarkWidth = 32;
 inline constexpr uint32_t kMarkHeight = 16;
 inline constexpr uint32_t kMarkStep = 8;
-inline constexpr uint32_t kMarkTravel = 1024;
+inline constexpr uint32_t kMarkTravel = 512;
 
 // A frame's bytes, written once.
 using FrameBytes = std::vector<uint8_t>;
