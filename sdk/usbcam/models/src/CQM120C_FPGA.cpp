@@ -406,18 +406,6 @@ int CQM120C_FPGA::UpdateDeviceProgram()
     return DownloadFirmware(ByteCounterFirmware());
 }
 
-CBaseDevice::FirmwareForm CQM120C_FPGA::ByteCounterFirmware()
-{
-    FirmwareForm form;
-    form.start = protocol::EncodeFpgaFirmwareMark(true);
-    form.end = protocol::EncodeFpgaFirmwareMark(false);
-    form.chunk = [](uint32_t number, const protocol::EepromData& data) {
-        return protocol::EncodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Byte, number, data);
-    };
-    form.maxChunks = protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
-    return form;
-}
-
 // ---- Conversion ------------------------------------------------------------------------------
 
 int CQM120C_FPGA::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved)

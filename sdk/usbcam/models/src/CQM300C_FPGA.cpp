@@ -8,6 +8,7 @@
 #include "device/DeviceInterfaces.h"
 #include "pipeline/SensorColorFile.h"
 #include "protocol/DeviceTypes.h"
+#include "protocol/FpgaWideBlocks.h"
 
 #include "win32/handle.h"
 
@@ -464,6 +465,18 @@ int CQM300C_FPGA::LoadParamFromIni()
 int CQM300C_FPGA::SaveParamToIni()
 {
     return CBaseDevice::SaveParamToIni();
+}
+
+CBaseDevice::FirmwareForm CQM300C_FPGA::ByteCounterFirmware()
+{
+    FirmwareForm form;
+    form.start = protocol::EncodeFpgaFirmwareMark(true);
+    form.end = protocol::EncodeFpgaFirmwareMark(false);
+    form.chunk = [](uint32_t number, const protocol::EepromData& data) {
+        return protocol::EncodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Byte, number, data);
+    };
+    form.maxChunks = protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
+    return form;
 }
 
 // ---- Operations the core does not have --------------------------------------------------------

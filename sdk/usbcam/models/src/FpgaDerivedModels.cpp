@@ -1,8 +1,6 @@
 // The model classes built on the 16-bit-register FPGA camera and the 130 monochrome camera:
 // the F-series 1400 camera's opening, the second USB3 1400 camera's defaults, the VX-series
-// frame length, black levels and colour section, and the new 130 monochrome camera's picture
-// commands.
-#include "models/CQMF130MF_New.h"
+// frame length, black levels and colour section.
 #include "models/CQMF1400CF.h"
 #include "models/CQMU31400CII.h"
 #include "models/CSuperVX130.h"
@@ -28,10 +26,6 @@ constexpr int kMaxFrameLength = 0xFFFF;
 constexpr size_t kBlackFirst = 60;
 constexpr size_t kBlackSecond = 62;
 constexpr uint8_t kStatusRead = 8;
-constexpr BYTE kLightCommand = 0xC1;
-constexpr BYTE kFreezeCommand = 0xCF;
-constexpr BYTE kContrastCommand = 0xCC;
-constexpr BYTE kFlagOn = 0xA1;
 
 } // namespace
 
@@ -146,40 +140,4 @@ int CSuperVX500::SaveParamToIni()
 {
     pipeline::SaveParamToIni(pipeline::kSectionON500C.name, m_ColorTone.Params());
     return kOk;
-}
-
-// ---- CQMF130MF_New ---------------------------------------------------------------------------
-
-int CQMF130MF_New::SendPictureCommand(BYTE code, BYTE value)
-{
-    if (m_nVariant != kPictureCommandsVariant) {
-        return kNotSupported;
-    }
-    protocol::Block block{};
-    block[0] = code;
-    block[1] = value;
-    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block.data(),
-                static_cast<int>(block.size()));
-    return kOk;
-}
-
-int CQMF130MF_New::SetHardwareLight(int flag)
-{
-    return SendPictureCommand(kLightCommand, flag != 0 ? kFlagOn : 0);
-}
-
-int CQMF130MF_New::SetHardwareFreeze(int flag)
-{
-    const int result = SendPictureCommand(kFreezeCommand, flag != 0 ? kFlagOn : 0);
-    if (result == kOk) {
-        // The capture thread stops asking the driver for frames while the camera is frozen.
-        m_bExternalFrame.store(flag != 0 ? 1 : 0);
-    }
-    return result;
-}
-
-int CQMF130MF_New::SetHardwareContrast(int value)
-{
-    return SendPictureCommand(kContrastCommand,
-                              static_cast<BYTE>(std::clamp(value, kMinContrast, kMaxContrast)));
 }

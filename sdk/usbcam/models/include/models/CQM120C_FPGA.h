@@ -103,9 +103,6 @@ protected:
     // with 10 while viewing.
     int ControlTriggerMode(int flag);
     int ControlFastMode(int flag);
-    // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
-    // most 255 of them.
-    static FirmwareForm ByteCounterFirmware();
 
     int m_nSensorOption = 0;
 };

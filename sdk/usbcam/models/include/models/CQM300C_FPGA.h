@@ -208,7 +208,10 @@ protected:
     // requested size into the settings.
     void StoreRequestedWindow(const CapInfo& caller, int width, int height);
     // The offsets limited to the sensor (step 8 of the capture settings).
-    void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
+    virtual void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
+    // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
+    // most 255 of them.
+    static FirmwareForm ByteCounterFirmware();
     void ClearList();
     void AppendEntry(int value, int reg);
     // Count = the appended entries, the last one repeated after them.
