@@ -2,7 +2,9 @@
 // camera keeps the list header of the last capture-settings block as its frame geometry and
 // flags, and each counted register write in its register file; the window offsets, skipping,
 // exposure, blanking and gains of the sensor follow those registers. Every block the camera
-// takes is kept in the state's family blocks, in order.
+// takes is kept in the state's family blocks, in order. The F-series cameras with 8-bit sensor
+// registers send their frames upright in the base Bayer order and take the F-series firmware
+// packets.
 #include "ModelFamilies.h"
 
 #include "protocol/DeviceTypes.h"
@@ -35,24 +37,43 @@ private:
     std::shared_ptr<const platform::usb::SimFrame> m_frame;
 };
 
+// The F-series cameras with 8-bit sensor registers (and the USB3 classes on them) read their
+// frames upright in the base Bayer order.
+bool ReadsInBaseOrder(int deviceType)
+{
+    return deviceType == protocol::kTypeF300CFNew || deviceType == protocol::kTypeF130MFNew ||
+           deviceType == protocol::kTypeF500CFNew || deviceType == protocol::kTypeUL200MFG ||
+           deviceType == protocol::kTypeU3500C;
+}
+
 class FpgaCoreCamera : public CameraBehaviour {
 public:
     explicit FpgaCoreCamera(const CameraIdentity& identity)
         : m_oldLayout(identity.oldIdentityLayout),
-          m_splitExposure(identity.deviceType == protocol::kTypeCcd140C)
+          m_splitExposure(identity.deviceType == protocol::kTypeCcd140C),
+          m_baseOrder(ReadsInBaseOrder(identity.deviceType))
     {
+        // The F-series cameras with 8-bit sensor registers load firmware in the F-series
+        // packets, chunks numbered by a byte (by a word behind the USB3 bridge, below).
+        if (m_baseOrder) {
+            m_loader = protocol::FpgaFirmwareCounter::Byte;
+        }
         if (auto line = Fpga500LineOf(identity.deviceType)) {
             m_columnBase = static_cast<uint32_t>(line->columnBase);
             m_rowBase = static_cast<uint32_t>(line->rowBase);
             m_ioPassThrough = line->ioPassThrough;
-            m_usb3Loader = line->usb3Loader;
+            if (line->usb3Loader) {
+                m_loader = protocol::FpgaFirmwareCounter::Word;
+            }
         }
     }
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
     {
         SensorTraits traits = CameraBehaviour::Sensor(identity);
-        traits.phase = BayerPhase::Gbrg; // the picture's phase before its bytes are reversed
+        if (!m_baseOrder) {
+            traits.phase = BayerPhase::Gbrg; // the picture's phase before its bytes are reversed
+        }
         traits.lineOverhead = kLineOverhead;
         traits.startClocks = 0;
         return traits;
@@ -66,8 +87,7 @@ public:
         }
         protocol::Block block{};
         std::copy(data.begin(), data.end(), block.begin());
-        const bool firmware = m_usb3Loader && TakeFpgaFirmwarePacket(
-                                                  state, data, protocol::FpgaFirmwareCounter::Word);
+        const bool firmware = m_loader && TakeFpgaFirmwarePacket(state, data, *m_loader);
         if (!firmware && !Take(state, block, reply)) {
             return false;
         }
@@ -77,11 +97,10 @@ public:
 
     std::optional<uint32_t> FirmwareChunkNumber(std::span<const uint8_t> block) const override
     {
-        if (!m_usb3Loader) {
+        if (!m_loader) {
             return CameraBehaviour::FirmwareChunkNumber(block);
         }
-        const auto chunk =
-            protocol::DecodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Word, block);
+        const auto chunk = protocol::DecodeFpgaFirmwareChunk(*m_loader, block);
         return chunk ? std::optional<uint32_t>(chunk->number) : std::nullopt;
     }
 
@@ -115,6 +134,9 @@ public:
     std::shared_ptr<const platform::usb::SimFrame> MakeFrame(const FrameRequest& request) override
     {
         auto frame = CameraBehaviour::MakeFrame(request);
+        if (m_baseOrder) {
+            return frame;
+        }
         return frame ? std::make_shared<ReversedFrame>(std::move(frame)) : nullptr;
     }
 
@@ -205,7 +227,8 @@ private:
     uint32_t m_columnBase = protocol::kFpgaColumnBase;
     uint32_t m_rowBase = protocol::kFpgaRowBase;
     bool m_ioPassThrough = false;
-    bool m_usb3Loader = false;
+    bool m_baseOrder;
+    std::optional<protocol::FpgaFirmwareCounter> m_loader;
 };
 
 } // namespace
