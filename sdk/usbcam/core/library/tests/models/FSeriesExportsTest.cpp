@@ -21,6 +21,10 @@ namespace protocol = pixlynx::protocol;
 
 constexpr uint16_t kF1400 = 0x0130;
 constexpr uint16_t kF1400II = 0x0230;
+// The F-series cameras with 8-bit sensor registers share the download.
+constexpr uint16_t kF300New = 0x0280;
+constexpr uint16_t kF500New = 0x02A0;
+constexpr uint16_t kF130New = 0x0290;
 
 // The progress reports of a download: (bytes so far, result).
 struct Progress {
@@ -95,7 +99,7 @@ TEST_F(FSeriesExportsTest, FirmwareGoesOutInTheFSeriesPackets)
         {0, 3, {}, 0},
         {15301, 3, {}, 0},
     };
-    for (uint16_t product : {kF1400, kF1400II}) {
+    for (uint16_t product : {kF1400, kF1400II, kF300New, kF500New, kF130New}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << product << " " << c.bytes);
             OpenModel(product);
