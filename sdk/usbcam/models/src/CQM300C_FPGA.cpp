@@ -371,8 +371,9 @@ void CQM300C_FPGA::RestoreWindowAndGains(int gain)
     std::lock_guard lock(CommandLock());
     const bool skip = (m_CapInfo.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0;
     const bool doubled = skip && DoubleFits(m_nOutWidth, m_nOutHeight);
-    int x = static_cast<int>(std::min<DWORD>(m_CapInfo.HOff, 0x7FFFFFFF));
-    int y = static_cast<int>(std::min<DWORD>(m_CapInfo.VOff, 0x7FFFFFFF));
+    // Even, as the capture settings make them: an odd start would read the mosaic out of phase.
+    int x = static_cast<int>(std::min<DWORD>(m_CapInfo.HOff, 0x7FFFFFFE)) & ~1;
+    int y = static_cast<int>(std::min<DWORD>(m_CapInfo.VOff, 0x7FFFFFFE)) & ~1;
     ClampOffsets(&x, &y, m_nOutWidth, m_nOutHeight, doubled || m_nZoomMode != 0);
     BuildWindowList(x, y, doubled, m_nZoomMode);
     ApplyCaptureSettings(m_CapInfo);

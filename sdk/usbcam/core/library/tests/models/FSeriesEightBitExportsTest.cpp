@@ -394,6 +394,22 @@ TEST_F(FSeriesEightBitExportsTest, BlankingZoomAndResetBlocks)
           "16 f00 04=027F 03=01DF 22=0000 23=0000 02=0020 01=0014 +01=0014",
           "16 f00 09=0141 2D=0010 2B=0010 2E=0010 2C=0010 +2C=0010",
           "16 f00 05=008E 06=0019 +06=0019", "16 f00 1E=4006 +1E=4006"}},
+        {"300 reset with odd offsets programs them even",
+         kF300,
+         false,
+         [](HANDLE c) {
+             CapInfo info = Vga();
+             info.HOff = 101;
+             info.VOff = 41;
+             info.Exposure = 321;
+             return QM_SetCapInfo(c, &info);
+         },
+         0,
+         {"16 f00 02=0084 01=003C 09=0141 +09=0141", "16 f00 0D=0001 +0D=0001",
+          "16 f00 0D=0000 +0D=0000", "c0",
+          "16 f00 04=027F 03=01DF 22=0000 23=0000 02=0084 01=003C +01=003C",
+          "16 f00 09=0141 2D=0010 2B=0010 2E=0010 2C=0010 +2C=0010",
+          "16 f00 05=008E 06=0019 +06=0019", "16 f00 1E=4006 +1E=4006"}},
         {"300 exposure in the view",
          kF300,
          true,
