@@ -3,8 +3,8 @@
 // flags, and each counted register write in its register file; the window offsets, skipping,
 // exposure, blanking and gains of the sensor follow those registers. Every block the camera
 // takes is kept in the state's family blocks, in order. The F-series cameras with 8-bit sensor
-// registers send their frames upright in the base Bayer order and take the F-series firmware
-// packets.
+// registers send their frames upright in the base Bayer order, take the F-series firmware
+// packets and trigger while their read-mode register holds their trigger bits.
 #include "ModelFamilies.h"
 
 #include "protocol/DeviceTypes.h"
@@ -46,6 +46,16 @@ bool ReadsInBaseOrder(int deviceType)
            deviceType == protocol::kTypeU3500C;
 }
 
+constexpr uint16_t kRegReadMode = 0x1E;
+
+// The read-mode bits that put these cameras in trigger mode: 0x0110 on the 500 cameras, 0x0300
+// on the others.
+uint32_t ReadModeTriggerBits(int deviceType)
+{
+    return deviceType == protocol::kTypeF500CFNew || deviceType == protocol::kTypeU3500C ? 0x0110
+                                                                                         : 0x0300;
+}
+
 class FpgaCoreCamera : public CameraBehaviour {
 public:
     explicit FpgaCoreCamera(const CameraIdentity& identity)
@@ -57,6 +67,7 @@ public:
         // packets, chunks numbered by a byte (by a word behind the USB3 bridge, below).
         if (m_baseOrder) {
             m_loader = protocol::FpgaFirmwareCounter::Byte;
+            m_readModeTrigger = ReadModeTriggerBits(identity.deviceType);
         }
         if (auto line = Fpga500LineOf(identity.deviceType)) {
             m_columnBase = static_cast<uint32_t>(line->columnBase);
@@ -170,7 +181,7 @@ private:
             }
             return true;
         case protocol::kFpgaSettings:
-            return ApplyList(state, block);
+            return ApplyList(state, block) && FollowReadMode(state);
         case protocol::kFpgaIoControl:
             return m_ioPassThrough;
         case protocol::kFpgaDataWrite:
@@ -192,8 +203,24 @@ private:
         }
     }
 
-    static bool ApplyList(CameraState& state, const protocol::Block& block)
+    // The F-series cameras with 8-bit sensor registers trigger when the read-mode register holds
+    // their trigger bits, whatever the list's flags say; their pending triggers stay.
+    bool FollowReadMode(CameraState& state) const
     {
+        if (m_readModeTrigger == 0) {
+            return true;
+        }
+        const uint32_t readMode = Register(state, kRegReadMode, 0);
+        if ((readMode & m_readModeTrigger) == m_readModeTrigger) {
+            state.settings.flags |= protocol::FLAG_TRIGGER_MASK;
+            state.triggersPending = m_pendingBefore;
+        }
+        return true;
+    }
+
+    bool ApplyList(CameraState& state, const protocol::Block& block)
+    {
+        m_pendingBefore = state.triggersPending;
         auto list = protocol::DecodeFpgaSettings(block);
         if (!list) {
             return false;
@@ -229,6 +256,9 @@ private:
     bool m_ioPassThrough = false;
     bool m_baseOrder;
     std::optional<protocol::FpgaFirmwareCounter> m_loader;
+    // The read-mode bits of trigger mode (none: the list's flag bit decides).
+    uint32_t m_readModeTrigger = 0;
+    uint32_t m_pendingBefore = 0;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The F-series cameras with 8-bit sensor registers (types 40, 42 and 41) through the exports on
 // simulated cameras of their ids: every command the camera received, byte for byte, for their
-// trigger and fast modes, blanking, zoom-mode-2 window, sensor reset and picture commands.
+// trigger and fast modes, blanking, zoom-mode-2 window, sensor reset and picture commands, and
+// the triggered frames.
 #include "FpgaStreamFixture.h"
 
 #include "models/CQMF130MF_New.h"
@@ -8,6 +9,7 @@
 #include "models/CQMF500CF_New.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/FpgaBlocks.h"
+#include "protocol/SettingsImage.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,9 @@ TEST_F(FSeriesEightBitExportsTest, TriggerAndFastModeSwitchOnlyTheReadModeBits)
         EXPECT_EQ(Sent(), c.commands);
         if (c.viewing) {
             EXPECT_EQ(usbsim::StateOf(*sim).runState, protocol::kFpgaStreamStart);
+            if (!c.fast && c.argument != 0) {
+                EXPECT_EQ(QM_SoftTrigger(camera), 0); // frames on triggers only now
+            }
             ASSERT_TRUE(NextFrame()) << "the view goes on";
             EXPECT_EQ(QM_StopView(camera), 0);
         } else {
@@ -462,6 +467,28 @@ TEST_F(FSeriesEightBitExportsTest, PictureCommandsOnVariantTwoOnly)
             EXPECT_EQ(c.call(camera, c.argument), variant2 ? 0 : 10);
             EXPECT_EQ(Sent(), variant2 ? Commands{c.block} : Commands{});
         }
+        CloseModel();
+    }
+}
+
+// In trigger mode the camera sends a frame for each software trigger; off again, it streams.
+TEST_F(FSeriesEightBitExportsTest, TriggerModeTakesFramesOnSoftTriggers)
+{
+    for (uint16_t product : {kF300, kF500, kF130}) {
+        SCOPED_TRACE(product);
+        OpenModel(product);
+        StartView();
+        ASSERT_TRUE(NextFrame());
+        ASSERT_EQ(QM_SetTriggerMode(camera, 1), 0);
+        auto state = usbsim::StateOf(*sim);
+        EXPECT_NE(state.settings.flags & protocol::FLAG_TRIGGER_MASK, 0);
+        EXPECT_EQ(QM_SoftTrigger(camera), 0);
+        EXPECT_EQ(usbsim::StateOf(*sim).triggersReceived, state.triggersReceived + 1);
+        ASSERT_TRUE(NextFrame()) << "the triggered frame";
+        ASSERT_EQ(QM_SetTriggerMode(camera, 0), 0);
+        EXPECT_EQ(usbsim::StateOf(*sim).settings.flags & protocol::FLAG_TRIGGER_MASK, 0);
+        ASSERT_TRUE(NextFrame());
+        EXPECT_EQ(QM_StopView(camera), 0);
         CloseModel();
     }
 }
