@@ -411,6 +411,20 @@ int CQM300C_FPGA::RestoreGains()
     return kOk;
 }
 
+// ---- Firmware ------------------------------------------------------------------------------
+
+CBaseDevice::FirmwareForm CQM300C_FPGA::ByteCounterFirmware()
+{
+    FirmwareForm form;
+    form.start = protocol::EncodeFpgaFirmwareMark(true);
+    form.end = protocol::EncodeFpgaFirmwareMark(false);
+    form.chunk = [](uint32_t number, const protocol::EepromData& data) {
+        return protocol::EncodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Byte, number, data);
+    };
+    form.maxChunks = protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
+    return form;
+}
+
 // ---- The view --------------------------------------------------------------------------------
 
 std::optional<int> CQM300C_FPGA::ViewRefusal(HANDLE hDevice) const
@@ -466,18 +480,6 @@ int CQM300C_FPGA::LoadParamFromIni()
 int CQM300C_FPGA::SaveParamToIni()
 {
     return CBaseDevice::SaveParamToIni();
-}
-
-CBaseDevice::FirmwareForm CQM300C_FPGA::ByteCounterFirmware()
-{
-    FirmwareForm form;
-    form.start = protocol::EncodeFpgaFirmwareMark(true);
-    form.end = protocol::EncodeFpgaFirmwareMark(false);
-    form.chunk = [](uint32_t number, const protocol::EepromData& data) {
-        return protocol::EncodeFpgaFirmwareChunk(protocol::FpgaFirmwareCounter::Byte, number, data);
-    };
-    form.maxChunks = protocol::FPGA_FIRMWARE_BYTE_COUNTER_MAX;
-    return form;
 }
 
 // ---- Operations the core does not have --------------------------------------------------------

@@ -17,6 +17,8 @@ constexpr int kQm500pLineOverhead = 888;
 constexpr double kNewChipClock = 24.0;
 constexpr int kNewChipLineOverhead = 708;
 constexpr int kMaxLines16 = 65535;
+constexpr double kCcd140LineUnits = 1790.0;
+constexpr double kCcd140UnitsPerMicrosecond = 32.0;
 
 // value rounded half up, within 0..INT_MAX.
 int RoundedNonNegative(double value)
@@ -111,6 +113,18 @@ int Qm900ExposureToTime(int lines, bool fullWidth)
 {
     const long long time = (lines * Qm900Line(fullWidth) + kQm900Start) / kQm900Ninths;
     return static_cast<int>(std::clamp<long long>(time, 0, INT_MAX));
+}
+
+int Ccd140ExposureFromTime(int microseconds)
+{
+    const double lines = static_cast<double>(microseconds) * kCcd140UnitsPerMicrosecond;
+    return ClampedLines(lines / kCcd140LineUnits, 1, kMaxLines16);
+}
+
+int Ccd140ExposureToTime(int lines)
+{
+    return RoundedNonNegative(static_cast<double>(lines) * kCcd140LineUnits /
+                              kCcd140UnitsPerMicrosecond);
 }
 
 } // namespace pixlynx::models

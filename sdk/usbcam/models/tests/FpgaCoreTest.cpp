@@ -6,7 +6,6 @@
 #include "ModelTestSupport.h"
 
 #include "models/CQM300C_FPGA.h"
-#include "models/CQMCCD140C.h"
 #include "models/CQMF300CF_New.h"
 #include "models/CQMUL200MFG.h"
 #include "protocol/CameraTypes.h"
@@ -471,18 +470,16 @@ TEST_F(FpgaCoreTest, TriggerCommandsAndFlagBits)
 }
 
 // The custom IO line and the external trigger source are flag bits 7 and 6, sent with a list
-// of no entries, on the core and every class below it.
+// of no entries, on the core and every class below it that has them (the CCD camera has not).
 TEST_F(FpgaCoreTest, CustomIoAndTriggerSourceBitsOnEveryCoreType)
 {
-    for (int type : {protocol::kTypeQM300CFpga, protocol::kTypeCcd140C, protocol::kTypeUL200MFG,
-                     protocol::kTypeF300CFNew}) {
+    for (int type :
+         {protocol::kTypeQM300CFpga, protocol::kTypeUL200MFG, protocol::kTypeF300CFNew}) {
         SCOPED_TRACE(type);
         camera = Plug(ConfigOf(type));
         int result = -100;
         std::unique_ptr<CBaseDevice> model;
-        if (type == protocol::kTypeCcd140C) {
-            model = Open<CQMCCD140C>(type, 1, Record(640, 480), &result);
-        } else if (type == protocol::kTypeUL200MFG) {
+        if (type == protocol::kTypeUL200MFG) {
             model = Open<CQMUL200MFG>(type, 1, Record(640, 480), &result);
         } else if (type == protocol::kTypeF300CFNew) {
             model = Open<CQMF300CF_New>(type, 1, Record(640, 480), &result);

@@ -5,6 +5,8 @@
 #include "protocol/FpgaBlocks.h"
 
 #include <array>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace pixlynx::models::test {
@@ -17,16 +19,19 @@ inline Entries Counted(const protocol::FpgaRegisterList& list)
     return Entries(list.entries.begin(), list.entries.begin() + list.count);
 }
 
-// The register lists of the command-16 blocks among blocks; every block's code in codes.
+// The register lists of the command-16 blocks among blocks, decoded in the camera's form (the
+// three-byte entries by default); every block's code in codes.
 inline std::vector<protocol::FpgaRegisterList>
-ListsOf(const std::vector<std::array<uint8_t, 64>>& blocks, std::vector<uint8_t>* codes = nullptr)
+ListsOf(const std::vector<std::array<uint8_t, 64>>& blocks, std::vector<uint8_t>* codes = nullptr,
+        std::optional<protocol::FpgaRegisterList> (*decode)(std::span<const uint8_t>) =
+            &protocol::DecodeFpgaSettings)
 {
     std::vector<protocol::FpgaRegisterList> lists;
     for (const auto& block : blocks) {
         if (codes != nullptr) {
             codes->push_back(block[0]);
         }
-        if (auto list = protocol::DecodeFpgaSettings(block)) {
+        if (auto list = decode(block)) {
             lists.push_back(*list);
         }
     }

@@ -60,7 +60,6 @@ class FpgaCoreCamera : public CameraBehaviour {
 public:
     explicit FpgaCoreCamera(const CameraIdentity& identity)
         : m_oldLayout(identity.oldIdentityLayout),
-          m_splitExposure(identity.deviceType == protocol::kTypeCcd140C),
           m_baseOrder(ReadsInBaseOrder(identity.deviceType))
     {
         // The F-series cameras with 8-bit sensor registers load firmware in the F-series
@@ -124,13 +123,7 @@ public:
             Register(state, protocol::kFpgaRegColumnStart, m_columnBase) - m_columnBase;
         settings.yOffset = Register(state, protocol::kFpgaRegRowStart, m_rowBase) - m_rowBase;
         settings.doubleWindow = Register(state, protocol::kFpgaRegRowSkip, 0) != 0;
-        settings.exposureLines = m_splitExposure
-                                     ? Register(state, protocol::kFpgaRegExposureHigh, 0) << 8 |
-                                           Register(state, protocol::kFpgaRegExposureLow, 0)
-                                     : Register(state, protocol::kFpgaRegExposure, 0);
-        if (m_splitExposure && settings.exposureLines == 0) {
-            settings.exposureLines = Register(state, protocol::kFpgaRegExposure, 0);
-        }
+        settings.exposureLines = Register(state, protocol::kFpgaRegExposure, 0);
         settings.hBlank = Register(state, protocol::kFpgaRegHBlank, 0);
         settings.vBlank = Register(state, protocol::kFpgaRegVBlank, 0);
         settings.speedMode = kSpeedMode48MHz;
@@ -250,7 +243,6 @@ private:
     }
 
     bool m_oldLayout;
-    bool m_splitExposure;
     uint32_t m_columnBase = protocol::kFpgaColumnBase;
     uint32_t m_rowBase = protocol::kFpgaRowBase;
     bool m_ioPassThrough = false;

@@ -22,12 +22,15 @@ std::unique_ptr<CameraBehaviour> MakeSixteenBitCamera();
 // The 900 camera (device type 7): the model's own command block (protocol/Qm900Block.h) for its
 // size, exposure, gains, flags and IO lines, stream and software trigger.
 std::unique_ptr<CameraBehaviour> MakeQm900Camera();
-// The FPGA camera core (device types 11, 22, 23 and 40): the command-coded block protocol, its
+// The FPGA camera core (device types 11, 23 and 40): the command-coded block protocol, its
 // window and exposure from the register writes of the capture-settings block.
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity);
 // The FPGA core's capture-settings list applied: its header as the frame geometry and flags,
 // each counted entry a register write.
 void ApplyFpgaRegisterList(CameraState& state, const pixlynx::protocol::FpgaRegisterList& list);
+// The CCD 140 camera (device type 22): the core camera's commands with the pair list of its CCD
+// front end (exposure, gains, x offset) and the F-series firmware loader.
+std::unique_ptr<CameraBehaviour> MakeCcdCamera(const CameraIdentity& identity);
 // The FPGA cameras with 16-bit sensor registers (device types 16, 18, 19, 20, 27, 29 and 33 to
 // 36, 38, 39): the core's commands with the wide register list and the firmware loader of the
 // 0xC3 / 0xC2 packets, its chunks numbered by one byte or, behind the USB3 bridge, a word.

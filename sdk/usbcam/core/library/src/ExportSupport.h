@@ -31,6 +31,17 @@ int WithBuffers(HANDLE camera, Operation&& operation)
     });
 }
 
+// As WithBuffers, for the setters of the capture settings: they also reach a model that takes
+// its settings without buffers.
+template <class Operation>
+int WithSettings(HANDLE camera, Operation&& operation)
+{
+    return WithCamera(camera, [&](CBaseDevice& device) {
+        return device.HasBuffers() || device.TakesSettingsWithoutBuffers() ? operation(device)
+                                                                           : kNoMemory;
+    });
+}
+
 // Whether an argument is a null pointer.
 template <class T>
 bool IsNull(const T& argument)

@@ -1,5 +1,6 @@
 // The exports of the capture settings: each forwards to the device object's operation. The
-// setters need the camera's buffers (19 without them); the readers do not.
+// setters need the camera's buffers (19 without them), except where a model takes its settings
+// without any; the readers do not.
 #include "pixlynx/Pixlynx.h"
 
 #include "ExportSupport.h"
@@ -8,7 +9,7 @@ using namespace pixlynx::library;
 
 PIXLYNX_API int WINAPI QM_SetCapInfo(HANDLE camera, CapInfo* info)
 {
-    return WithBuffers(camera, [&](CBaseDevice& device) {
+    return WithSettings(camera, [&](CBaseDevice& device) {
         return AnyNull(info) ? kBadArgument : device.SetCapInfo(device.GetDriverHandle(), info);
     });
 }
@@ -42,17 +43,17 @@ PIXLYNX_API int WINAPI QM_SetZoomMode(HANDLE camera, int mode)
 
 PIXLYNX_API int WINAPI QM_SetHBlank(HANDLE camera, int value)
 {
-    return ForwardWithBuffers(camera, &CBaseDevice::SetHBlank, value);
+    return WithSettings(camera, [&](CBaseDevice& device) { return device.SetHBlank(value); });
 }
 
 PIXLYNX_API int WINAPI QM_SetVBlank(HANDLE camera, int value)
 {
-    return ForwardWithBuffers(camera, &CBaseDevice::SetVBlank, value);
+    return WithSettings(camera, [&](CBaseDevice& device) { return device.SetVBlank(value); });
 }
 
 PIXLYNX_API int WINAPI QM_SetSpeedMode(HANDLE camera, int mode)
 {
-    return ForwardWithBuffers(camera, &CBaseDevice::SetSpeedMode, mode);
+    return WithSettings(camera, [&](CBaseDevice& device) { return device.SetSpeedMode(mode); });
 }
 
 PIXLYNX_API int WINAPI QM_SetHDR(HANDLE camera, int flag)
@@ -62,7 +63,8 @@ PIXLYNX_API int WINAPI QM_SetHDR(HANDLE camera, int flag)
 
 PIXLYNX_API int WINAPI QM_SetExpouseDelayTime(HANDLE camera, int value)
 {
-    return ForwardWithBuffers(camera, &CBaseDevice::SetExpouseDelayTime, value);
+    return WithSettings(camera,
+                        [&](CBaseDevice& device) { return device.SetExpouseDelayTime(value); });
 }
 
 PIXLYNX_API int WINAPI QM_SetMCResolution(HANDLE camera, int x, int y, int width, int height)
@@ -142,5 +144,5 @@ PIXLYNX_API int WINAPI QM_GetGainB(HANDLE camera, int* gain)
 
 PIXLYNX_API int WINAPI QM_SetSensorRdMode(HANDLE camera, int mode)
 {
-    return ForwardWithBuffers(camera, &CBaseDevice::SetSensorRdMode, mode);
+    return WithSettings(camera, [&](CBaseDevice& device) { return device.SetSensorRdMode(mode); });
 }

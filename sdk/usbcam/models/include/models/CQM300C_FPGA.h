@@ -181,6 +181,9 @@ protected:
     virtual void ReopenSequence();
     // The window and the exposure and gain entries that RestoreGains sends first.
     void RestoreWindowAndGains(int gain);
+    // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
+    // most 255 of them.
+    static FirmwareForm ByteCounterFirmware();
     // The list's header from the record, which becomes the capture settings.
     void StoreListHeader(const CapInfo& info);
     // The sensor limits, then the device opened and prepared; the first error.
@@ -209,9 +212,6 @@ protected:
     void StoreRequestedWindow(const CapInfo& caller, int width, int height);
     // The offsets limited to the sensor (step 8 of the capture settings).
     virtual void ClampOffsets(int* x, int* y, int width, int height, bool factorTwo) const;
-    // The F-series download: the 0xC3 start and end packets, 0xC2 chunks numbered by a byte, at
-    // most 255 of them.
-    static FirmwareForm ByteCounterFirmware();
     void ClearList();
     void AppendEntry(int value, int reg);
     // Count = the appended entries, the last one repeated after them.

@@ -35,4 +35,10 @@ int Qm900ExposureFromTime(int microseconds, bool fullWidth);
 // (lines x L + 2842) / 9.
 int Qm900ExposureToTime(int lines, bool fullWidth);
 
+// CCD 140 camera: a fixed line time of 1790 / 32 microseconds, whatever the window.
+// time x 32 / 1790, within 1..65535.
+int Ccd140ExposureFromTime(int microseconds);
+// lines x 1790 / 32, at least 0.
+int Ccd140ExposureToTime(int lines);
+
 } // namespace pixlynx::models

@@ -141,6 +141,9 @@ public:
     // Whether the frame buffers are present. A camera whose buffers could not be allocated
     // stays open, but its frame, view and settings calls are answered with 19.
     bool HasBuffers() const;
+    // Whether the capture-settings setters reach this camera without frame buffers: a model that
+    // never prepares any still takes its settings.
+    virtual bool TakesSettingsWithoutBuffers() const { return false; }
 
     // ---- Buffers -------------------------------------------------------------------------
     virtual int AllocFrameBuffers();

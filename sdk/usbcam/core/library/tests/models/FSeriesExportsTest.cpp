@@ -1,6 +1,6 @@
 // The F-series 1400 cameras through the exports on simulated cameras of their types: the trigger
 // timing of QM_SetTriggerDelayTime and QM_SetEliminationBuffetingTime, and the firmware download
-// of QM_UpdateDeviceProgram in the F-series packets with its progress.
+// of QM_UpdateDeviceProgram in the F-series packets with its progress (also the CCD camera's).
 #include "FpgaStreamFixture.h"
 
 #include "protocol/FpgaWideBlocks.h"
@@ -25,6 +25,7 @@ constexpr uint16_t kF1400II = 0x0230;
 constexpr uint16_t kF300New = 0x0280;
 constexpr uint16_t kF500New = 0x02A0;
 constexpr uint16_t kF130New = 0x0290;
+constexpr uint16_t kCcd140 = 0x0160; // the CCD camera downloads in the F-series packets too
 
 // The progress reports of a download: (bytes so far, result).
 struct Progress {
@@ -99,7 +100,7 @@ TEST_F(FSeriesExportsTest, FirmwareGoesOutInTheFSeriesPackets)
         {0, 3, {}, 0},
         {15301, 3, {}, 0},
     };
-    for (uint16_t product : {kF1400, kF1400II, kF300New, kF500New, kF130New}) {
+    for (uint16_t product : {kF1400, kF1400II, kF300New, kF500New, kF130New, kCcd140}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << product << " " << c.bytes);
             OpenModel(product);
