@@ -28,6 +28,8 @@ constexpr UINT kAeMark = 270;
 constexpr UINT kRecordingMark0 = 275;
 constexpr UINT kRecordingMark1 = 276;
 constexpr int kMarkMargin = 10;
+// QM_StartView's answer for a camera without frame buffers: nothing started.
+constexpr int kStartRefusedNoBuffers = 19;
 
 // The phase of the recording mark, shared by every camera object.
 std::atomic<int> s_blinkPhase{0};
@@ -81,8 +83,14 @@ void CCmosCameraDevice::StartView(int bOn)
     StartFrameRateTimer();
     CallPixlynx(PixlynxApi.QM_SetFrameCallBack, m_handle, &FrameCallback, static_cast<void*>(this));
     HWND hWnd = m_videoWnd != nullptr ? m_videoWnd->GetSafeHwnd() : nullptr;
-    CallPixlynx(PixlynxApi.QM_StartView, m_handle, kVideoWindowName,
-                static_cast<DWORD>(WS_CHILD | WS_VISIBLE), 0, 0, nRight, nBottom, hWnd, 0);
+    const int nResult =
+        CallPixlynx(PixlynxApi.QM_StartView, m_handle, kVideoWindowName,
+                    static_cast<DWORD>(WS_CHILD | WS_VISIBLE), 0, 0, nRight, nBottom, hWnd, 0);
+    // A camera that cannot capture (no frame buffers) starts nothing: no live video.
+    if (nResult == kStartRefusedNoBuffers) {
+        m_previewing = 0;
+        StopFrameRateTimer();
+    }
 }
 
 // Lays the video rectangle out in the window: fitted (full screen or stretched) keeping the

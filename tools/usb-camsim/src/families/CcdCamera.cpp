@@ -29,6 +29,9 @@ constexpr double kUnityGain = 32.0;
 constexpr double kPixelClockMHz = 32.0;
 constexpr int kLineOverhead = 1790 - 1360;
 constexpr int kSensorWidth = 1360;
+// The sensor's sensitivity: a white point reaches full scale after 5 ms, about ninety of its
+// lines, so that a usual exposure of a hundred lines shows the chart.
+constexpr double kFullScaleMicroseconds = 5000.0;
 
 uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
 {
@@ -46,6 +49,7 @@ public:
         traits.lineOverhead = kLineOverhead;
         traits.startClocks = 0;
         traits.pixelClockMHz = {kPixelClockMHz, kPixelClockMHz, kPixelClockMHz};
+        traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
     }
 
