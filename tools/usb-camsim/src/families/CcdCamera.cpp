@@ -33,12 +33,6 @@ constexpr int kSensorWidth = 1360;
 // lines, so that a usual exposure of a hundred lines shows the chart.
 constexpr double kFullScaleMicroseconds = 5000.0;
 
-uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
-{
-    auto found = state.registers.find(reg);
-    return found == state.registers.end() ? fallback : found->second;
-}
-
 class CcdCamera : public CameraBehaviour {
 public:
     explicit CcdCamera(const CameraIdentity& identity) : m_core(MakeFpgaCoreCamera(identity)) {}
@@ -62,9 +56,7 @@ public:
         if (!Take(state, data)) {
             return m_core->OnAnyBlock(state, data, reply);
         }
-        protocol::Block block{};
-        std::copy(data.begin(), data.end(), block.begin());
-        state.familyBlocks.push_back(block);
+        KeepFamilyBlock(state, data);
         return true;
     }
 
@@ -80,16 +72,16 @@ public:
         SensorSettings settings;
         settings.width = state.settings.width;
         settings.height = state.settings.height;
-        settings.xOffset = Register(state, kRegOffsetHigh, 0) << 4 |
-                           (Register(state, kRegOffsetLow, 0) >> 2 & 0x0F);
+        settings.xOffset = RegisterOf(state, kRegOffsetHigh, 0) << 4 |
+                           (RegisterOf(state, kRegOffsetLow, 0) >> 2 & 0x0F);
         settings.yOffset = 0;
-        settings.exposureLines = Register(state, protocol::kFpgaRegExposureHigh, 0) << 8 |
-                                 Register(state, protocol::kFpgaRegExposureLow, 0);
+        settings.exposureLines = RegisterOf(state, protocol::kFpgaRegExposureHigh, 0) << 8 |
+                                 RegisterOf(state, protocol::kFpgaRegExposureLow, 0);
         // The CCD reads whole rows: the line lasts as long whatever the window's width.
         settings.hBlank = kSensorWidth - std::min<uint32_t>(settings.width, kSensorWidth);
         settings.vBlank = 0;
         const auto gain = [&](uint16_t reg) {
-            return std::max(1.0, (Register(state, reg, 0) ^ kGainXor) / kUnityGain);
+            return std::max(1.0, (RegisterOf(state, reg, 0) ^ kGainXor) / kUnityGain);
         };
         settings.gain = {gain(kRegRed), gain(kRegGreen), gain(kRegBlue)};
         return settings;

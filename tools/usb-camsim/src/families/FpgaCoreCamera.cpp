@@ -120,15 +120,15 @@ public:
         settings.width = state.settings.width;
         settings.height = state.settings.height;
         settings.xOffset =
-            Register(state, protocol::kFpgaRegColumnStart, m_columnBase) - m_columnBase;
-        settings.yOffset = Register(state, protocol::kFpgaRegRowStart, m_rowBase) - m_rowBase;
-        settings.doubleWindow = Register(state, protocol::kFpgaRegRowSkip, 0) != 0;
-        settings.exposureLines = Register(state, protocol::kFpgaRegExposure, 0);
-        settings.hBlank = Register(state, protocol::kFpgaRegHBlank, 0);
-        settings.vBlank = Register(state, protocol::kFpgaRegVBlank, 0);
+            RegisterOf(state, protocol::kFpgaRegColumnStart, m_columnBase) - m_columnBase;
+        settings.yOffset = RegisterOf(state, protocol::kFpgaRegRowStart, m_rowBase) - m_rowBase;
+        settings.doubleWindow = RegisterOf(state, protocol::kFpgaRegRowSkip, 0) != 0;
+        settings.exposureLines = RegisterOf(state, protocol::kFpgaRegExposure, 0);
+        settings.hBlank = RegisterOf(state, protocol::kFpgaRegHBlank, 0);
+        settings.vBlank = RegisterOf(state, protocol::kFpgaRegVBlank, 0);
         settings.speedMode = kSpeedMode48MHz;
         const auto gain = [&](uint16_t reg) {
-            return std::max(1.0, Register(state, reg, 8) / kUnityGain);
+            return std::max(1.0, RegisterOf(state, reg, 8) / kUnityGain);
         };
         settings.gain = {gain(protocol::kFpgaRegRed), gain(protocol::kFpgaRegGreen1),
                          gain(protocol::kFpgaRegBlue)};
@@ -145,12 +145,6 @@ public:
     }
 
 private:
-    static uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
-    {
-        auto found = state.registers.find(reg);
-        return found == state.registers.end() ? fallback : found->second;
-    }
-
     bool Take(CameraState& state, const protocol::Block& block,
               std::optional<protocol::Block>* reply)
     {
@@ -203,7 +197,7 @@ private:
         if (m_readModeTrigger == 0) {
             return true;
         }
-        const uint32_t readMode = Register(state, kRegReadMode, 0);
+        const uint32_t readMode = RegisterOf(state, kRegReadMode, 0);
         if ((readMode & m_readModeTrigger) == m_readModeTrigger) {
             state.settings.flags |= protocol::FLAG_TRIGGER_MASK;
             state.triggersPending = m_pendingBefore;
@@ -254,6 +248,19 @@ private:
 };
 
 } // namespace
+
+uint32_t RegisterOf(const CameraState& state, uint16_t reg, uint32_t fallback)
+{
+    auto found = state.registers.find(reg);
+    return found == state.registers.end() ? fallback : found->second;
+}
+
+void KeepFamilyBlock(CameraState& state, std::span<const uint8_t> data)
+{
+    protocol::Block block{};
+    std::copy_n(data.begin(), std::min(data.size(), block.size()), block.begin());
+    state.familyBlocks.push_back(block);
+}
 
 void ApplyFpgaRegisterList(CameraState& state, const protocol::FpgaRegisterList& list)
 {

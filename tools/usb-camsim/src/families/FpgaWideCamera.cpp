@@ -156,9 +156,7 @@ public:
         if (!taken) {
             return m_core->OnAnyBlock(state, data, reply);
         }
-        protocol::Block block{};
-        std::copy(data.begin(), data.end(), block.begin());
-        state.familyBlocks.push_back(block);
+        KeepFamilyBlock(state, data);
         return true;
     }
 
@@ -177,21 +175,21 @@ public:
         settings.width = state.settings.width;
         settings.height = state.settings.height;
         const auto offset = [&](uint16_t reg, uint32_t base) {
-            const uint32_t value = Register(state, reg, base);
+            const uint32_t value = RegisterOf(state, reg, base);
             return value > base ? value - base : 0;
         };
         settings.xOffset = offset(kRegFirstColumn, kColumnBase[m_subType]);
         settings.yOffset = offset(kRegFirstRow, kRowBase[m_subType]);
-        settings.doubleWindow = Register(state, kRegSkip, 0) != 0;
+        settings.doubleWindow = RegisterOf(state, kRegSkip, 0) != 0;
         settings.exposureLines =
-            Register(state, kRegExposure, m_testCamera ? kTestFirmwareExposure : 0);
-        const uint32_t line = Register(state, kRegLineLength, 0);
-        const uint32_t frame = Register(state, kRegFrameLength, 0);
+            RegisterOf(state, kRegExposure, m_testCamera ? kTestFirmwareExposure : 0);
+        const uint32_t line = RegisterOf(state, kRegLineLength, 0);
+        const uint32_t frame = RegisterOf(state, kRegFrameLength, 0);
         settings.hBlank = line > settings.width ? line - settings.width : 0;
         settings.vBlank = frame > settings.height ? frame - settings.height : 0;
         settings.speedMode = 0;
         const auto gain = [&](uint16_t reg) {
-            return std::max(1.0, Register(state, reg, 32) / kUnityGain);
+            return std::max(1.0, RegisterOf(state, reg, 32) / kUnityGain);
         };
         settings.gain = {gain(kRegRed), gain(kRegGreen), gain(kRegBlue)};
         return settings;
@@ -210,29 +208,23 @@ private:
         settings.width = state.settings.width;
         settings.height = state.settings.height;
         const auto offset = [&](uint16_t reg, uint32_t base) {
-            const uint32_t value = Register(state, reg, base);
+            const uint32_t value = RegisterOf(state, reg, base);
             return value > base ? value - base : 0;
         };
         settings.xOffset = offset(kRegFirstColumn, kF14ColumnBase);
         settings.yOffset = offset(kRegFirstRow, m_f14RowBase);
-        settings.doubleWindow = Register(state, kRegF14ReadMode, 0) == kF14ReadModeSkip;
-        settings.exposureLines = Register(state, kRegF14Exposure, 0);
-        const uint32_t line = Register(state, kRegF14LineLength, 0);
-        const uint32_t frame = Register(state, kRegF14FrameLength, 0);
+        settings.doubleWindow = RegisterOf(state, kRegF14ReadMode, 0) == kF14ReadModeSkip;
+        settings.exposureLines = RegisterOf(state, kRegF14Exposure, 0);
+        const uint32_t line = RegisterOf(state, kRegF14LineLength, 0);
+        const uint32_t frame = RegisterOf(state, kRegF14FrameLength, 0);
         settings.hBlank = line > settings.width ? line - settings.width : 0;
         settings.vBlank = frame > settings.height ? frame - settings.height : 0;
         settings.speedMode = 0;
         const auto gain = [&](uint16_t reg) {
-            return std::max(1.0, Register(state, reg, 16) / kF14UnityGain);
+            return std::max(1.0, RegisterOf(state, reg, 16) / kF14UnityGain);
         };
         settings.gain = {gain(kRegF14Red), gain(kRegF14Green), gain(kRegF14Blue)};
         return settings;
-    }
-
-    static uint32_t Register(const CameraState& state, uint16_t reg, uint32_t fallback)
-    {
-        auto found = state.registers.find(reg);
-        return found == state.registers.end() ? fallback : found->second;
     }
 
     // The blocks the wide cameras read otherwise than the core: the wide list, the trigger

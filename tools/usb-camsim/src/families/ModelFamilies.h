@@ -25,6 +25,10 @@ std::unique_ptr<CameraBehaviour> MakeQm900Camera();
 // The FPGA camera core (device types 11, 23 and 40): the command-coded block protocol, its
 // window and exposure from the register writes of the capture-settings block.
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity);
+// The last value written to a register of the state's register file; fallback for none.
+uint32_t RegisterOf(const CameraState& state, uint16_t reg, uint32_t fallback);
+// A whole block a family took, kept in the state's family blocks.
+void KeepFamilyBlock(CameraState& state, std::span<const uint8_t> data);
 // The FPGA core's capture-settings list applied: its header as the frame geometry and flags,
 // each counted entry a register write.
 void ApplyFpgaRegisterList(CameraState& state, const pixlynx::protocol::FpgaRegisterList& list);
