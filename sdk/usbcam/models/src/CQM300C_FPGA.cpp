@@ -68,6 +68,14 @@ CQM300C_FPGA::CQM300C_FPGA()
     CQM300C_FPGA::LoadParamFromIni();
 }
 
+void CQM300C_FPGA::SetFrameDefaults(int hBlank, int vBlank, int originX, int originY)
+{
+    m_nHBlankDefault = m_nHBlank = hBlank;
+    m_nVBlankDefault = m_nVBlank = vBlank;
+    m_nColumnBase = originX;
+    m_nRowBase = originY;
+}
+
 CQM300C_FPGA::~CQM300C_FPGA()
 {
     m_Writer.Stop();

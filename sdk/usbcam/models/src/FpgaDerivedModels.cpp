@@ -1,8 +1,6 @@
-// The model classes built on the 16-bit-register FPGA camera and the 130 monochrome camera:
-// the F-series 1400 camera's opening, the second USB3 1400 camera's defaults, the VX-series
-// frame length, black levels and colour section.
+// The model classes built on the 16-bit-register FPGA camera: the F-series 1400 camera's
+// opening, the VX-series frame length, black levels and colour section.
 #include "models/CQMF1400CF.h"
-#include "models/CQMU31400CII.h"
 #include "models/CSuperVX130.h"
 #include "models/CSuperVX500.h"
 
@@ -18,8 +16,6 @@ namespace pipeline = pixlynx::pipeline;
 
 namespace {
 
-constexpr int kDarkFloorExposure = 600;
-constexpr int kDarkFloorBrightness = 150;
 constexpr int kFrameLengthUnit = 72;
 constexpr int kFrameLengthLimit = 65536;
 constexpr int kMaxFrameLength = 0xFFFF;
@@ -48,19 +44,6 @@ bool CQMF1400CF::SplitsGainByte() const
     const int type = m_nDeviceType;
     return type == protocol::kTypeF1400CF || type == protocol::kTypeU31400CII ||
            type == protocol::kTypeF1400CFII || type == protocol::kTypeU31400C;
-}
-
-// ---- CQMU31400CII ----------------------------------------------------------------------------
-
-CQMU31400CII::CQMU31400CII()
-{
-    m_nGainR = m_nGainG = m_nGainB = kBalanceGain;
-    m_nMinGain = kBalanceGain;
-    m_bRingAtCurrentSize = TRUE;
-    m_nTriggerDelay = 0;
-    m_nDebounceTime = 0;
-    m_bExposureClamp = FALSE;
-    m_Exposure.SetDarkFloor(kDarkFloorExposure, kDarkFloorBrightness);
 }
 
 // ---- CSuperVX500 and CSuperVX130 ---------------------------------------------------------------

@@ -232,6 +232,8 @@ protected:
     // every-second rhythm goes on), the time stored with the time unit, the region none and the
     // AE callback told.
     void EndRegionRun(int rows);
+    // A model's defaults: its blanking (current and default) and its sensor array origin.
+    void SetFrameDefaults(int hBlank, int vBlank, int originX, int originY);
 
     int m_nWidthAdjust = 1;
     int m_nHeightAdjust = 1;

@@ -8,4 +8,12 @@
 #include "models/CQMF500CF_New.h"
 #include "models/Usb3Firmware.h"
 
-class CQMU3500C : public pixlynx::models::WithUsb3Firmware<CQMF500CF_New> {};
+class CQMU3500C : public pixlynx::models::WithUsb3Firmware<CQMF500CF_New> {
+public:
+    static constexpr int kReadModeDefault = 0x4006;
+
+    // Vertical blanking 25 and no horizontal, the sensor array from (16, 54), one mirrored
+    // column on the left and two on the right, the user block read from the camera first, the
+    // sensor's read mode 0x4006.
+    CQMU3500C();
+};

@@ -3,4 +3,9 @@
 
 #include "models/CQMF300CF_New.h"
 
-class CQMUL200MFG : public CQMF300CF_New {};
+// Its own: its defaults; it keeps the F-series firmware download.
+class CQMUL200MFG : public CQMF300CF_New {
+public:
+    // Blanking 142 / 25, the sensor array from (32, 20), no mirrored border.
+    CQMUL200MFG();
+};

@@ -27,24 +27,11 @@ constexpr uint16_t kF500New = 0x02A0;
 constexpr uint16_t kF130New = 0x0290;
 constexpr uint16_t kCcd140 = 0x0160; // the CCD camera downloads in the F-series packets too
 
-// The progress reports of a download: (bytes so far, result).
-struct Progress {
-    static int CALLBACK OnReport(BYTE* frame, int result, void* context)
-    {
-        auto* self = static_cast<Progress*>(context);
-        std::lock_guard lock(self->lock);
-        self->reports.emplace_back(reinterpret_cast<intptr_t>(frame), result);
-        return 0;
-    }
-    std::mutex lock;
-    std::vector<std::pair<intptr_t, int>> reports;
-};
-
 class FSeriesExportsTest : public FpgaStreamFixture {
 protected:
     int Download(const std::string& bytes)
     {
-        EXPECT_EQ(QM_SetFrameCallBack(camera, &Progress::OnReport, &progress), 0);
+        EXPECT_EQ(QM_SetFrameCallBack(camera, &FirmwareProgress::OnReport, &progress), 0);
         const std::wstring file = folder.WriteFile("fw.iic", bytes);
         const int started = QM_UpdateDeviceProgram(camera, 1, file.c_str());
         if (started != 0) {
@@ -56,7 +43,7 @@ protected:
     }
 
     testsupport::TempDir folder;
-    Progress progress;
+    FirmwareProgress progress;
 };
 
 TEST_F(FSeriesExportsTest, TriggerTimingAnswersWithTheTicksOfEachType)

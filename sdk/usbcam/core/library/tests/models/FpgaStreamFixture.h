@@ -14,9 +14,26 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace pixlynx::library::test {
+
+// The progress reports of a firmware download at the frame callback: (bytes, result).
+struct FirmwareProgress {
+    static int CALLBACK OnReport(BYTE* frame, int result, void* context)
+    {
+        auto* self = static_cast<FirmwareProgress*>(context);
+        std::lock_guard lock(self->lock);
+        self->reports.emplace_back(reinterpret_cast<intptr_t>(frame), result);
+        return 0;
+    }
+    std::mutex lock;
+    std::vector<std::pair<intptr_t, int>> reports;
+};
 
 class FpgaStreamFixture : public LibraryFixture {
 protected:
