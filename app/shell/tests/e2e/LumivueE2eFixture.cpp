@@ -199,6 +199,20 @@ bool LumivueE2eFixture::ChooseResolution(const std::wstring& text)
     return true;
 }
 
+void LumivueE2eFixture::ExpectLiveVideo() const
+{
+    QImage first;
+    ASSERT_TRUE(shelltest::PumpUntil([&] {
+        first = VideoImage();
+        return ShowsCameraPicture(first);
+    })) << "the view never shows the camera's picture";
+    QImage next;
+    ASSERT_TRUE(shelltest::PumpUntil([&] {
+        next = VideoImage();
+        return ShowsCameraPicture(next) && next != first;
+    })) << "the view shows no second frame (the sequence mark moves with every frame)";
+}
+
 CapInfo LumivueE2eFixture::CameraCapInfo() const
 {
     CapInfo info;

@@ -53,6 +53,8 @@ protected:
     // status bar its resolution ("Resolution: 2592*1944"); picture (when given) receives the
     // first one shown.
     void ExpectLivePicture(const wchar_t* resolution, QImage* picture = nullptr);
+    // The video shows the camera's picture and then a second frame that differs from it.
+    void ExpectLiveVideo() const;
     // Chooses the resolution-combo entry labelled text, as the tool bar does.
     bool ChooseResolution(const std::wstring& text);
     // The capture record Pixlynx holds for the camera now.

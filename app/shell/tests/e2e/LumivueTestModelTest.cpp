@@ -3,12 +3,8 @@
 // live picture frame after frame.
 #include "LumivueE2eFixture.h"
 
-#include <QImage>
-
 namespace e2etest {
 namespace {
-
-using shelltest::PumpUntil;
 
 class LumivueTestCamera : public LumivueE2eFixture {
 protected:
@@ -23,16 +19,7 @@ TEST_F(LumivueTestCamera, OpensTheCameraAndShowsItsLiveVideo)
 {
     ASSERT_NE(Camera(), nullptr) << "the factory built no USB CMOS camera";
     StartLiveAtOwnSize();
-    QImage first;
-    ASSERT_TRUE(PumpUntil([&] {
-        first = VideoImage();
-        return ShowsCameraPicture(first);
-    })) << "the view never shows the camera's picture";
-    QImage next;
-    ASSERT_TRUE(PumpUntil([&] {
-        next = VideoImage();
-        return ShowsCameraPicture(next) && next != first;
-    })) << "the view shows no second frame (the sequence mark moves with every frame)";
+    ExpectLiveVideo();
     // Whatever size the program asked for, the camera captures its whole sensor.
     EXPECT_EQ(CameraCapInfo().Width, 1360u);
     EXPECT_EQ(CameraCapInfo().Height, 1024u);

@@ -54,6 +54,8 @@ BayerPhase PhaseOf(int deviceType)
     switch (deviceType) {
     case protocol::kTypeF1400CF:
     case protocol::kTypeF1000CF:
+    case protocol::kTypeU31400C:
+    case protocol::kTypeU31000C:
         return BayerPhase::Gbrg; // before the frame's bytes are reversed
     case protocol::kTypeF1400CFII:
         return BayerPhase::Bggr;
@@ -63,16 +65,25 @@ BayerPhase PhaseOf(int deviceType)
 }
 
 // The cameras that send their frames back to front: those whose frames the camera library
-// converts as the FPGA core's (types 19 and 20), and the test camera, whose turned flip modes
-// put them upright.
+// converts as the FPGA core's (types 19 and 20 and their USB3 forms 38 and 39), and the test
+// camera, whose turned flip modes put them upright.
 bool ReversesFrames(int deviceType)
 {
-    return deviceType == protocol::kTypeF1400CF || deviceType == protocol::kTypeF1000CF ||
-           deviceType == protocol::kTypeTest;
+    switch (deviceType) {
+    case protocol::kTypeF1400CF:
+    case protocol::kTypeF1000CF:
+    case protocol::kTypeU31400C:
+    case protocol::kTypeU31000C:
+    case protocol::kTypeTest:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// The F-series 1400 sensor's register map (types 19, 20, 34 and 35): output size, window start,
-// read mode, coarse exposure, line and frame length and the four gains (unity 16), at 96 MHz.
+// The F-series 1400 sensor's register map (types 19, 20, 34, 35, 38 and 39): output size, window
+// start, read mode, coarse exposure, line and frame length and the four gains (unity 16), at
+// 96 MHz.
 bool F1400Map(int deviceType)
 {
     switch (deviceType) {
@@ -80,6 +91,8 @@ bool F1400Map(int deviceType)
     case protocol::kTypeF1000CF:
     case protocol::kTypeU31400CII:
     case protocol::kTypeF1400CFII:
+    case protocol::kTypeU31000C:
+    case protocol::kTypeU31400C:
         return true;
     default:
         return false;
@@ -125,7 +138,10 @@ public:
           m_counter(WordCounter(identity.deviceType) ? protocol::FpgaFirmwareCounter::Word
                                                      : protocol::FpgaFirmwareCounter::Byte),
           m_subType(SubTypeOrigin(identity) ? 1 : 0), m_f1400(F1400Map(identity.deviceType)),
-          m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ? 8 : 32),
+          m_f14RowBase(identity.deviceType == protocol::kTypeF1000CF ||
+                               identity.deviceType == protocol::kTypeU31000C
+                           ? 8
+                           : 32),
           m_testCamera(identity.deviceType == protocol::kTypeTest),
           m_reversed(ReversesFrames(identity.deviceType))
     {}
