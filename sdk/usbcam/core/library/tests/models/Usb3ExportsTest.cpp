@@ -180,6 +180,30 @@ TEST_F(Usb3ExportsTest, RefusedDownloadsSendNothing)
     }
 }
 
+// The window the 1400-sensor cameras open at: the sensor array from each model's origin, and the
+// frame length of the window, its vertical blanking (0, raised to the sensor's least 1 on the
+// 1400 cameras) and the sensor's overhead rows.
+TEST_F(Usb3ExportsTest, WindowsOpenAtEachModelsOriginAndBlanking)
+{
+    struct Case {
+        uint16_t product;
+        uint16_t xStart;
+        uint16_t yStart;
+        uint16_t frameLength;
+    };
+    for (const Case& c :
+         {Case{kU31000C, 32, 8, 480 + 0 + 143}, Case{kU31400C, 32, 32, 480 + 1 + 160},
+          Case{kU31400CII, 32, 32, 480 + 1 + 160}}) {
+        SCOPED_TRACE(c.product);
+        OpenProduct(c.product);
+        const auto state = usbsim::StateOf(*sim);
+        EXPECT_EQ(state.registers.at(0x3004), c.xStart);
+        EXPECT_EQ(state.registers.at(0x3002), c.yStart);
+        EXPECT_EQ(state.registers.at(0x0340), c.frameLength);
+        CloseModel();
+    }
+}
+
 TEST_F(Usb3ExportsTest, SecondUsb3CameraTimesLinesAtItsFasterClock)
 {
     // The camera reads 912 columns for a 640-wide request: lines of 912 + blanking + 1660
@@ -196,6 +220,15 @@ TEST_F(Usb3ExportsTest, SecondUsb3CameraTimesLinesAtItsFasterClock)
     auto state = usbsim::StateOf(*sim);
     EXPECT_EQ(state.triggerDelayClocks, 5u * 84000u);
     EXPECT_EQ(state.triggerExposure, 995u * 48u);
+    // 100 s of delay or debounce are past the block's u32: the most clocks, not a wrapped count;
+    // a negative time is refused with nothing sent.
+    ASSERT_EQ(QM_SetTriggerDelayTime(camera, 100000), 0);
+    ASSERT_EQ(QM_SetEliminationBuffetingTime(camera, 100000), 0);
+    EXPECT_EQ(QM_SetTriggerDelayTime(camera, -1), -1);
+    state = usbsim::StateOf(*sim);
+    EXPECT_EQ(state.triggerDelayClocks, UINT32_MAX);
+    EXPECT_EQ(state.debounceClocks, UINT32_MAX);
+    EXPECT_EQ(state.triggerTimings, 3u);
 
     ASSERT_EQ(QM_SetExpouseUnit(camera, 1), 0);
     struct Case {
