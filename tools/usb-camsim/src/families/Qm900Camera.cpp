@@ -19,6 +19,9 @@ namespace {
 constexpr double kClockMHz = 9.0;
 constexpr int kFullWidthLine = 7006;
 constexpr int kExposureStart = 2842;
+// A line lasts some 780 us, so the program's usual 100 lines are 78 ms: the white point reaches
+// full scale at 100 ms, so that the chart and its moving sequence mark stay below it.
+constexpr double kFullScaleMicroseconds = 100000.0;
 
 class Qm900Camera : public CameraBehaviour {
 public:
@@ -28,6 +31,7 @@ public:
         traits.pixelClockMHz = {kClockMHz, kClockMHz, kClockMHz};
         traits.lineOverhead = kFullWidthLine - traits.width;
         traits.startClocks = -kExposureStart;
+        traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
     }
 

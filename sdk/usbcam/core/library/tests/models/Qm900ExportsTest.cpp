@@ -249,7 +249,7 @@ TEST_F(Qm900ExportsTest, TriggeredSnapshotsOfTwoCamerasShareTheModelsNumbersAndR
         one->sim = Plug(Config(protocol::kMakerVendorId, kQm900));
         one->camera = Open(i + 1);
         ASSERT_NE(one->camera, nullptr);
-        CapInfo info = Record(872, 640, 20, 32);
+        CapInfo info = Record(872, 640, 100, 32);
         ASSERT_EQ(QM_SetCapInfo(one->camera, &info), 0);
         ASSERT_EQ(QM_SetFrameCallBack(one->camera, FrameCounter::OnFrame, &one->counter), 0);
         ASSERT_EQ(QM_SetTriggerMode(one->camera, 1), 0);
