@@ -77,17 +77,18 @@ void WindowRow(const BYTE* gb, const BYTE* rg, int count, BYTE* row, int width, 
     const ptrdiff_t step = mirrored ? -3 : 3;
     BYTE* out = (mirrored ? row + 3 * static_cast<ptrdiff_t>(width - 1) : row) + step * x;
     for (; x < count; ++x, out += step) {
-        const bool even = (x & 1) == 0;
-        out[0] = gb[x | 1];
-        out[1] = static_cast<BYTE>(even ? (gb[x] + rg[x + 1]) >> 1 : (gb[x + 1] + rg[x]) >> 1);
-        out[2] = rg[even ? x : x + 1];
+        WindowPixel(gb, rg, x, out);
     }
 }
 
-namespace {
+void WindowPixel(const BYTE* gb, const BYTE* rg, int x, BYTE* pixel)
+{
+    const bool even = (x & 1) == 0;
+    pixel[0] = gb[x | 1];
+    pixel[1] = static_cast<BYTE>(even ? (gb[x] + rg[x + 1]) >> 1 : (gb[x + 1] + rg[x]) >> 1);
+    pixel[2] = rg[even ? x : x + 1];
+}
 
-// One output row from raw rows y and y+1 (BGR, pixels 0..w-2 from their windows, pixel w-1
-// copies pixel w-2), pixel x written at row + 3 x, or at row + 3 (w-1-x) when mirrored.
 void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row, bool mirrored)
 {
     const bool evenRow = (y & 1) == 0;
@@ -99,6 +100,8 @@ void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE*
         std::memcpy(row + last, row + last - 3, 3);
     }
 }
+
+namespace {
 
 void Interpolate(int width, int height, BYTE* rgb, const BYTE* raw, Placement placement)
 {

@@ -8,6 +8,8 @@
 #include "models/CQMU31400CII.h"
 #include "models/CQMU3500C.h"
 #include "models/CQMUL200MFG.h"
+#include "models/GbrgBayer.h"
+#include "models/U31400Bayer.h"
 
 #include <algorithm>
 
@@ -81,6 +83,7 @@ constexpr long long kMaxLines = 65535;
 
 CQMU31400CII::CQMU31400CII()
 {
+    SetBayerSteps(pixlynx::models::u31400::Steps());
     m_nGainR = m_nGainG = m_nGainB = kBalanceGain;
     m_nMinGain = kBalanceGain;
     // The ring keeps following the window: in a ring of the sensor's size the driver withholds
@@ -114,4 +117,30 @@ int CQMU31400CII::LineLength(int blank) const
 {
     return std::max({EffectiveLineWidth() + 4 * blank + kFastLineLengthOverhead, kMinLineLength,
                      m_nOutWidth + kLineWidthMargin});
+}
+
+void CQMU31400CII::ChooseBayerSteps()
+{
+    SetBayerSteps(pixlynx::models::u31400::Steps());
+}
+
+void CQMU31400CII::ComputeRegionStatistics(const BYTE* raw, int width, int height)
+{
+    pixlynx::exposure::RegionStatisticsRules rules;
+    rules.columnShift = pixlynx::models::gbrg::kSiteColumnShift;
+    rules.rowShift = pixlynx::models::gbrg::kSiteRowShift;
+    rules.userBandTarget = false;
+    rules.identityWhenEmpty = true;
+    rules.integerMeans = true;
+    m_Exposure.ComputeRegionStatistics(raw, width, height, rules);
+}
+
+void CQMU31400CII::InterpolateBayerRot4(int width, int height, BYTE* output, const BYTE* raw)
+{
+    pixlynx::models::u31400::InterpolateTurned(width, height, output, raw, true);
+}
+
+void CQMU31400CII::InterpolateBayerRot5(int width, int height, BYTE* output, const BYTE* raw)
+{
+    pixlynx::models::u31400::InterpolateTurned(width, height, output, raw, false);
 }

@@ -2,8 +2,7 @@
 // colour interpolations against the 2x2 window rule and their edge fills, flat colours against
 // OpenCV's Bayer conversion, the white-balance statistics with their region and tables, the gain
 // tables applied, the adaptive filter's cells and the common frame turn.
-#include "ModelTestSupport.h"
-#include "PythonCheck.h"
+#include "BayerTestSupport.h"
 
 #include "models/CQMF1400CFII.h"
 
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 
 namespace pixlynx::models::test {
 namespace {
@@ -23,8 +21,6 @@ public:
     using CQMF1400CFII::m_nOutHeight;
     using CQMF1400CFII::m_RotationBuffers;
 };
-
-using Pixel = std::array<BYTE, 3>;
 
 // The picture pixel (x, y) by the window rule: in the 2x2 window whose top-left sample is (x, y),
 // blue is the sample at an even row and column, red the one at an odd row and column, and green
@@ -47,12 +43,6 @@ Pixel WindowPixel(const Frame& raw, int width, int x, int y)
         }
     }
     return {static_cast<BYTE>(blue), static_cast<BYTE>(greens / 2), static_cast<BYTE>(red)};
-}
-
-Pixel At(const Frame& rgb, int width, int column, int row)
-{
-    const size_t at = (static_cast<size_t>(row) * width + column) * 3;
-    return {rgb[at], rgb[at + 1], rgb[at + 2]};
 }
 
 TEST(BggrImageStepsTest, InterpolationsFollowTheWindowRuleAndTheirFills)
@@ -119,46 +109,18 @@ TEST(BggrImageStepsTest, FlatColoursMatchOpenCvsBayerConversion)
                 raw[static_cast<size_t>(y) * kSide + x] = colour[site];
             }
         }
-        std::ostringstream argument;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            argument << (i ? "," : "") << int(raw[i]);
-        }
-        const auto out = pipelinetest::RunPython(
-            "import sys, numpy as np, cv2; "
-            "a=np.array([int(v) for v in sys.argv[1].split(\",\")],dtype=np.uint8)"
-            ".reshape(16,16); print(\" \".join(str(v) for v in "
-            "cv2.cvtColor(a, cv2.COLOR_BayerRG2BGR)[8,8]))",
-            argument.str());
+        const auto out = OpenCvBayerToBgr(raw, kSide, "COLOR_BayerRG2BGR", 8, 9);
         if (!out) {
             GTEST_SKIP() << "python3 with OpenCV is missing";
         }
-        std::istringstream values(*out);
-        Pixel reference{};
-        for (BYTE& v : reference) {
-            int value = 0;
-            values >> value;
-            v = static_cast<BYTE>(value);
-        }
+        ASSERT_EQ(out->size(), 3u);
+        const Pixel reference{static_cast<BYTE>((*out)[0]), static_cast<BYTE>((*out)[1]),
+                              static_cast<BYTE>((*out)[2])};
         Frame rgb(kSide * kSide * 3);
         device.BayerStepTable().interpolate[8](kSide, kSide, rgb.data(), raw.data());
         EXPECT_EQ(reference, colour);
         EXPECT_EQ(At(rgb, kSide, 8, 8), reference);
     }
-}
-
-struct Callback {
-    int calls = 0;
-    int first = 0;
-    int second = 0;
-};
-
-int CALLBACK RecordBalance(int first, int second, void* context)
-{
-    auto* callback = static_cast<Callback*>(context);
-    ++callback->calls;
-    callback->first = first;
-    callback->second = second;
-    return 0;
 }
 
 // Blue sites of 100 and 101 in turn (mean 100.5, taken as 100), greens 120, red 60.
@@ -186,7 +148,7 @@ TEST(BggrImageStepsTest, StatisticsLiftEachSiteToTheLargestMeanAndTheTablesBalan
     constexpr int kW = 16;
     constexpr int kH = 8;
     StepsF1400II device;
-    Callback callback;
+    BalanceRecord callback;
     device.SetDoAWB(1, &RecordBalance, &callback);
     Frame raw = SiteFrame(kW, kH);
     device.ComputeRegionStatistics(raw.data(), kW, kH);
@@ -197,21 +159,10 @@ TEST(BggrImageStepsTest, StatisticsLiftEachSiteToTheLargestMeanAndTheTablesBalan
     EXPECT_EQ(red[200], 255);
     EXPECT_EQ(red[100], 200);
     EXPECT_EQ(green[200], 200);
-    EXPECT_EQ(callback.calls, 1);
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    device.GetGainR(&r);
-    device.GetGainG(&g);
-    device.GetGainB(&b);
-    EXPECT_EQ(callback.first, (r << 16) | g);
-    EXPECT_EQ(callback.second >> 16, b);
+    ExpectBalanceReported(device, callback);
 
     // Every site through its own table: the frame becomes (nearly) flat grey.
-    pipeline::BayerGainTables tables;
-    std::copy_n(red, 256, tables.red.begin());
-    std::copy_n(green, 256, tables.green.begin());
-    std::copy_n(blue, 256, tables.blue.begin());
+    const pipeline::BayerGainTables tables = GainTablesOf(device);
     device.BayerStepTable().applyGains(kW, kH, raw.data(), tables);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -252,7 +203,7 @@ TEST(BggrImageStepsTest, StatisticsRegionIsUsedOnlyWhenSetAndIsClippedToTheFrame
         StepsF1400II device;
         device.m_nOutWidth = 400;
         device.m_nOutHeight = 300;
-        Callback callback;
+        BalanceRecord callback;
         device.SetDoAWBInRegion(1, &RecordBalance, &callback, c.x0, c.y0, c.x1, c.y1);
         device.ComputeRegionStatistics(raw.data(), kW, kH);
         EXPECT_EQ(device.GainTable(0)[100], c.redAt100);

@@ -15,31 +15,6 @@ namespace {
 
 using pipelinetest::Frame;
 
-// numpy's turn of the frame (k = -1 clockwise, 1 counter-clockwise), as decimal bytes.
-std::optional<Frame> NumpyTurn(const Frame& raw, int width, int height, int k)
-{
-    std::ostringstream argument;
-    argument << width << "," << height << "," << k;
-    for (BYTE b : raw) {
-        argument << "," << int(b);
-    }
-    const auto out = pipelinetest::RunPython(
-        "import sys, numpy as np; a=[int(v) for v in sys.argv[1].split(\",\")]; "
-        "m=np.array(a[3:],dtype=np.uint8).reshape(a[1],a[0]); "
-        "print(\" \".join(str(v) for v in np.rot90(m,a[2]).flatten()))",
-        argument.str());
-    if (!out) {
-        return std::nullopt;
-    }
-    Frame turned;
-    std::istringstream values(*out);
-    int v;
-    while (values >> v) {
-        turned.push_back(static_cast<BYTE>(v));
-    }
-    return turned;
-}
-
 TEST(FrameRotationTest, TurnsMatchNumpyApartFromTheRefilledLine)
 {
     struct Case {
@@ -60,7 +35,7 @@ TEST(FrameRotationTest, TurnsMatchNumpyApartFromTheRefilledLine)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << int(c.form) << " flip " << c.flip << " " << w << "x" << h);
-            const auto expected = NumpyTurn(source, w, h, c.k);
+            const auto expected = pipelinetest::NumpyTurn(source, w, h, c.k);
             if (!expected) {
                 GTEST_SKIP() << "python3 with numpy is missing";
             }

@@ -60,4 +60,30 @@ inline std::optional<ShortFile> ReadShortsWithPython(const std::string& path)
     return file;
 }
 
+// numpy's turn of the frame (k = -1 clockwise, 1 counter-clockwise), as decimal bytes.
+inline std::optional<std::vector<unsigned char>> NumpyTurn(const std::vector<unsigned char>& raw,
+                                                           int width, int height, int k)
+{
+    std::ostringstream argument;
+    argument << width << "," << height << "," << k;
+    for (unsigned char b : raw) {
+        argument << "," << int(b);
+    }
+    const auto out =
+        RunPython("import sys, numpy as np; a=[int(v) for v in sys.argv[1].split(\",\")]; "
+                  "m=np.array(a[3:],dtype=np.uint8).reshape(a[1],a[0]); "
+                  "print(\" \".join(str(v) for v in np.rot90(m,a[2]).flatten()))",
+                  argument.str());
+    if (!out) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> turned;
+    std::istringstream values(*out);
+    int v;
+    while (values >> v) {
+        turned.push_back(static_cast<unsigned char>(v));
+    }
+    return turned;
+}
+
 } // namespace pipelinetest

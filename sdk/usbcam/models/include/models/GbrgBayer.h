@@ -44,6 +44,14 @@ void InterpolateBayer11(int width, int height, BYTE* rgb, const BYTE* raw);
 // at the odd column; it is written as B, G, R at row + 3 x, or at row + 3 (width-1-x) when
 // mirrored. Both rows are read up to index count.
 void WindowRow(const BYTE* gb, const BYTE* rg, int count, BYTE* row, int width, bool mirrored);
+// Pixel x of that row alone, written as B, G, R at pixel.
+void WindowPixel(const BYTE* gb, const BYTE* rg, int x, BYTE* pixel);
+
+// One output row from raw rows y and y+1 of a frame width wide (top is raw row y): pixels 0..w-2
+// from their windows, pixel w-1 copies pixel w-2; pixel x is written at row + 3 x, or at
+// row + 3 (w-1-x) when mirrored.
+void InterpolateRow(int width, int y, const BYTE* top, const BYTE* bottom, BYTE* row,
+                    bool mirrored);
 
 // One row pair of the fast 2x2 demosaic of very short frames: for x = 0 to width-2 the pixel
 // takes red and blue from the window at (x, 0) of the pair and green (G1 >> 1) + (G2 >> 1);
