@@ -2,8 +2,8 @@
 // - its own colour interpolation of flip mode 2 (top-down rows, unmirrored: the layout nearest
 //   to OpenCV's) on cells of green, blue / red, green, against cvtColor with OpenCV's BayerGR
 //   code (OpenCV names a layout by the second row's samples at columns 1 and 2);
-// - the FPGA family's frame turn of flip mode 4 (the opposite turn into the scratch buffer, then
-//   copied back reversed).
+// - the FPGA family's frame turn of flip mode 4 (through the scratch buffer and back into the
+//   frame, refilling the bottom row).
 #include "FrameStepRounds.h"
 
 #include "models/U31400Bayer.h"

@@ -10,16 +10,32 @@
 namespace pixlynx::pipeline {
 namespace {
 
-// scratch (h wide, w high) becomes raw turned clockwise: row j, column i takes raw row h-1-i,
-// column j.
-void TurnClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
+// scratch (h wide, w high) row targetRow(j), column i takes raw row sourceRow(i), column j, in
+// square tiles so that the rows a tile reads and writes stay in the cache.
+template <class SourceRow, class TargetRow>
+void Transpose(const BYTE* raw, int w, int h, BYTE* scratch, SourceRow sourceRow,
+               TargetRow targetRow)
 {
-    for (int i = 0; i < h; ++i) {
-        const BYTE* source = raw + static_cast<ptrdiff_t>(h - 1 - i) * w;
-        for (int j = 0; j < w; ++j) {
-            scratch[static_cast<ptrdiff_t>(j) * h + i] = source[j];
+    constexpr int kTile = 64;
+    for (int i0 = 0; i0 < h; i0 += kTile) {
+        const int i1 = std::min(i0 + kTile, h);
+        for (int j0 = 0; j0 < w; j0 += kTile) {
+            const int j1 = std::min(j0 + kTile, w);
+            for (int j = j0; j < j1; ++j) {
+                BYTE* target = scratch + static_cast<ptrdiff_t>(targetRow(j)) * h;
+                for (int i = i0; i < i1; ++i) {
+                    target[i] = raw[static_cast<ptrdiff_t>(sourceRow(i)) * w + j];
+                }
+            }
         }
     }
+}
+
+// scratch becomes raw turned clockwise: row j, column i takes raw row h-1-i, column j.
+void TurnClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
+{
+    Transpose(
+        raw, w, h, scratch, [h](int i) { return h - 1 - i; }, [](int j) { return j; });
 }
 
 // The base form of flip mode 4: scratch (h wide, w high) column i (1..h-1), row j takes raw row
@@ -27,23 +43,15 @@ void TurnClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
 // replaces it with column 2 (a frame lower than 3 keeps it).
 void TurnClockwiseShifted(const BYTE* raw, int w, int h, BYTE* scratch)
 {
-    for (int i = 0; i < h; ++i) {
-        const BYTE* source = raw + static_cast<ptrdiff_t>(i == 0 ? h - 1 : h - i) * w;
-        for (int j = 0; j < w; ++j) {
-            scratch[static_cast<ptrdiff_t>(j) * h + i] = source[j];
-        }
-    }
+    Transpose(
+        raw, w, h, scratch, [h](int i) { return i == 0 ? h - 1 : h - i; }, [](int j) { return j; });
 }
 
 // scratch becomes raw turned counter-clockwise: row w-1-j, column i takes raw row i, column j.
 void TurnCounterClockwise(const BYTE* raw, int w, int h, BYTE* scratch)
 {
-    for (int i = 0; i < h; ++i) {
-        const BYTE* source = raw + static_cast<ptrdiff_t>(i) * w;
-        for (int j = 0; j < w; ++j) {
-            scratch[static_cast<ptrdiff_t>(w - 1 - j) * h + i] = source[j];
-        }
-    }
+    Transpose(
+        raw, w, h, scratch, [](int i) { return i; }, [w](int j) { return w - 1 - j; });
 }
 
 } // namespace
@@ -59,26 +67,22 @@ bool RotateRawFrame(RotationForm form, int flipMode, int& width, int& height, BY
     if (samples > scratchBytes) {
         return false;
     }
-    const bool clockwise = (flipMode == 4) == (form == RotationForm::Base);
+    // The FPGA form's opposite turn followed by the copy back in reverse byte order is the exact
+    // turn of the flip mode: it is written directly, which saves the reversing pass.
     if (form == RotationForm::Base && flipMode == 4) {
         TurnClockwiseShifted(raw, width, height, scratch);
-    } else if (clockwise) {
+    } else if (flipMode == 4) {
         TurnClockwise(raw, width, height, scratch);
     } else {
         TurnCounterClockwise(raw, width, height, scratch);
     }
     std::swap(width, height);
-    if (form == RotationForm::Base) {
-        std::memcpy(raw, scratch, samples);
-        if (flipMode == 4) {
-            MirrorFillLeft(raw, width, height, 1);
-        } else {
-            MirrorFillBottom(raw, width, height, 1);
-        }
-        return true;
+    std::memcpy(raw, scratch, samples);
+    if (form == RotationForm::Base && flipMode == 4) {
+        MirrorFillLeft(raw, width, height, 1);
+    } else {
+        MirrorFillBottom(raw, width, height, 1);
     }
-    std::reverse_copy(scratch, scratch + samples, raw);
-    MirrorFillBottom(raw, width, height, 1);
     return true;
 }
 

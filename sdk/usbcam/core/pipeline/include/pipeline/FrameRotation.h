@@ -7,7 +7,8 @@
 //   right than an exact turn) and then refills the left column from column 2; mode 5 is an exact
 //   turn whose bottom row is refilled from row w-3 (MirrorFillLeft / MirrorFillBottom, count 1).
 // - Fpga: the scratch buffer takes the opposite turn and is copied back in reverse byte order (a
-//   further half turn); the bottom row is then refilled by mirroring (count 1).
+//   further half turn, so the frame holds the exact turn, which is what is written); the bottom
+//   row is then refilled by mirroring (count 1).
 // Apart from the base form of mode 4, a turn keeps every sample; only the refilled line differs
 // from an exact turn. A turned frame narrower or lower than 3 keeps its edge line.
 #pragma once
