@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace pixlynx::device;
 namespace models = pixlynx::models;
@@ -57,7 +58,8 @@ void CQMNewChip::ReleaseDriverFrame(const PixusbFrameAddress& reply)
     ReleaseFrame(reply);
 }
 
-int CQMNewChip::GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert)
+std::optional<int> CQMNewChip::FetchFrame(HANDLE hDevice, BYTE** rawFrame,
+                                          PixusbFrameAddress* reply)
 {
     if (const int refused = models::FrameRequestRefusal(hDevice, rawFrame, m_bTriggerMode != 0);
         refused != kOk) {
@@ -77,12 +79,12 @@ int CQMNewChip::GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert)
         ControlStream(1, 1, 0, 0);
         SensorStart();
     }
-    int width = m_nOutWidth;
-    int height = m_nOutHeight;
-    PixusbFrameAddress reply{0};
-    const bool whole = WaitWholeFrame(&reply, width, height);
+    const int width = m_nOutWidth;
+    const int height = m_nOutHeight;
+    const bool whole = WaitWholeFrame(reply, width, height);
     if (whole) {
-        std::memcpy(*rawFrame, reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(reply.address)),
+        std::memcpy(*rawFrame,
+                    reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(reply->address)),
                     SampleBytes(width, height));
     }
     if (started) {
@@ -92,6 +94,17 @@ int CQMNewChip::GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert)
     if (!whole) {
         return kNoFrame;
     }
+    return std::nullopt;
+}
+
+int CQMNewChip::GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert)
+{
+    PixusbFrameAddress reply{0};
+    if (const std::optional<int> ended = FetchFrame(hDevice, rawFrame, &reply)) {
+        return *ended;
+    }
+    int width = m_nOutWidth;
+    int height = m_nOutHeight;
     BYTE* raw = *rawFrame;
     models::ReduceSixteenBit(reinterpret_cast<const BYTE*>(static_cast<uintptr_t>(reply.address)),
                              raw, width, height, KeptByte());

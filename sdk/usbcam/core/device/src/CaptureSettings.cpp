@@ -261,30 +261,15 @@ void CBaseDevice::ApplyFirstDefaults()
     m_bFirstApply = FALSE;
 }
 
-void CBaseDevice::ApplyCaptureSettings(CapInfo info)
+// Everything of the settings image but the gains: the window with its offsets (limited to the
+// sensor, centred with the off-centre flag; the stored offsets follow unless the double window
+// reads them), the exposure of at least 2 lines, delay, flags, gain code, read-out mode,
+// blanking and register pairs.
+void CBaseDevice::FillSettingsImage(const CapInfo& info, protocol::SettingsImage* out)
 {
-    std::lock_guard lock(CommandLock());
-    ApplyFirstDefaults();
-    m_CapInfo = info;
+    protocol::SettingsImage& image = *out;
     const int width = static_cast<int>(info.Width);
     const int height = static_cast<int>(info.Height);
-    m_nPixelCount = width * height;
-
-    protocol::SettingsImage image;
-    image.gain = {info.Gain[0], info.Gain[1], info.Gain[2]};
-    image.gain[0] =
-        static_cast<BYTE>(std::max<int>(std::min<int>(image.gain[0], kMaxGainByte), m_nMinGain));
-    if (m_nColorMode == 1) {
-        m_nGainCode = protocol::kGainCodePerChannel;
-    } else if (image.gain[0] < kGainByteLimit) {
-        image.gain[1] = image.gain[2] = image.gain[0];
-        m_nGainCode = image.gain[0];
-    } else {
-        const bool capped = m_nDeviceType == protocol::kTypeBase130 && m_nVariant == 2;
-        m_nGainCode = capped ? kSaturatedGainByte : image.gain[0] + protocol::kGainCodeHighOffset;
-        image.gain.fill(kSaturatedGainByte);
-    }
-
     const bool doubled = (info.Control & CAPINFO_FLAG_DOUBLE_WINDOW) != 0;
     const bool doubleFits = 2 * width <= m_nMaxWidth && 2 * height <= m_nMaxHeight;
     const int xLimit = std::max(0, m_nMaxWidth - (doubled && doubleFits ? 2 : 1) * width);
@@ -314,6 +299,33 @@ void CBaseDevice::ApplyCaptureSettings(CapInfo info)
     for (size_t i = 0; i < image.registers.size(); ++i) {
         image.registers[i] = {m_RegisterPairs[2 * i], m_RegisterPairs[2 * i + 1]};
     }
+}
+
+void CBaseDevice::ApplyCaptureSettings(CapInfo info)
+{
+    std::lock_guard lock(CommandLock());
+    ApplyFirstDefaults();
+    m_CapInfo = info;
+    const int width = static_cast<int>(info.Width);
+    const int height = static_cast<int>(info.Height);
+    m_nPixelCount = width * height;
+
+    protocol::SettingsImage image;
+    image.gain = {info.Gain[0], info.Gain[1], info.Gain[2]};
+    image.gain[0] =
+        static_cast<BYTE>(std::max<int>(std::min<int>(image.gain[0], kMaxGainByte), m_nMinGain));
+    if (m_nColorMode == 1) {
+        m_nGainCode = protocol::kGainCodePerChannel;
+    } else if (image.gain[0] < kGainByteLimit) {
+        image.gain[1] = image.gain[2] = image.gain[0];
+        m_nGainCode = image.gain[0];
+    } else {
+        const bool capped = m_nDeviceType == protocol::kTypeBase130 && m_nVariant == 2;
+        m_nGainCode = capped ? kSaturatedGainByte : image.gain[0] + protocol::kGainCodeHighOffset;
+        image.gain.fill(kSaturatedGainByte);
+    }
+
+    FillSettingsImage(info, &image);
     protocol::PutSettingsImage(image, &m_Template);
     SendCommand(kSendOnly, kKeepTemplate, protocol::kCodeApply, nullptr, 0);
 }

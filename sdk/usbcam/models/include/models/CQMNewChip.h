@@ -17,6 +17,7 @@
 #include "models/SixteenBitReduction.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 struct PixusbFrameAddress;
@@ -75,10 +76,18 @@ protected:
     std::atomic<void*> m_pSourceFormat{nullptr};
     std::atomic<DWORD> m_nStreamFrameBytes{0};
 
-private:
+    // A frame request up to the driver's frame: the refusals, the view's picture while the view
+    // runs, the software trigger or the stream of a one-off request, and up to 200 tries for a
+    // whole frame, whose 2 x width x height bytes go to *rawFrame. No value when *reply holds the
+    // frame to work on and release; else the request's code.
+    std::optional<int> FetchFrame(HANDLE hDevice, BYTE** rawFrame, PixusbFrameAddress* reply);
+    // The displayed picture copied into the output buffer for a request while the view runs.
     int CopyViewFrame();
-    // Up to 200 tries for a frame of at least 2 x width x height bytes; false when none came.
+    // Up to 200 tries for a frame of at least 2 x width x height bytes and at most the sensor's;
+    // a frame outside these is released and fetched again. False when none came.
     bool WaitWholeFrame(PixusbFrameAddress* reply, int width, int height);
+
+private:
     // Bad pixels, white-balance statistics (display only), gamma, flat field and rotation on
     // the 8-bit frame; width and height follow the rotation.
     void RawSteps(BYTE* raw, int& width, int& height, bool display);

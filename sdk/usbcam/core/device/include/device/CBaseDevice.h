@@ -61,6 +61,10 @@
 typedef struct HWND__* HWND;
 typedef struct HDC__* HDC;
 
+namespace pixlynx::protocol {
+struct SettingsImage;
+} // namespace pixlynx::protocol
+
 namespace pixlynx::device {
 
 // The library's return codes as the device objects use them.
@@ -589,6 +593,8 @@ protected:
     // The stored record as GetCapInfo reports it.
     CapInfo StoredCapInfo() const;
     void ApplyFirstDefaults();
+    // The settings image of info without its gains, for the camera's window (CaptureSettings.cpp).
+    void FillSettingsImage(const CapInfo& info, pixlynx::protocol::SettingsImage* image);
     void BuildGainTable(int channel, int gain);
     int GainFromTable(int channel, int* gain) const;
     int SetChannelGain(int channel, int gain);

@@ -195,6 +195,9 @@ public:
     // 1, or 0 (gains unchanged) when there is no file.
     int LoadAWBPreset();
 
+    // The white-balance callback with a model's own two values (models with a step of their own).
+    void ReportAWB(int value1, int value2) { NotifyAWB(value1, value2); }
+
     // ---- Settings thread ---------------------------------------------------------------------
     void RequestSettingsApply() { m_Settings.Request(); }
     SettingsWorker& Settings() { return m_Settings; }
