@@ -33,6 +33,7 @@ const std::vector<FamilyRow>& Families()
         {{protocol::kTypeQM36}, MakeSeries36Camera},
         {{protocol::kTypeQM80CSp16, protocol::kTypeQM50016}, MakeRgb565Camera},
         {{protocol::kTypeNewChip}, MakeSixteenBitCamera},
+        {{protocol::kTypeQM130ScYuv}, MakeYuvCamera},
         {{protocol::kTypeQM900}, MakeQm900Camera},
         {{protocol::kTypeQM300CFpga, protocol::kTypeUL200MFG, protocol::kTypeF300CFNew},
          nullptr,

@@ -19,6 +19,8 @@ std::unique_ptr<CameraBehaviour> MakeSeries36Camera();
 std::unique_ptr<CameraBehaviour> MakeRgb565Camera();
 // The 16-bit sensor camera (device type 9): two bytes a sample whatever the configuration.
 std::unique_ptr<CameraBehaviour> MakeSixteenBitCamera();
+// The YUV camera (device type 15): two bytes a pixel, a pair as Y0, Cr, Y1, Cb.
+std::unique_ptr<CameraBehaviour> MakeYuvCamera();
 // The 900 camera (device type 7): the model's own command block (protocol/Qm900Block.h) for its
 // size, exposure, gains, flags and IO lines, stream and software trigger.
 std::unique_ptr<CameraBehaviour> MakeQm900Camera();

@@ -1,4 +1,4 @@
-// The settings-record and 500P cameras through the exports on their simulated cameras: each
+// The settings-record, YUV and 500P cameras through the exports on their simulated cameras: each
 // opens as its model, takes a raw frame on request and streams its live view.
 #include "LibraryFixture.h"
 
@@ -37,6 +37,7 @@ const StreamCase kCases[] = {
     {"36-series colour", 0x00A0, 10, 1},
     {"36-series monochrome", 0x00A1, 10, 1},
     {"RGB565", 0x00E0, 14, 2},
+    {"YUV", 0x00F0, 15, 2},
 };
 
 class FrameWaiter {
