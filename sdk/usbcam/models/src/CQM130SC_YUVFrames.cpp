@@ -29,6 +29,9 @@ BYTE GreyOf(const BYTE* bgr)
 
 bool CQM130SC_YUV::YuvToPicture(BYTE* yuv, int& width, int& height, BYTE* rgb)
 {
+    if (m_LightAvg.CalibrationRequested()) {
+        m_LightAvg.CalibrateLuma(width, height, yuv);
+    }
     if (m_LightAvg.Enabled() && m_bAWBRunning == 0) {
         m_LightAvg.ApplyLightAvgFrame(models::kYuvBytesPerPixel * width, height, yuv);
     }

@@ -8,8 +8,10 @@
 #include "protocol/ByteOrder.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/SettingsImage.h"
+#include "testsupport/TempDir.h"
 #include "usbsim/CameraConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <numeric>
@@ -25,6 +27,7 @@ namespace models = pixlynx::models;
 class TestYuv : public CQM130SC_YUV {
 public:
     using CQM130SC_YUV::m_bTriggerMode;
+    using CQM130SC_YUV::m_LightAvg;
     using CQM130SC_YUV::m_OutputRgb;
 
     struct Reply {
@@ -202,6 +205,98 @@ TEST_F(YuvCamera, FrameRequestSkipsAnOversizedFrameAndConverts)
     int h = kH;
     ASSERT_TRUE(models::ConvertYuvToBgr(repaired.data(), w, h, expected.data(), 0));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), yuv->m_OutputRgb.Data()));
+}
+
+// The flat-field calibration of a YUV frame: every luma entry m x 64 / Y with m the mean luma of
+// the centre half (Y 0 as 1), every chroma entry 64, and the whole table of the sensor written.
+TEST_F(YuvCamera, FlatFieldCalibrationOnLuma)
+{
+    TestYuv* yuv = OpenYuv();
+    constexpr int kW = 8;
+    constexpr int kH = 4;
+    CapInfo info = Record(kW, kH);
+    ASSERT_EQ(yuv->SetCapInfo(nullptr, &info), kOk);
+    testsupport::TempDir dir;
+    yuv->m_LightAvg.SetDefaultFile(dir.WidePath("15_qm.lvf"));
+    ASSERT_EQ(yuv->m_LightAvg.ResetLightAvgTable(), kOk);
+    std::vector<BYTE> frame(2 * kW * kH, 128);
+    for (int i = 0; i < kW * kH; ++i) {
+        frame[2 * size_t(i)] = static_cast<BYTE>(i < kW ? 0 : 20 + 3 * i);
+    }
+    // Rows 1 and 2, columns 2 to 5: the centre half, whose lumas are 20 + 3 i.
+    int sum = 0;
+    for (int y = 1; y < 3; ++y) {
+        for (int x = 2; x < 6; ++x) {
+            sum += 20 + 3 * (y * kW + x);
+        }
+    }
+    const int mean = sum / 8;
+    const std::vector<BYTE> sent = frame;
+    yuv->script = {{frame.data(), DWORD(frame.size())}};
+    std::vector<BYTE> raw(frame.size());
+    BYTE* buffer = raw.data();
+    ASSERT_EQ(yuv->GetFrame(yuv->GetDriverHandle(), &buffer, 1), kOk);
+    EXPECT_FALSE(yuv->m_LightAvg.CalibrationRequested());
+    const std::vector<SHORT> table = yuv->m_LightAvg.Snapshot();
+    for (int i = 0; i < kW * kH; ++i) {
+        const int luma = std::max<int>(sent[2 * size_t(i)], 1);
+        EXPECT_EQ(table[2 * size_t(i)], mean * 64 / luma) << i;
+        EXPECT_EQ(table[2 * size_t(i) + 1], 64) << i;
+    }
+    EXPECT_EQ(dir.ReadFile("15_qm.lvf").size(), size_t(1024 + 2) * 1280 * 3);
+}
+
+struct AwbReports {
+    std::vector<std::pair<int, int>> values;
+    static int CALLBACK Keep(int value1, int value2, void* context)
+    {
+        static_cast<AwbReports*>(context)->values.emplace_back(value1, value2);
+        return 0;
+    }
+};
+
+// The chroma white balance on every second frame: red high and green low in the first value,
+// blue high and the exposure low in the second; the mark only with the mark flag; a balanced
+// frame ends the white balance.
+TEST_F(YuvCamera, ChromaWhiteBalanceOnEverySecondFrame)
+{
+    TestYuv* yuv = OpenYuv();
+    constexpr int kW = 128;
+    constexpr int kH = 100;
+    CapInfo info = Record(kW, kH, 0x12345, 40);
+    ASSERT_EQ(yuv->SetCapInfo(nullptr, &info), kOk);
+    AwbReports reports;
+    ASSERT_EQ(yuv->SetDoAWB(1, AwbReports::Keep, &reports), kOk);
+    const auto FrameOf = [](BYTE cr, BYTE cb) {
+        std::vector<BYTE> frame(2 * kW * kH);
+        for (size_t i = 0; i < frame.size(); i += 4) {
+            frame[i] = frame[i + 2] = 100;
+            frame[i + 1] = cr;
+            frame[i + 3] = cb;
+        }
+        return frame;
+    };
+    for (bool mark : {true, false}) {
+        SCOPED_TRACE(mark);
+        ASSERT_EQ(yuv->SetShowAutoMark(mark ? 1 : 0), kOk);
+        reports.values.clear();
+        for (int call = 0; call < 2; ++call) {
+            std::vector<BYTE> frame = FrameOf(120, 128);
+            yuv->DisplayFrame(frame.data(), kW, kH, 0);
+            // The mark's first byte: row 50, position 2 x width - 199 (a Cr byte).
+            EXPECT_EQ(frame[50 * 2 * kW + 2 * kW - 199], mark && call == 1 ? 170 : 120) << call;
+        }
+        // Red rises by one on each measuring frame: 41, then 42; green and blue stay 40.
+        ASSERT_EQ(reports.values.size(), 1u);
+        const int red = mark ? 41 : 42;
+        EXPECT_EQ(reports.values[0].first, red << 16 | 40);
+        EXPECT_EQ(reports.values[0].second, 40 << 16 | 0x2345);
+    }
+    std::vector<BYTE> balanced = FrameOf(128, 128);
+    for (int call = 0; call < 2; ++call) {
+        yuv->DisplayFrame(balanced.data(), kW, kH, 0);
+    }
+    EXPECT_EQ(yuv->IsAWBRunning(), 0);
 }
 
 } // namespace

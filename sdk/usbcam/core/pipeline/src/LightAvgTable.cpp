@@ -305,6 +305,32 @@ void LightAvgTable::CalibrateLightAvg(int width, int height, const BYTE* raw)
     }
 }
 
+void LightAvgTable::CalibrateLuma(int width, int height, const BYTE* yuv)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bLightAvgCalibrate = FALSE;
+    if (yuv == nullptr || width <= 0 || !FitsTable(2 * width, height, m_pLightAvgTable.size())) {
+        return;
+    }
+    const size_t rowBytes = 2 * static_cast<size_t>(width);
+    unsigned long long sum = 0;
+    unsigned long long count = 0;
+    for (int y = height / 4; y < 3 * height / 4; ++y) {
+        for (int x = width / 4; x < 3 * width / 4; ++x) {
+            sum += yuv[rowBytes * static_cast<size_t>(y) + 2 * static_cast<size_t>(x)];
+            ++count;
+        }
+    }
+    const long long mean = count == 0 ? 0 : static_cast<long long>(sum / count);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < pixels; ++i) {
+        m_pLightAvgTable[2 * i] =
+            static_cast<SHORT>(mean * kNeutralGain / std::max<int>(yuv[2 * i], 1));
+        m_pLightAvgTable[2 * i + 1] = kNeutralGain;
+    }
+    detail::WriteWholeFile(m_defaultFile.c_str(), m_pLightAvgTable.data(), FileBytes());
+}
+
 void LightAvgTable::ApplyLightAvg(int width, int height, BYTE* raw)
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -73,6 +73,11 @@ public:
     // and renamed into place. Nothing else when the band holds no cell or the table is missing
     // or smaller than the frame.
     void CalibrateBand(int width, int height, const BYTE* raw, int top, int bottom);
+    // The calibration of a YUV 4:2:2 frame (two bytes a pixel, luma first): clears the request;
+    // every luma entry gets m x 64 / Y (Y 0 counts as 1), m the mean luma of the frame's centre
+    // half, every chroma entry 64; the default file written. Nothing else when the table is
+    // missing or smaller than the frame.
+    void CalibrateLuma(int width, int height, const BYTE* yuv);
     // The correction of GetFrame and of the display step; nothing when the table is missing or
     // smaller than the frame.
     void ApplyLightAvg(int width, int height, BYTE* raw);
