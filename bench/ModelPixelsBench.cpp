@@ -1,5 +1,6 @@
-// The pixel conversions of the settings-record cameras on a 2592 x 1944 frame, on one thread:
-// RGB565 to BGR against OpenCV's BGR565-to-BGR conversion, and the four GBRG interpolations
+// The pixel conversions of the settings-record and YUV cameras on a 2592 x 1944 frame, on one
+// thread: RGB565 to BGR against OpenCV's BGR565-to-BGR conversion, the YUV camera's 4:2:2 pairs
+// (Y0, Cr, Y1, Cb) against OpenCV's YVYU-to-BGR conversion, and the four GBRG interpolations
 // against OpenCV's bilinear GBRG-to-BGR conversion (cvtColor, one thread), in interleaved
 // rounds, with the ratio of each. Equal work: every contender reads the whole frame and writes
 // a whole frame of blue-green-red pixels; OpenCV's 565 layout (blue in the low bits) is the
@@ -9,6 +10,7 @@
 
 #include "models/GbrgBayer.h"
 #include "models/Rgb565.h"
+#include "models/Yuv422.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -80,6 +82,31 @@ void BM_Rgb565Rounds(benchmark::State& state)
     bench::RunRounds(state, contenders);
 }
 
+// The same textured bytes read as YUV 4:2:2 pairs: both conversions read every pair and write
+// the whole frame of blue-green-red pixels, rows in order.
+void BM_YuvRounds(benchmark::State& state)
+{
+    const std::vector<BYTE>& frame = Rgb565Frame();
+    std::vector<BYTE> ours(3 * kPixels);
+    const cv::Mat source(kHeight, kWidth, CV_8UC2, const_cast<BYTE*>(frame.data()));
+    cv::Mat bgr(kHeight, kWidth, CV_8UC3);
+    std::vector<bench::Contender> contenders = {
+        {"YUV 4:2:2 to BGR",
+         [&] {
+             int width = kWidth;
+             int height = kHeight;
+             pixlynx::models::ConvertYuvToBgr(frame.data(), width, height, ours.data(), 2);
+             benchmark::DoNotOptimize(ours.data());
+         }},
+        {"OpenCV YVYU",
+         [&] {
+             cv::cvtColor(source, bgr, cv::COLOR_YUV2BGR_YVYU);
+             benchmark::DoNotOptimize(bgr.data);
+         }},
+    };
+    bench::RunRounds(state, contenders);
+}
+
 void BM_GbrgRounds(benchmark::State& state)
 {
     const std::vector<BYTE>& raw = RawFrame();
@@ -102,6 +129,7 @@ void BM_GbrgRounds(benchmark::State& state)
 }
 
 BENCHMARK(BM_Rgb565Rounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_YuvRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_GbrgRounds)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
@@ -114,6 +142,7 @@ int main(int argc, char** argv)
                     "rounds):\n",
                     kWidth, kHeight);
         bench::PrintOpenCvRatio(seconds, "OpenCV 565", "RGB565 to BGR", 24);
+        bench::PrintOpenCvRatio(seconds, "OpenCV YVYU", "YUV 4:2:2 to BGR", 24);
         for (const Variant& v : kVariants) {
             bench::PrintOpenCvRatio(seconds, "OpenCV GBRG", v.name, 24);
         }

@@ -1,7 +1,8 @@
-// Flat patches through our RGB565 and GBRG conversions and through ffmpeg's rgb565le and
-// bayer_gbrg8 readers: the same colours.
+// Flat patches through our RGB565, GBRG and YUV 4:2:2 conversions and through ffmpeg's
+// rgb565le, bayer_gbrg8 and yvyu422 readers: the same colours.
 #include "models/GbrgBayer.h"
 #include "models/Rgb565.h"
+#include "models/Yuv422.h"
 
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
@@ -30,6 +31,37 @@ std::string FfmpegBgr(const testsupport::TempDir& dir, const std::string& input,
         testsupport::Quoted(in) + " -f rawvideo -pix_fmt bgr24 " + testsupport::Quoted(out);
     EXPECT_EQ(testsupport::RunTool(command).status, 0) << command;
     return dir.ReadFile("out.raw");
+}
+
+// The YUV camera's pairs (Y0, Cr, Y1, Cb) are ffmpeg's yvyu422; both use the studio-range
+// coefficients, ours in coarser fixed point, so the channels agree within 3.
+TEST(OutsideCrossCheckTest, YuvFlatPatchesAgreeWithFfmpeg)
+{
+    SKIP_WITHOUT_FFMPEG();
+    testsupport::TempDir dir;
+    struct Patch {
+        int y, cr, cb;
+    };
+    for (const Patch& p :
+         {Patch{16, 128, 128}, Patch{235, 128, 128}, Patch{128, 128, 128}, Patch{100, 150, 100},
+          Patch{80, 110, 160}, Patch{150, 140, 110}, Patch{60, 160, 150}}) {
+        std::string frame;
+        for (int i = 0; i < kWidth * kHeight / 2; ++i) {
+            frame += {static_cast<char>(p.y), static_cast<char>(p.cr), static_cast<char>(p.y),
+                      static_cast<char>(p.cb)};
+        }
+        std::vector<BYTE> ours(3 * kWidth * kHeight);
+        int width = kWidth;
+        int height = kHeight;
+        ASSERT_TRUE(ConvertYuvToBgr(reinterpret_cast<const BYTE*>(frame.data()), width, height,
+                                    ours.data(), 2));
+        const std::string theirs = FfmpegBgr(dir, frame, "yvyu422");
+        ASSERT_EQ(theirs.size(), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            ASSERT_NEAR(ours[i], static_cast<BYTE>(theirs[i]), 3)
+                << "patch " << p.y << " " << p.cr << " " << p.cb << " byte " << i;
+        }
+    }
 }
 
 TEST(OutsideCrossCheckTest, Rgb565FlatPatchesAgreeWithFfmpeg)
