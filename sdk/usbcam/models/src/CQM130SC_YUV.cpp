@@ -75,6 +75,24 @@ int CQM130SC_YUV::GetGolbalGain(int* value)
     return kOk;
 }
 
+int CQM130SC_YUV::SetParamColor(int mode)
+{
+    if (mode == 1 || mode == 4) {
+        return kNotSupported;
+    }
+    const bool paused = Pause();
+    if (mode == 0 || mode == 2 || mode == 5) {
+        m_nBitCount = 24;
+    } else if (mode == 3) {
+        m_nBitCount = 8;
+    }
+    m_bCrosstalkFix = (mode == 5 && m_bMono == 0) ? 1 : 0;
+    m_nColorMode = mode;
+    const int display = DisplayResize();
+    Resume(paused);
+    return display;
+}
+
 int CQM130SC_YUV::SetHBlank(int value)
 {
     return CBaseDevice::SetHBlank(value);

@@ -125,6 +125,24 @@ TEST_F(YuvCamera, GlobalGainInTheGainCodeByte)
     EXPECT_EQ(SentSettings()[protocol::IMAGE_GAIN_CODE_OFFSET], 7);
 }
 
+TEST_F(YuvCamera, ColourModesAndTheirBitCounts)
+{
+    TestYuv* yuv = OpenYuv();
+    struct Case {
+        int mode;
+        int result;
+        int bits;
+    };
+    for (const Case& c : {Case{3, kOk, 8}, Case{1, kNotSupported, 8}, Case{4, kNotSupported, 8},
+                          Case{0, kOk, 24}, Case{3, kOk, 8}, Case{5, kOk, 24}, Case{2, kOk, 24}}) {
+        EXPECT_EQ(yuv->SetParamColor(c.mode), c.result) << c.mode;
+        EXPECT_EQ(yuv->GetBitCount(), c.bits) << c.mode;
+        if (c.result == kOk) {
+            EXPECT_EQ(yuv->GetColorMode(), c.mode);
+        }
+    }
+}
+
 TEST_F(YuvCamera, BlankingStoredWithoutLimits)
 {
     TestYuv* yuv = OpenYuv();

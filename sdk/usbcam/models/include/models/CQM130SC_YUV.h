@@ -24,6 +24,11 @@ public:
     int SetVBlank(int value) override;
     int Write_Register(const WORD* registers, const WORD* values, int count, int flag) override;
 
+    // Modes 1 and 4 (the per-channel gains and the Bayer view): 10. Otherwise, with the capture
+    // paused: 24 bits for modes 0, 2 and 5, 8 for mode 3; mode 5 on a colour camera turns the
+    // colour-mode-5 flag on, any other off; the display resized (its result).
+    int SetParamColor(int mode) override;
+
     // The 240 user bytes in the camera's four 60-byte blocks, read or written every time (no
     // cache, no waits); 10 in trigger mode, -1 for a range outside the block or a failed read.
     int EEProm_Set(const BYTE* data) override;
