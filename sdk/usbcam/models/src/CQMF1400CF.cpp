@@ -204,7 +204,7 @@ int CQMF1400CF::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         width = m_nOutWidth;
         height = m_nOutHeight;
     }
-    width = width / 8 * 8;
+    width = width / WidthStep() * WidthStep();
     height = height / 8 * 8;
     if (width <= 0 || height <= 0) {
         return kBadArgument;
@@ -316,11 +316,7 @@ void CQMF1400CF::SendChanges(const CapInfo& caller, const Changes& changed)
     std::lock_guard lock(CommandLock());
     ClearList();
     if (changed.exposure) {
-        const int lines = m_nExposureUnit == 1
-                              ? ExposureFromTime(static_cast<int>(caller.Exposure))
-                              : static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, kMaxLines));
-        m_RegisterList.entries[m_RegisterList.count++] = {static_cast<uint16_t>(lines),
-                                                          kRegCoarseExposure};
+        AppendExposurePairs(caller);
     }
     if (changed.gain) {
         const bool hardware = m_nColorMode == 1;
@@ -334,6 +330,15 @@ void CQMF1400CF::SendChanges(const CapInfo& caller, const Changes& changed)
     }
     m_CapInfo.HOff = caller.HOff;
     m_CapInfo.VOff = caller.VOff;
+}
+
+void CQMF1400CF::AppendExposurePairs(const CapInfo& caller)
+{
+    const int lines = m_nExposureUnit == 1
+                          ? ExposureFromTime(static_cast<int>(caller.Exposure))
+                          : static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, kMaxLines));
+    m_RegisterList.entries[m_RegisterList.count++] = {static_cast<uint16_t>(lines),
+                                                      kRegCoarseExposure};
 }
 
 // ---- Blanking and exposure ---------------------------------------------------------------------

@@ -81,7 +81,7 @@ int CQMF1400CF::SetEliminationBuffetingTime(int milliseconds)
     }
     {
         std::lock_guard lock(CommandLock());
-        m_nDebounceTime = Clocks(static_cast<long long>(milliseconds) * kTimingClocks);
+        m_nDebounceTime = Clocks(static_cast<long long>(milliseconds) * DebounceClocks());
     }
     SendTriggerTiming();
     return kOk;

@@ -50,6 +50,10 @@ bool CQMF1400CF::SplitsGainByte() const
 
 CSuperVX500::CSuperVX500()
 {
+    SetFrameDefaults(0, 0, 0, 0);
+    m_bExposureClamp = FALSE;
+    m_nTriggerDelay = 0;
+    m_nDebounceTime = kDefaultDebounce;
     m_nDisplayInterval = kDisplayIntervalMs;
     CSuperVX500::LoadParamFromIni();
     m_pColorMatrixInt = pipeline::BuildColorMatrixTablesInt(m_ColorTone.Params());
@@ -58,6 +62,7 @@ CSuperVX500::CSuperVX500()
 CSuperVX130::CSuperVX130()
 {
     SetSensorConstants(4, 8, 5);
+    SetControlFlags(kControlFlags130);
 }
 
 void CSuperVX500::SetSensorConstants(int columnUnit, int lineOverhead, int frameOverhead)

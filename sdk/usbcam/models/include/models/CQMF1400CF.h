@@ -98,6 +98,10 @@ protected:
 
     // The clocks of one millisecond of trigger delay for this model.
     virtual long long DelayClocks() const { return kTimingClocks; }
+    // The clocks of one unit of debounce time.
+    virtual long long DebounceClocks() const { return kTimingClocks; }
+    // The step the effective width is rounded down to.
+    virtual int WidthStep() const { return 8; }
     // Whether switching trigger or fast mode re-sends the timing (not on the second 1400 camera).
     virtual bool ModeSwitchSendsTiming() const { return true; }
     // The line length register's value for blanking b at the present window.
@@ -120,13 +124,15 @@ protected:
     // window fits twice) and the offsets clamped (centred with the centre flag) for it.
     void ChooseReadOut(bool skipRequested, int* x, int* y);
     // The window, blanking and streaming on at offsets x, y; then the ring and flat field.
-    void ProgramWindow(int x, int y);
+    virtual void ProgramWindow(int x, int y);
     // The timing block from the stored delay and debounce and the present exposure, the capture
     // stopped around it when it runs.
-    void SendTriggerTiming();
+    virtual void SendTriggerTiming();
     void ResendTimingIfArmed();
     // The four gain pairs (red, green, green, blue) into the list being built.
-    void AppendGainPairs(int red, int green, int blue);
+    virtual void AppendGainPairs(int red, int green, int blue);
+    // The exposure pairs of a changed exposure into the list being built.
+    virtual void AppendExposurePairs(const CapInfo& caller);
     // The gain code of the record: bytes 24 and 25 (7 + 1 bits) for the types that split it.
     int GainCode(const CapInfo& info) const;
 

@@ -6,5 +6,7 @@
 
 class CSuperVX130 : public CSuperVX500 {
 public:
+    static constexpr uint16_t kControlFlags130 = 0x200D;
+
     CSuperVX130();
 };

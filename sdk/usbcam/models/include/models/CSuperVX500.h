@@ -5,6 +5,11 @@
 // the direct RGB correction; frames are drawn at most every 33 ms. The frame length (register
 // 200) is at least what the output window needs: (width / K + A) x (height + B) / 72 with the
 // model's column unit K and overheads A and B.
+//
+// Its sensor is programmed through the wide register list only (no new-window command, no
+// standby write, no uncounted copy of the last pair): a window is the seven pairs of
+// ProgramWindow, with the sequencer bit (0) of the control word 192 clear until its last pair;
+// exposure (200, 199, 201) and gain (205) follow in a list of their own.
 #pragma once
 
 #include "models/CQMU31400C.h"
@@ -18,7 +23,47 @@ public:
     static constexpr int kDisplayIntervalMs = 33;
     static constexpr int kRegFrameLength = 200;
 
+    static constexpr int kRegControl = 192;
+    static constexpr int kRegReadOut = 194;
+    static constexpr int kRegExposureMultiplier = 199;
+    static constexpr int kRegExposure = 201;
+    static constexpr int kRegGain = 205;
+    static constexpr int kRegXWindow = 256;
+    static constexpr int kRegYStart = 257;
+    static constexpr int kRegYEnd = 258;
+    static constexpr int kMaxRegisterPairs = 10;
+    static constexpr uint16_t kControlSequencer = 0x0001;
+    static constexpr uint16_t kControlTrigger = 0x0010;
+    static constexpr uint16_t kControlSkip = 0x0080;
+    static constexpr int kReadOutNormal = 676;
+    static constexpr int kReadOutSkip = 3748;
+    // Microseconds of exposure one multiplier step covers.
+    static constexpr int kExposureStep = 60000;
+    // Camera clocks of one millisecond of trigger delay, and of one unit of debounce time.
+    static constexpr long long kDelayClocks = 100000;
+    static constexpr long long kDebounceClocks = 100;
+    static constexpr long long kDefaultDebounce = 300000;
+
     CSuperVX500();
+
+    // The list with the record's size and flags byte as the wide command 16; the record becomes
+    // the current settings.
+    void ApplyCaptureSettings(CapInfo info) override;
+    // Register 0xFFFF: the control block with code value; any other: one pair sent.
+    int SetSensorRegister(int reg, int value) override;
+    // n pairs (0..10) in one list, one pair through SetSensorRegister; 10 and nothing sent for a
+    // count outside 0..10 or null arrays with pairs.
+    int Write_Register(const WORD* registers, const WORD* values, int count, int flag) override;
+    // lines x ((W / K + A) / 72) and t / ((W / K + A) / 72), the quotient at least 1 (narrow
+    // windows of the 130 make it 0).
+    int ExposureToTime(int lines) override;
+    int ExposureFromTime(int microseconds) override;
+    // Bit 4 of the control word, register 192 written twice, then the trigger timing.
+    int SetTriggerMode(int flag) override;
+    int CapFastMode(int flag) override;
+    // Not taken by this sensor: 10.
+    int SetHBlank(int value) override;
+    int SetVBlank(int value) override;
 
     // The requested frame length, raised to the window's minimum (65535 from 65536 on), to
     // register 200, the stream stopped around it while the view runs; 0.
@@ -38,6 +83,24 @@ public:
     }
 
 protected:
+    long long DelayClocks() const override { return kDelayClocks; }
+    long long DebounceClocks() const override { return kDebounceClocks; }
+    int WidthStep() const override { return 16; }
+    // The seven window pairs of the present output size at offsets x, y.
+    void ProgramWindow(int x, int y) override;
+    // (2 g + 112, 205), g the green gain clamped to 8..63.
+    void AppendGainPairs(int red, int green, int blue) override;
+    // (F, 200), ((t / 60000 + 1) x 72, 199), (t / (t / 60000 + 1), 201) with t the exposure
+    // time, which the device keeps.
+    void AppendExposurePairs(const CapInfo& caller) override;
+    // Command 11: delay, debounce and the trigger-or-fast byte, the capture paused around it.
+    void SendTriggerTiming() override;
+    // The window's (W / K + A) / 72, at least 1.
+    long long LineUnit() const;
+    void AppendPair(int value, int reg);
+    void SetControlFlags(uint16_t flags);
+
+    uint16_t m_nControlFlags = 0x2049;
     // The frame length register 200 receives for the present window.
     int FrameLength() const;
     void SetSensorConstants(int columnUnit, int lineOverhead, int frameOverhead);

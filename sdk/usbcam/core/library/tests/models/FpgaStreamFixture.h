@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -35,6 +36,8 @@ struct FirmwareProgress {
     std::vector<std::pair<intptr_t, int>> reports;
 };
 
+using LoggedBlock = std::array<uint8_t, platform::usb::kLoggedCommandBytes>;
+
 class FpgaStreamFixture : public LibraryFixture {
 protected:
     void SetUp() override
@@ -53,6 +56,21 @@ protected:
         ASSERT_NE(camera, nullptr);
         ASSERT_EQ(QM_SetFrameCallBack(camera, FrameCounter::OnFrame, &counter), 0);
     }
+    // OpenModel, the commands of the opening left out of NewCommands.
+    void OpenProduct(uint16_t product)
+    {
+        OpenModel(product);
+        m_nLoggedSeen = sim->CommandLog().size();
+    }
+    // The commands since the last call.
+    std::vector<LoggedBlock> NewCommands()
+    {
+        const auto log = sim->CommandLog();
+        std::vector<LoggedBlock> fresh(log.begin() + static_cast<std::ptrdiff_t>(m_nLoggedSeen),
+                                       log.end());
+        m_nLoggedSeen = log.size();
+        return fresh;
+    }
     void CloseModel()
     {
         Close(camera);
@@ -69,6 +87,7 @@ protected:
     std::shared_ptr<platform::usb::SimCamera> sim;
     HANDLE camera = nullptr;
     FrameCounter counter;
+    size_t m_nLoggedSeen = 0;
 };
 
 } // namespace pixlynx::library::test

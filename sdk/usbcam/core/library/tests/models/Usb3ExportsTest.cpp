@@ -21,7 +21,6 @@ namespace pixlynx::library::test {
 namespace {
 
 namespace protocol = pixlynx::protocol;
-using LoggedBlock = std::array<uint8_t, platform::usb::kLoggedCommandBytes>;
 
 constexpr uint16_t kU31400CII = 0x0220; // type 34
 constexpr uint16_t kU3120C = 0x0240;    // type 36
@@ -68,20 +67,6 @@ LoggedBlock Chunk(const std::string& image, uint32_t number)
 
 class Usb3ExportsTest : public FpgaStreamFixture {
 protected:
-    void OpenProduct(uint16_t product)
-    {
-        OpenModel(product);
-        commands = sim->CommandLog().size();
-    }
-    // The commands since the last call.
-    std::vector<LoggedBlock> NewCommands()
-    {
-        const auto log = sim->CommandLog();
-        std::vector<LoggedBlock> fresh(log.begin() + static_cast<std::ptrdiff_t>(commands),
-                                       log.end());
-        commands = log.size();
-        return fresh;
-    }
     int Download(const std::string& bytes)
     {
         EXPECT_EQ(QM_SetFrameCallBack(camera, &FirmwareProgress::OnReport, &progress), 0);
@@ -112,7 +97,6 @@ protected:
 
     testsupport::TempDir folder;
     FirmwareProgress progress;
-    size_t commands = 0;
 };
 
 TEST_F(Usb3ExportsTest, FirmwareGoesOutInNumberedUsb3PacketsByteForByte)
