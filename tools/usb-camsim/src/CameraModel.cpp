@@ -41,6 +41,7 @@ CameraState InitialState(const CameraConfig& config)
     state.serialNumber = SerialNumberOf(config);
     state.firmwareVersion = config.firmwareVersion;
     state.eeprom = config.eeprom;
+    state.blackLevels = config.blackLevels;
     return state;
 }
 

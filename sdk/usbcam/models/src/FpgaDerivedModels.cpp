@@ -1,5 +1,5 @@
 // The model classes built on the 16-bit-register FPGA camera: the F-series 1400 camera's
-// opening, the VX-series frame length, black levels and colour section.
+// opening, the VX-series frame length and colour section.
 #include "models/CQMF1400CF.h"
 #include "models/CSuperVX130.h"
 #include "models/CSuperVX500.h"
@@ -19,9 +19,6 @@ namespace {
 constexpr int kFrameLengthUnit = 72;
 constexpr int kFrameLengthLimit = 65536;
 constexpr int kMaxFrameLength = 0xFFFF;
-constexpr size_t kBlackFirst = 60;
-constexpr size_t kBlackSecond = 62;
-constexpr uint8_t kStatusRead = 8;
 
 } // namespace
 
@@ -95,25 +92,6 @@ int CSuperVX500::SetFps(int value)
     if (viewing) {
         SendCommand(kSendOnly, protocol::kFpgaStreamStart, kKeepTemplate, nullptr, 0);
     }
-    return kOk;
-}
-
-int CSuperVX500::GetBlackGray(int* out1, int* out2)
-{
-    if (out1 == nullptr || out2 == nullptr) {
-        return kBadArgument;
-    }
-    const bool paused = Pause();
-    protocol::Block block{};
-    block[0] = kStatusRead;
-    const bool replied = SendCommand(kSendAndRead, kKeepTemplate, kKeepTemplate, block.data(),
-                                     static_cast<int>(block.size())) != 0;
-    Resume(paused);
-    if (!replied) {
-        return kBadArgument;
-    }
-    *out1 = protocol::GetU16(block.data(), kBlackFirst);
-    *out2 = protocol::GetU16(block.data(), kBlackSecond);
     return kOk;
 }
 

@@ -92,17 +92,9 @@ TEST_F(DerivedModelsTest, VxFrameLengthIsRaisedToTheWindowsMinimum)
 
 TEST_F(DerivedModelsTest, VxBlackLevelsAreTheStatusBlocksLastTwoWords)
 {
-    auto device =
-        OpenModel<CSuperVX500>(protocol::kTypeSuperVX500, ConfigOf(protocol::kTypeSuperVX500));
-    // The camera answers a data read with its data block from byte 1 on.
-    protocol::Block write{};
-    write[0] = protocol::kFpgaDataWrite;
-    write[60] = 0x34;
-    write[61] = 0x12;
-    write[62] = 0xCD;
-    write[63] = 0xAB;
-    usbsim::ModelOf(*camera)->Command(write);
-    ASSERT_EQ(usbsim::StateOf(*camera).dataBlock[59], 0x34);
+    usbsim::CameraConfig config = ConfigOf(protocol::kTypeSuperVX500);
+    config.blackLevels = {0x1234, 0xABCD};
+    auto device = OpenModel<CSuperVX500>(protocol::kTypeSuperVX500, config);
     int first = -1;
     int second = -1;
     ASSERT_EQ(device->GetBlackGray(&first, &second), kOk);
@@ -110,7 +102,9 @@ TEST_F(DerivedModelsTest, VxBlackLevelsAreTheStatusBlocksLastTwoWords)
     EXPECT_EQ(second, 0xABCD);
     const auto blocks = NewBlocks(camera);
     ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0][0], protocol::kFpgaDataRead);
+    Block read{};
+    read[0] = protocol::kFpgaDataRead; // block 0
+    EXPECT_EQ(blocks[0], read);
     EXPECT_EQ(device->GetBlackGray(nullptr, &second), kBadArgument);
 
     // No reply: the outputs stay as they were.

@@ -38,6 +38,7 @@ struct CameraConfig {
     std::optional<protocol::SerialNumber> serialNumber; // default: from device.serial
     protocol::FirmwareVersion firmwareVersion{0x01, 0x02, 0x03, 0x04};
     std::array<uint8_t, protocol::EEPROM_USER_SIZE> eeprom{}; // the four user blocks
+    std::array<uint16_t, 2> blackLevels{};                    // the VX cameras' status block
     uint32_t bytesPerSample = 1;
     Scene scene = Scene::Chart;
     // The pattern scene sends its frames from its four variants stored as whole frames, as from

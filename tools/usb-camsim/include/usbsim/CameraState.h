@@ -34,6 +34,10 @@ struct CameraState {
     protocol::FirmwareVersion firmwareVersion{};
     std::array<uint8_t, protocol::EEPROM_USER_SIZE> eeprom{};
     protocol::DataBytes dataBlock{};
+    // The VX cameras' 20 EEPROM blocks of 52 bytes and the two black levels of their status
+    // block.
+    std::array<uint8_t, 1040> vxEeprom{};
+    std::array<uint16_t, 2> blackLevels{};
     uint32_t rawIoWord = 0;
     protocol::WhiteBalanceRange whiteBalanceRange{};
     protocol::HardPoints hardPoints{};

@@ -7,11 +7,13 @@
 // the reversal); the others send them top row first in the sensor's Bayer phase: blue first
 // (B G / G R) for the second 1400 camera, R G / G B for the rest. The test camera (type 18) takes
 // its settings in the pair list, keeps its user block in its EEPROM image and sends its frames
-// back to front.
+// back to front. The VX cameras (types 27 and 29) answer their status block, EEPROM blocks and
+// line reads from their image.
 #include "ModelFamilies.h"
 
 #include "usbsim/FirmwareLoader.h"
 
+#include "protocol/ByteOrder.h"
 #include "protocol/DeviceTypes.h"
 #include "protocol/FpgaWideBlocks.h"
 
@@ -143,6 +145,8 @@ public:
                            ? 8
                            : 32),
           m_testCamera(identity.deviceType == protocol::kTypeTest),
+          m_vx(identity.deviceType == protocol::kTypeSuperVX500 ||
+               identity.deviceType == protocol::kTypeSuperVX130),
           m_reversed(ReversesFrames(identity.deviceType))
     {}
 
@@ -167,8 +171,9 @@ public:
         if (m_testCamera) {
             KeepFirmwareWindow(state);
         }
-        const bool taken =
-            m_testCamera ? TakeTestCamera(state, data, reply) : TakeWide(state, data);
+        const bool taken = m_testCamera
+                               ? TakeTestCamera(state, data, reply)
+                               : (m_vx && TakeVxData(state, data, reply)) || TakeWide(state, data);
         if (!taken) {
             return m_core->OnAnyBlock(state, data, reply);
         }
@@ -305,12 +310,65 @@ private:
         }
     }
 
+    // The VX cameras' data blocks (block number N in bytes 1-4): opcode 8 reads N, opcode 7
+    // writes it, opcode 2 sets the lines. Block 0 is the status block (the lines at 1, the
+    // firmware version at 4-7, the serial number at 8-23, the black levels at 60-63) whose
+    // writes set the serial number from bytes 5-20; blocks 1-20 are the EEPROM, written from
+    // bytes 5-56 and read back at 8-59. A block number past 20 is refused. False for every
+    // other block.
+    static bool TakeVxData(CameraState& state, std::span<const uint8_t> data,
+                           std::optional<protocol::Block>* reply)
+    {
+        constexpr uint8_t kLines = 2;
+        constexpr size_t kBlockBytes = 52;
+        const uint32_t number = protocol::GetU32(data.data(), 1);
+        const bool known = number <= state.vxEeprom.size() / kBlockBytes;
+        auto eeprom = state.vxEeprom.begin() + (known && number > 0 ? number - 1 : 0) * kBlockBytes;
+        switch (data[0]) {
+        case kLines:
+            state.io = data[1];
+            return true;
+        case protocol::kFpgaDataWrite:
+            if (!known) {
+                ++state.refusedBlocks;
+            } else if (number == 0) {
+                std::copy_n(data.begin() + 5, state.serialNumber.size(),
+                            state.serialNumber.begin());
+            } else {
+                std::copy_n(data.begin() + 5, kBlockBytes, eeprom);
+            }
+            return true;
+        case protocol::kFpgaDataRead:
+            if (!known) {
+                ++state.refusedBlocks;
+                return true;
+            }
+            *reply = protocol::Block{};
+            std::copy(data.begin(), data.end(), (*reply)->begin());
+            if (number == 0) {
+                (**reply)[1] = state.io;
+                std::copy(state.firmwareVersion.begin(), state.firmwareVersion.end(),
+                          (*reply)->begin() + 4);
+                std::copy(state.serialNumber.begin(), state.serialNumber.end(),
+                          (*reply)->begin() + 8);
+                protocol::PutU16((*reply)->data(), 60, state.blackLevels[0]);
+                protocol::PutU16((*reply)->data(), 62, state.blackLevels[1]);
+            } else {
+                std::copy_n(eeprom, kBlockBytes, (*reply)->begin() + 8);
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
     std::unique_ptr<CameraBehaviour> m_core;
     protocol::FpgaFirmwareCounter m_counter;
     int m_subType;
     bool m_f1400;
     uint32_t m_f14RowBase;
     bool m_testCamera;
+    bool m_vx;
     bool m_reversed;
 };
 

@@ -43,6 +43,8 @@ public:
     static constexpr long long kDelayClocks = 100000;
     static constexpr long long kDebounceClocks = 100;
     static constexpr long long kDefaultDebounce = 300000;
+    static constexpr uint32_t kEepromBlocks = 20;
+    static constexpr size_t kEepromBlockBytes = 52;
 
     CSuperVX500();
 
@@ -68,10 +70,28 @@ public:
     // The requested frame length, raised to the window's minimum (65535 from 65536 on), to
     // register 200, the stream stopped around it while the view runs; 0.
     int SetFps(int value) override;
-    // The status block read (the capture stopped around it when it runs): out1 its bytes 60-61,
-    // out2 its bytes 62-63, each little-endian; 0. -1 for a null pointer or when no whole reply
-    // came back, the outputs untouched.
+    // The status block (block 0) readers, the capture stopped around the read when it runs; -1
+    // for a null pointer or when no whole reply came back, the outputs untouched. Black levels:
+    // out1 bytes 60-61, out2 bytes 62-63, each little-endian. Version: eight characters, each
+    // nibble of bytes 4-7 OR 0x30, no terminator. Serial number: bytes 8-23.
     int GetBlackGray(int* out1, int* out2) override;
+    int GetDeviceVertion(char* version) override;
+    int GetSerialNumber(BYTE* serial) override;
+    // The 16 bytes as block 0 (bytes 5-20).
+    int SetSerialNumber(const BYTE* serial) override;
+    // Status byte 1, the stream codes around the read while capturing.
+    int GetIO(BYTE* state) override;
+    // Opcode 2 with the line bits.
+    int SetIO(int value) override;
+    // Blocks 1 to 20, 52 bytes each of the caller's 1040: written with 100 ms after each, read
+    // with 5 ms after each (-1 at the first block that does not come back).
+    int EEProm_Set(const BYTE* data) override;
+    int EEProm_Get(BYTE* data) override;
+    int EEProm_Set_Test(const BYTE* data) override;
+    int EEProm_Get_Test(BYTE* data) override;
+    // count bytes (0..52) of one block, clamped to 1..20; 10 and nothing sent for another count.
+    int EEProm_SetByte(int block, int count, const BYTE* data) override;
+    int EEProm_GetByte(int block, int count, BYTE* data) override;
     // Section [ON500C]; the black offset read.
     int LoadParamFromIni() override;
     int SaveParamToIni() override;
@@ -99,6 +119,12 @@ protected:
     long long LineUnit() const;
     void AppendPair(int value, int reg);
     void SetControlFlags(uint16_t flags);
+    // Block number read into block (reply in place); false when no whole reply came back.
+    bool ReadCameraBlock(uint32_t number, pixlynx::protocol::Block* block);
+    // count bytes (at most 52) of data at bytes 5 on of a write of block number.
+    void WriteCameraBlock(uint32_t number, const BYTE* data, size_t count);
+    bool ReadStatus(pixlynx::protocol::Block* block);
+    static uint32_t EepromBlock(int block);
 
     uint16_t m_nControlFlags = 0x2049;
     // The frame length register 200 receives for the present window.

@@ -1,6 +1,7 @@
 // The VX-series cameras' sensor control through the exports, each on a simulated camera of its
 // type, compared with the logged command blocks byte for byte: the window, exposure and gain
-// lists, the register writes and their limits, and the trigger timing.
+// lists, the register writes and their limits, the trigger timing, and the camera data: status
+// block, serial number, lines and the 20-block EEPROM.
 #include "FpgaStreamFixture.h"
 
 #include "protocol/FpgaWideBlocks.h"
@@ -11,6 +12,8 @@
 #include <climits>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,19 @@ LoggedBlock ListBlock(uint16_t width, uint16_t height, std::initializer_list<Pai
     LoggedBlock logged{};
     std::copy(block.begin(), block.end(), logged.begin());
     return logged;
+}
+
+// A camera-data block: opcode, block number, then bytes at offset.
+LoggedBlock DataBlock(uint8_t opcode, uint32_t number, size_t offset = 0,
+                      std::vector<uint8_t> bytes = {})
+{
+    LoggedBlock block{};
+    block[0] = opcode;
+    for (int i = 0; i < 4; ++i) {
+        block[1 + i] = static_cast<uint8_t>(number >> (8 * i));
+    }
+    std::copy(bytes.begin(), bytes.end(), block.begin() + static_cast<std::ptrdiff_t>(offset));
+    return block;
 }
 
 LoggedBlock TimingBlock(uint32_t delay, uint32_t debounce, uint8_t armed)
@@ -64,7 +80,33 @@ CapInfo Record(DWORD width, DWORD height, DWORD x, DWORD y, DWORD exposure, BYTE
 
 class VxSensorExportsTest : public FpgaStreamFixture {
 protected:
+    // One export call, its answer and the blocks it sends.
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+        int result;
+        std::vector<LoggedBlock> sent;
+    };
+    void RunSteps(std::span<const Step> steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            EXPECT_EQ(step.run(), step.result);
+            EXPECT_EQ(NewCommands(), step.sent);
+        }
+    }
     int Apply(CapInfo info) { return QM_SetCapInfo(camera, &info); }
+    // A VX500 whose status block holds these version bytes and black levels.
+    void OpenVx500(protocol::FirmwareVersion version, std::array<uint16_t, 2> black)
+    {
+        usbsim::CameraConfig config = Config(protocol::kMakerVendorId, kVx500);
+        config.firmwareVersion = version;
+        config.blackLevels = black;
+        sim = Plug(config);
+        camera = Open(1);
+        ASSERT_NE(camera, nullptr);
+        NewCommands();
+    }
 };
 
 // The sensor-control operations in sequence on one VX500 (control word 0x2049, K 8, A 162,
@@ -74,12 +116,6 @@ TEST_F(VxSensorExportsTest, Vx500SensorControlSendsItsListsByteForByte)
     OpenProduct(kVx500);
     const WORD tenRegisters[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const WORD tenValues[10] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    struct Step {
-        const char* name;
-        std::function<int()> run;
-        int result;
-        std::vector<LoggedBlock> sent;
-    };
     const Step steps[] = {
         // x start 100 / 16 = 6, end 6 + 40 - 1 = 45; minimum frame length
         // (640 / 8 + 162) x (480 + 30) / 72 = 1714; the sequencer bit clear until the last pair.
@@ -161,11 +197,7 @@ TEST_F(VxSensorExportsTest, Vx500SensorControlSendsItsListsByteForByte)
          20,
          {}},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        EXPECT_EQ(step.run(), step.result);
-        EXPECT_EQ(NewCommands(), step.sent);
-    }
+    RunSteps(steps);
 }
 
 // The 130's narrowest windows make (W / 4 + 8) / 72 zero: its conversions take one microsecond a
@@ -188,6 +220,95 @@ TEST_F(VxSensorExportsTest, Vx130NarrowWindowConvertsExposureAtOneMicrosecondALi
                    {0x200D, 192}}),
         ListBlock(192, 480, {{377, 200}, {72, 199}, {1000, 201}})};
     EXPECT_EQ(NewCommands(), expected);
+}
+
+// The whole EEPROM goes out as blocks 1 to 20 of 52 bytes at bytes 5-56 and comes back from
+// bytes 8-59 of their reads.
+TEST_F(VxSensorExportsTest, Vx500EepromRoundTripsAllTwentyBlocks)
+{
+    OpenProduct(kVx500);
+    std::vector<uint8_t> image(1040);
+    for (size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<uint8_t>(i * 7 + 3);
+    }
+    ASSERT_EQ(QM_EEProm_Set(camera, image.data()), 0);
+    std::vector<LoggedBlock> writes;
+    std::vector<LoggedBlock> reads;
+    for (uint32_t n = 1; n <= 20; ++n) {
+        const auto from = image.begin() + (n - 1) * 52;
+        writes.push_back(DataBlock(7, n, 5, std::vector<uint8_t>(from, from + 52)));
+        reads.push_back(DataBlock(8, n));
+    }
+    EXPECT_EQ(NewCommands(), writes);
+    std::vector<uint8_t> back(1040, 0xEE);
+    ASSERT_EQ(QM_EEProm_Get(camera, back.data()), 0);
+    EXPECT_EQ(NewCommands(), reads);
+    EXPECT_EQ(back, image);
+    std::vector<uint8_t> again(1040);
+    ASSERT_EQ(QM_EEProm_Get_Test(camera, again.data()), 0);
+    EXPECT_EQ(again, image);
+}
+
+TEST_F(VxSensorExportsTest, Vx500CameraDataBlocksByteForByte)
+{
+    OpenVx500({0x12, 0x34, 0xAB, 0x00}, {0x0102, 0xFEDC});
+    const std::vector<uint8_t> three = {9, 8, 7};
+    const protocol::SerialNumber serial = {'V', 'X', '5', '0', '0', '-', '0', '0',
+                                           '0', '0', '0', '0', '0', '0', '4', '2'};
+    std::vector<uint8_t> bytes(53, 0x55);
+    const Step steps[] = {
+        {"three bytes to block 25, clamped to 20",
+         [&] { return QM_EEProm_SetByte(camera, 25, 3, three.data()); },
+         0,
+         {DataBlock(7, 20, 5, three)}},
+        {"block 0 clamped to 1",
+         [&] { return QM_EEProm_GetByte(camera, 0, 52, bytes.data()); },
+         0,
+         {DataBlock(8, 1)}},
+        {"53 bytes refused",
+         [&] { return QM_EEProm_SetByte(camera, 1, 53, bytes.data()); },
+         10,
+         {}},
+        {"a negative count refused",
+         [&] { return QM_EEProm_GetByte(camera, 1, -1, bytes.data()); },
+         10,
+         {}},
+        {"53 bytes read refused",
+         [&] { return QM_EEProm_GetByte(camera, 1, 53, bytes.data()); },
+         10,
+         {}},
+        {"serial number as block 0",
+         [&] { return QM_SetSerialNumber(camera, serial.data(), CBaseDevice::kSerialWriteGuard); },
+         0,
+         {DataBlock(7, 0, 5, std::vector<uint8_t>(serial.begin(), serial.end()))}},
+        {"output lines", [&] { return QM_SetIO(camera, 0x05); }, 0, {DataBlock(2, 0x05)}},
+    };
+    RunSteps(steps);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3), std::vector<uint8_t>(3, 0))
+        << "block 1 read, not block 20";
+    EXPECT_EQ(bytes[52], 0x55) << "52 bytes copied";
+    std::vector<uint8_t> last(3);
+    ASSERT_EQ(QM_EEProm_GetByte(camera, 20, 3, last.data()), 0);
+    EXPECT_EQ(last, three);
+    EXPECT_EQ(NewCommands(), std::vector<LoggedBlock>{DataBlock(8, 20)});
+
+    // The status block's readers, each one read of block 0.
+    char version[9];
+    std::fill(std::begin(version), std::end(version), '#');
+    ASSERT_EQ(QM_GetDeviceVertion(camera, version), 0);
+    EXPECT_EQ(std::string(version, 9), "1234:;00#") << "eight characters, no terminator";
+    protocol::SerialNumber read{};
+    ASSERT_EQ(QM_GetSerialNumber(camera, read.data()), 0);
+    EXPECT_EQ(read, serial);
+    BYTE lines = 0;
+    ASSERT_EQ(QM_GetIO(camera, &lines), 0);
+    EXPECT_EQ(lines, 0x05);
+    int first = 0;
+    int second = 0;
+    ASSERT_EQ(QM_GetBlackGray(camera, &first, &second), 0);
+    EXPECT_EQ(first, 0x0102);
+    EXPECT_EQ(second, 0xFEDC);
+    EXPECT_EQ(NewCommands(), std::vector<LoggedBlock>(4, DataBlock(8, 0)));
 }
 
 } // namespace
