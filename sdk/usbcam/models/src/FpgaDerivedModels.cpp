@@ -4,6 +4,8 @@
 #include "models/CSuperVX130.h"
 #include "models/CSuperVX500.h"
 
+#include "SuperVX130Upload.h"
+
 #include "pipeline/SensorColorFile.h"
 #include "protocol/ByteOrder.h"
 #include "protocol/DeviceTypes.h"
@@ -60,6 +62,21 @@ CSuperVX130::CSuperVX130()
 {
     SetSensorConstants(4, 8, 5);
     SetControlFlags(kControlFlags130);
+}
+
+int CSuperVX130::SetCustomIO(int variant)
+{
+    const auto upload = [this](std::span<const pixlynx::models::SensorUploadRow> rows) {
+        for (const auto& row : rows) {
+            SetSensorRegister(row.reg, row.value);
+        }
+    };
+    upload(pixlynx::models::Vx130UploadFixed());
+    if ((variant & 0xFF) == 1) {
+        upload(pixlynx::models::Vx130UploadVariant1());
+    }
+    upload(pixlynx::models::Vx130UploadClosing());
+    return kOk;
 }
 
 void CSuperVX500::SetSensorConstants(int columnUnit, int lineOverhead, int frameOverhead)

@@ -9,4 +9,8 @@ public:
     static constexpr uint16_t kControlFlags130 = 0x200D;
 
     CSuperVX130();
+
+    // Loads the sensor (once after opening, before the first view): the register upload, one
+    // capture-settings command per register, the variant part when variant's low byte is 1.
+    int SetCustomIO(int variant) override;
 };

@@ -1,7 +1,7 @@
 // The VX-series cameras' sensor control through the exports, each on a simulated camera of its
 // type, compared with the logged command blocks byte for byte: the window, exposure and gain
 // lists, the register writes and their limits, the trigger timing, and the camera data: status
-// block, serial number, lines and the 20-block EEPROM.
+// block, serial number, lines and the 20-block EEPROM; and the 130's sensor upload.
 #include "FpgaStreamFixture.h"
 
 #include "protocol/FpgaWideBlocks.h"
@@ -309,6 +309,37 @@ TEST_F(VxSensorExportsTest, Vx500CameraDataBlocksByteForByte)
     EXPECT_EQ(first, 0x0102);
     EXPECT_EQ(second, 0xFEDC);
     EXPECT_EQ(NewCommands(), std::vector<LoggedBlock>(4, DataBlock(8, 0)));
+}
+
+// The upload as known: its opening rows and closing (204, 481), the variant rows only for a
+// variant whose low byte is 1, then the closing part that starts the sequencer; each row one
+// capture-settings command of one pair at the present size.
+TEST_F(VxSensorExportsTest, Vx130UploadGoesOutRowByRowInOrder)
+{
+    const std::vector<Pair> opening = {{0x200C, 192}, {0x0999, 10}, {0x7006, 32}, {0, 40},
+                                       {0x4110, 42},  {0, 48},      {0, 64},      {16, 72},
+                                       {0, 112},      {0x085F, 41}};
+    const std::vector<Pair> named = {{0x4714, 128}, {0x8001, 129}, {676, 194}, {481, 204}};
+    const std::vector<Pair> variant = {{19, 219}, {0x2F40, 220}};
+    const std::vector<Pair> closing = {{0, 10}, {0x7007, 32}, {3, 40},  {0x4113, 42}, {1, 48},
+                                       {1, 64}, {23, 72},     {7, 112}, {0x200D, 192}};
+    OpenProduct(kVx130);
+    for (const int v : {0, 1, 0x101, 2}) {
+        SCOPED_TRACE(v);
+        ASSERT_EQ(QM_SetCustomIO(camera, v), 0);
+        std::vector<Pair> rows(opening);
+        rows.insert(rows.end(), named.begin(), named.end());
+        rows.push_back({481, 204});
+        if ((v & 0xFF) == 1) {
+            rows.insert(rows.end(), variant.begin(), variant.end());
+        }
+        rows.insert(rows.end(), closing.begin(), closing.end());
+        std::vector<LoggedBlock> expected;
+        for (const Pair& row : rows) {
+            expected.push_back(ListBlock(640, 480, {row}));
+        }
+        EXPECT_EQ(NewCommands(), expected);
+    }
 }
 
 } // namespace
