@@ -172,7 +172,7 @@ int CQMF1400CF::OnDeviceArrived(const std::wstring& instanceId, const std::wstri
     SendCommand(kSendOnly, protocol::kFpgaStreamStop, protocol::kFpgaNewWindow, nullptr, 0);
     const bool current = m_bRingAtCurrentSize && m_nOutWidth > 0 && m_nOutHeight > 0;
     ControlStream(2, 1, current ? m_nOutWidth : m_nMaxWidth, current ? m_nOutHeight : m_nMaxHeight);
-    DeviceSleep(kReopenSettleMs);
+    DeviceSleep(ReopenSettleMs());
     RestoreGains();
     // Back before the capture restarts: a capture thread ends at once while its camera is lost.
     m_bLost = FALSE;

@@ -142,12 +142,16 @@ void CSuperVX500::AppendGainPairs(int /*red*/, int green, int /*blue*/)
 
 void CSuperVX500::AppendExposurePairs(const CapInfo& caller)
 {
-    long long t = 0;
     if (m_nExposureUnit == 1) {
-        t = caller.Exposure;
+        AppendExposureTime(caller.Exposure);
     } else {
-        t = ExposureToTime(static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, INT_MAX)));
+        AppendExposureTime(
+            ExposureToTime(static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, INT_MAX))));
     }
+}
+
+void CSuperVX500::AppendExposureTime(long long t)
+{
     t = std::clamp<long long>(t, 0, INT_MAX);
     m_nExposureTime = static_cast<int>(t);
     const long long multiplier = t / kExposureStep + 1;
@@ -155,6 +159,31 @@ void CSuperVX500::AppendExposurePairs(const CapInfo& caller)
     AppendPair(static_cast<int>(std::min<long long>(multiplier * kFrameLengthUnit, 0xFFFF)),
                kRegExposureMultiplier);
     AppendPair(static_cast<int>(t / multiplier), kRegExposure);
+}
+
+int CSuperVX500::RestoreGains()
+{
+    int x = 0;
+    int y = 0;
+    {
+        std::lock_guard lock(CommandLock());
+        x = EvenOffset(m_CapInfo.HOff);
+        y = EvenOffset(m_CapInfo.VOff);
+        ChooseReadOut(m_nCallerBit0 != 0, &x, &y);
+    }
+    ProgramWindow(x, y);
+    {
+        std::lock_guard lock(CommandLock());
+        ClearList();
+        AppendExposureTime(
+            m_nExposureUnit == 1
+                ? m_nExposureTime
+                : ExposureToTime(static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, INT_MAX))));
+        AppendGainPairs(0, m_CapInfo.Gain[0], 0);
+        ApplyCaptureSettings(m_CapInfo);
+    }
+    SetTriggerMode(m_bTriggerMode);
+    return kOk;
 }
 
 void CSuperVX500::SendTriggerTiming()

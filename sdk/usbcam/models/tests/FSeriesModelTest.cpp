@@ -361,12 +361,7 @@ TEST_F(FSeriesModelTest, ReconnectionReprogramsTheSensor)
 {
     one = OpenModel<CQMF1400CF>(protocol::kTypeF1400CF);
     const std::wstring id = one->GetInstanceId();
-    std::wstring path;
-    for (const auto& entry : ListCameraInterfaces().value_or(std::vector<CameraInterface>{})) {
-        if (SameInstanceId(entry.instanceId, id)) {
-            path = entry.path;
-        }
-    }
+    const std::wstring path = models::test::InterfacePathOf(id);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(one->OnDeviceArrived(id, path), kBadArgument) << "not lost";
     std::wstring lower = id;

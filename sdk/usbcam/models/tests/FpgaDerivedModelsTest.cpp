@@ -17,6 +17,7 @@
 #include "testsupport/TempDir.h"
 #include "usbsim/CameraModel.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -112,6 +113,36 @@ TEST_F(DerivedModelsTest, VxBlackLevelsAreTheStatusBlocksLastTwoWords)
     first = second = -7;
     EXPECT_EQ(device->GetBlackGray(&first, &second), kBadArgument);
     EXPECT_EQ(first, -7);
+}
+
+// A reopened VX camera waits 1000 ms (none of the F-series' 1500 and 3000) and programs its own
+// window, then frame length, exposure and gain in one list, then its trigger mode again.
+TEST_F(DerivedModelsTest, VxReconnectionProgramsTheVxSensor)
+{
+    auto device =
+        OpenModel<CSuperVX500>(protocol::kTypeSuperVX500, ConfigOf(protocol::kTypeSuperVX500));
+    const std::wstring id = device->GetInstanceId();
+    const std::wstring path = models::test::InterfacePathOf(id);
+    ASSERT_FALSE(path.empty());
+    ASSERT_EQ(device->OnDeviceRemoved(), kOk);
+    NewBlocks(camera);
+    TakeWaits();
+    ASSERT_EQ(device->OnDeviceArrived(id, path), kOk);
+    auto waits = TakeWaits();
+    waits.erase(std::remove_if(waits.begin(), waits.end(), [](DWORD ms) { return ms < 1000; }),
+                waits.end());
+    EXPECT_EQ(waits, (std::vector<DWORD>{1000}));
+    // 100 lines at (640 / 8 + 162) / 72 = 3 us; gain byte 32 as 2 x 32 + 112.
+    EXPECT_EQ(WideLists(), (std::vector<Entries>{{{0x2048, 192},
+                                                  {0x2700, 256},
+                                                  {0, 257},
+                                                  {479, 258},
+                                                  {676, 194},
+                                                  {1714, 200},
+                                                  {0x2049, 192}},
+                                                 {{1714, 200}, {72, 199}, {300, 201}, {176, 205}},
+                                                 {{0x2049, 192}},
+                                                 {{0x2049, 192}}}));
 }
 
 // Without a colour file the VX cameras take the [ON500C] defaults, and their integer tables

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/CBaseDevice.h"
+#include "device/DeviceInterfaces.h"
 
 #include "PipelineDevice.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace pixlynx::models::test {
@@ -38,6 +40,19 @@ inline usbsim::CameraConfig ConfigOf(int deviceType)
     config.device.vendorId = protocol::kMakerVendorId;
     config.device.productId = ProductOf(deviceType);
     return config;
+}
+
+// The interface path of the camera of this instance id; empty when none is listed.
+inline std::wstring InterfacePathOf(const std::wstring& instanceId)
+{
+    std::wstring path;
+    for (const auto& entry :
+         device::ListCameraInterfaces().value_or(std::vector<device::CameraInterface>{})) {
+        if (device::SameInstanceId(entry.instanceId, instanceId)) {
+            path = entry.path;
+        }
+    }
+    return path;
 }
 
 // The EEPROM, register, blanking, speed, delay and read-out operations all answer 10.

@@ -98,6 +98,8 @@ protected:
 
     // The clocks of one millisecond of trigger delay for this model.
     virtual long long DelayClocks() const { return kTimingClocks; }
+    // The pause before a reopened camera is programmed again.
+    virtual DWORD ReopenSettleMs() const { return kReopenSettleMs; }
     // The clocks of one unit of debounce time.
     virtual long long DebounceClocks() const { return kTimingClocks; }
     // The step the effective width is rounded down to.

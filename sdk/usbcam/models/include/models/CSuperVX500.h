@@ -43,6 +43,7 @@ public:
     static constexpr long long kDelayClocks = 100000;
     static constexpr long long kDebounceClocks = 100;
     static constexpr long long kDefaultDebounce = 300000;
+    static constexpr DWORD kVxReopenSettleMs = 1000;
     static constexpr uint32_t kEepromBlocks = 20;
     static constexpr size_t kEepromBlockBytes = 52;
 
@@ -63,6 +64,10 @@ public:
     // Bit 4 of the control word, register 192 written twice, then the trigger timing.
     int SetTriggerMode(int flag) override;
     int CapFastMode(int flag) override;
+    // The window of the present size, then one list of frame length, exposure (from the kept
+    // time in microseconds mode, else from the current lines) and gain (record byte 24), then
+    // the trigger mode again. No pause of its own: the reopening waits 1000 ms before it.
+    int RestoreGains() override;
     // Not taken by this sensor: 10.
     int SetHBlank(int value) override;
     int SetVBlank(int value) override;
@@ -106,6 +111,7 @@ protected:
     long long DelayClocks() const override { return kDelayClocks; }
     long long DebounceClocks() const override { return kDebounceClocks; }
     int WidthStep() const override { return 16; }
+    DWORD ReopenSettleMs() const override { return kVxReopenSettleMs; }
     // The seven window pairs of the present output size at offsets x, y.
     void ProgramWindow(int x, int y) override;
     // (2 g + 112, 205), g the green gain clamped to 8..63.
@@ -117,6 +123,9 @@ protected:
     void SendTriggerTiming() override;
     // The window's (W / K + A) / 72, at least 1.
     long long LineUnit() const;
+    // The frame length, multiplier and exposure pairs of exposure time t, which becomes the kept
+    // time.
+    void AppendExposureTime(long long t);
     void AppendPair(int value, int reg);
     void SetControlFlags(uint16_t flags);
     // Block number read into block (reply in place); false when no whole reply came back.
