@@ -25,6 +25,9 @@ constexpr uint8_t kTriggerTimingCode = 0x0B;
 constexpr size_t kTimingDelay = 1;
 constexpr size_t kTimingDebounce = 5;
 constexpr size_t kTimingArmed = 9;
+constexpr uint8_t kParameterCode = 0x27;
+constexpr size_t kParameterWord = 4;
+constexpr uint16_t kParameterValue = 32;
 
 uint16_t Word(long long value)
 {
@@ -183,6 +186,33 @@ int CSuperVX500::RestoreGains()
         ApplyCaptureSettings(m_CapInfo);
     }
     SetTriggerMode(m_bTriggerMode);
+    SetContrastValue(m_ColorTone.Contrast());
+    return kOk;
+}
+
+int CSuperVX500::Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HANDLE* handle)
+{
+    const int result = CQMU31400C::Initialize(appName, cameraIndex, info, handle);
+    if (result == kOk) {
+        SetContrastValue(m_ColorTone.Contrast());
+    }
+    return result;
+}
+
+// The tone state keeps the contrast and builds the luma curve of knee (8 v - 1) mod 256 from it
+// (colour mode 0: no offset).
+int CSuperVX500::SetContrastValue(int value)
+{
+    m_ColorTone.SetContrastValue(value, 0);
+    protocol::Block block{};
+    {
+        std::lock_guard lock(CommandLock());
+        protocol::PutU16(m_ParameterBlock.data(), kParameterWord, kParameterValue);
+        block[0] = kParameterCode;
+        std::copy(m_ParameterBlock.begin(), m_ParameterBlock.end(), block.begin() + 1);
+    }
+    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block.data(),
+                static_cast<int>(block.size()));
     return kOk;
 }
 

@@ -16,6 +16,7 @@
 
 #include "pipeline/ColorMatrixTables.h"
 
+#include <array>
 #include <memory>
 
 class CSuperVX500 : public CQMU31400C {
@@ -44,6 +45,7 @@ public:
     static constexpr long long kDebounceClocks = 100;
     static constexpr long long kDefaultDebounce = 300000;
     static constexpr DWORD kVxReopenSettleMs = 1000;
+    static constexpr size_t kParameterBlockBytes = 28;
     static constexpr uint32_t kEepromBlocks = 20;
     static constexpr size_t kEepromBlockBytes = 52;
 
@@ -68,6 +70,11 @@ public:
     // time in microseconds mode, else from the current lines) and gain (record byte 24), then
     // the trigger mode again. No pause of its own: the reopening waits 1000 ms before it.
     int RestoreGains() override;
+    // The F-series opening, then the contrast (and with it the parameter block) sent.
+    int Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HANDLE* handle) override;
+    // The contrast stored, the parameter block (bytes 4-5 = 32) sent as command 0x27, and the
+    // luma curve (42, 8 v - 1 as a byte) rebuilt.
+    int SetContrastValue(int value) override;
     // Not taken by this sensor: 10.
     int SetHBlank(int value) override;
     int SetVBlank(int value) override;
@@ -136,6 +143,8 @@ protected:
     static uint32_t EepromBlock(int block);
 
     uint16_t m_nControlFlags = 0x2049;
+    // The parameter block of command 0x27, which the camera interprets.
+    std::array<BYTE, kParameterBlockBytes> m_ParameterBlock{};
     // The frame length register 200 receives for the present window.
     int FrameLength() const;
     void SetSensorConstants(int columnUnit, int lineOverhead, int frameOverhead);

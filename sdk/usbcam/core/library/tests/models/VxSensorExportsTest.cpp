@@ -282,6 +282,11 @@ TEST_F(VxSensorExportsTest, Vx500CameraDataBlocksByteForByte)
          0,
          {DataBlock(7, 0, 5, std::vector<uint8_t>(serial.begin(), serial.end()))}},
         {"output lines", [&] { return QM_SetIO(camera, 0x05); }, 0, {DataBlock(2, 0x05)}},
+        // The parameter block at bytes 1-28 with its bytes 4-5 = 32.
+        {"contrast",
+         [&] { return QM_SetContrastValue(camera, 20); },
+         0,
+         {DataBlock(0x27, 0, 5, {32})}},
     };
     RunSteps(steps);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3), std::vector<uint8_t>(3, 0))
@@ -309,6 +314,9 @@ TEST_F(VxSensorExportsTest, Vx500CameraDataBlocksByteForByte)
     EXPECT_EQ(first, 0x0102);
     EXPECT_EQ(second, 0xFEDC);
     EXPECT_EQ(NewCommands(), std::vector<LoggedBlock>(4, DataBlock(8, 0)));
+    int contrast = 0;
+    ASSERT_EQ(QM_GetContrastValue(camera, &contrast), 0);
+    EXPECT_EQ(contrast, 20);
 }
 
 // The upload as known: its opening rows and closing (204, 481), the variant rows only for a
