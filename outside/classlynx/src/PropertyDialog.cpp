@@ -31,20 +31,6 @@ struct DialogState {
     bool filled = false;          // the boxes hold the camera's values
 };
 
-// A visible child control of the template.
-platform::user::DialogItemTemplate Item(const wchar_t* className, int id, std::wstring text,
-                                        DWORD style, short x, short y, short cx, short cy)
-{
-    return {.className = className,
-            .text = std::move(text),
-            .id = id,
-            .style = static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE),
-            .x = x,
-            .y = y,
-            .cx = cx,
-            .cy = cy};
-}
-
 std::wstring LabelOf(int id)
 {
     const ParamRange range = RangeOf(id);
@@ -65,19 +51,23 @@ platform::user::DialogTemplate PropertyTemplate(const std::wstring& caption)
             continue;
         const short x = static_cast<short>(7 + (row / kRowsPerColumn) * kColumnWidth);
         const short y = static_cast<short>(7 + (row % kRowsPerColumn) * kRowHeight);
-        t.items.push_back(Item(L"STATIC", -1, LabelOf(id), SS_LEFT, x, y + 2, 100, 8));
-        t.items.push_back(Item(L"EDIT", kFirstParamEdit + id, L"", ES_LEFT | WS_BORDER | WS_TABSTOP,
-                               x + 102, y, 40, 12));
+        t.items.push_back(
+            platform::user::VisibleItem(L"STATIC", -1, LabelOf(id), SS_LEFT, x, y + 2, 100, 8));
+        t.items.push_back(platform::user::VisibleItem(L"EDIT", kFirstParamEdit + id, L"",
+                                                      ES_LEFT | WS_BORDER | WS_TABSTOP, x + 102, y,
+                                                      40, 12));
         ++row;
     }
     const short columns = static_cast<short>((row + kRowsPerColumn - 1) / kRowsPerColumn);
     t.cx = static_cast<short>(7 + columns * kColumnWidth);
     const short buttons = 7 + kRowsPerColumn * kRowHeight + 4;
     t.cy = buttons + 21;
-    t.items.push_back(Item(L"BUTTON", IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP,
-                           static_cast<short>(t.cx - 114), buttons, 50, 14));
-    t.items.push_back(Item(L"BUTTON", IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
-                           static_cast<short>(t.cx - 57), buttons, 50, 14));
+    t.items.push_back(platform::user::VisibleItem(L"BUTTON", IDOK, L"OK",
+                                                  BS_DEFPUSHBUTTON | WS_TABSTOP,
+                                                  static_cast<short>(t.cx - 114), buttons, 50, 14));
+    t.items.push_back(platform::user::VisibleItem(L"BUTTON", IDCANCEL, L"Cancel",
+                                                  BS_PUSHBUTTON | WS_TABSTOP,
+                                                  static_cast<short>(t.cx - 57), buttons, 50, 14));
     return t;
 }
 

@@ -16,19 +16,6 @@ namespace reelkit {
 
 namespace {
 
-platform::user::DialogItemTemplate Item(const wchar_t* className, int id, std::wstring text,
-                                        DWORD style, short x, short y, short cx, short cy)
-{
-    return {.className = className,
-            .text = std::move(text),
-            .id = id,
-            .style = static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE),
-            .x = x,
-            .y = y,
-            .cx = cx,
-            .cy = cy};
-}
-
 LRESULT CALLBACK PictureProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
@@ -53,21 +40,26 @@ platform::user::DialogTemplate PlayerTemplate()
     t.pointSize = 8;
     t.cx = 420;
     t.cy = 250;
-    t.items.push_back(Item(L"LISTBOX", kMovieList, L"",
-                           LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 7, 120, 200));
+    t.items.push_back(platform::user::VisibleItem(L"LISTBOX", kMovieList, L"",
+                                                  LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                                                  7, 7, 120, 200));
+    t.items.push_back(platform::user::VisibleItem(L"BUTTON", kOpenButton, L"&Open...",
+                                                  BS_PUSHBUTTON | WS_TABSTOP, 7, 212, 120, 14));
     t.items.push_back(
-        Item(L"BUTTON", kOpenButton, L"&Open...", BS_PUSHBUTTON | WS_TABSTOP, 7, 212, 120, 14));
-    t.items.push_back(Item(kPictureClass, kPictureArea, L"", WS_BORDER, 134, 7, 279, 196));
-    t.items.push_back(Item(TRACKBAR_CLASSW, kPositionSlider, L"", WS_TABSTOP, 134, 207, 279, 14));
+        platform::user::VisibleItem(kPictureClass, kPictureArea, L"", WS_BORDER, 134, 7, 279, 196));
+    t.items.push_back(platform::user::VisibleItem(TRACKBAR_CLASSW, kPositionSlider, L"", WS_TABSTOP,
+                                                  134, 207, 279, 14));
     const std::pair<int, const wchar_t*> buttons[] = {
         {kPlayButton, L"&Play"}, {kPauseButton, L"P&ause"}, {kStopButton, L"&Stop"},
         {kStepBackButton, L"<"}, {kStepButton, L">"},       {kCaptureButton, L"&Capture"}};
     short x = 134;
     for (const auto& [id, text] : buttons) {
-        t.items.push_back(Item(L"BUTTON", id, text, BS_PUSHBUTTON | WS_TABSTOP, x, 229, 36, 14));
+        t.items.push_back(platform::user::VisibleItem(L"BUTTON", id, text,
+                                                      BS_PUSHBUTTON | WS_TABSTOP, x, 229, 36, 14));
         x = static_cast<short>(x + 40);
     }
-    t.items.push_back(Item(L"STATIC", kPositionText, L"", SS_LEFT, x, 232, 413 - x, 10));
+    t.items.push_back(
+        platform::user::VisibleItem(L"STATIC", kPositionText, L"", SS_LEFT, x, 232, 413 - x, 10));
     return t;
 }
 

@@ -18,8 +18,10 @@
 #pragma once
 
 #include "win32/types.h"
+#include "win32/window.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A found resource: names its directory entry in the module's table.
@@ -161,6 +163,20 @@ struct DialogItemTemplate {
     DWORD exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
 };
+
+// A visible child control of a template built in code: style gains WS_CHILD and WS_VISIBLE.
+inline DialogItemTemplate VisibleItem(std::wstring className, int id, std::wstring text,
+                                      DWORD style, short x, short y, short cx, short cy)
+{
+    return {.className = std::move(className),
+            .text = std::move(text),
+            .id = id,
+            .style = static_cast<DWORD>(style | WS_CHILD | WS_VISIBLE),
+            .x = x,
+            .y = y,
+            .cx = cx,
+            .cy = cy};
+}
 
 // A dialog template; DS_SETFONT is set when the template names a font.
 struct DialogTemplate {

@@ -26,21 +26,6 @@ struct ChoiceState {
     std::vector<DWORD> handlers; // of the combo's items, in order
 };
 
-user::DialogItemTemplate Item(const wchar_t* className, int id, const wchar_t* text, DWORD style,
-                              short x, short y, short cx, short cy)
-{
-    user::DialogItemTemplate item;
-    item.className = className;
-    item.id = static_cast<WORD>(id);
-    item.text = text;
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    return item;
-}
-
 user::DialogTemplate ChoiceTemplate(const std::string& title, bool bKeyFrames)
 {
     user::DialogTemplate t;
@@ -51,24 +36,26 @@ user::DialogTemplate ChoiceTemplate(const std::string& title, bool bKeyFrames)
                               : std::wstring(title.begin(), title.end());
     t.fontFace = L"MS Shell Dlg";
     t.pointSize = 8;
-    t.items.push_back(Item(L"STATIC", -1, L"Compressor:", SS_LEFT, 7, 9, 50, 8));
-    t.items.push_back(Item(L"COMBOBOX", kCompressorCombo, L"",
-                           CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 143, 80));
-    t.items.push_back(Item(L"STATIC", -1, L"Compression quality:", SS_LEFT, 7, 30, 80, 8));
+    t.items.push_back(user::VisibleItem(L"STATIC", -1, L"Compressor:", SS_LEFT, 7, 9, 50, 8));
+    t.items.push_back(user::VisibleItem(L"COMBOBOX", kCompressorCombo, L"",
+                                        CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 143,
+                                        80));
     t.items.push_back(
-        Item(TRACKBAR_CLASSW, kQualityTrackbar, L"", TBS_HORZ | WS_TABSTOP, 90, 27, 113, 14));
+        user::VisibleItem(L"STATIC", -1, L"Compression quality:", SS_LEFT, 7, 30, 80, 8));
+    t.items.push_back(user::VisibleItem(TRACKBAR_CLASSW, kQualityTrackbar, L"",
+                                        TBS_HORZ | WS_TABSTOP, 90, 27, 113, 14));
     if (bKeyFrames) {
-        t.items.push_back(Item(L"BUTTON", kKeyFrameCheck, L"Key frame every",
-                               BS_AUTOCHECKBOX | WS_TABSTOP, 7, 50, 80, 10));
-        t.items.push_back(
-            Item(L"EDIT", kKeyFrameEdit, L"", ES_NUMBER | WS_BORDER | WS_TABSTOP, 90, 49, 30, 12));
-        t.items.push_back(Item(L"STATIC", -1, L"frames", SS_LEFT, 124, 51, 40, 8));
+        t.items.push_back(user::VisibleItem(L"BUTTON", kKeyFrameCheck, L"Key frame every",
+                                            BS_AUTOCHECKBOX | WS_TABSTOP, 7, 50, 80, 10));
+        t.items.push_back(user::VisibleItem(L"EDIT", kKeyFrameEdit, L"",
+                                            ES_NUMBER | WS_BORDER | WS_TABSTOP, 90, 49, 30, 12));
+        t.items.push_back(user::VisibleItem(L"STATIC", -1, L"frames", SS_LEFT, 124, 51, 40, 8));
     }
     const short buttons = bKeyFrames ? 71 : 53;
-    t.items.push_back(
-        Item(L"BUTTON", IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 97, buttons, 50, 14));
-    t.items.push_back(
-        Item(L"BUTTON", IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 153, buttons, 50, 14));
+    t.items.push_back(user::VisibleItem(L"BUTTON", IDOK, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 97,
+                                        buttons, 50, 14));
+    t.items.push_back(user::VisibleItem(L"BUTTON", IDCANCEL, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
+                                        153, buttons, 50, 14));
     return t;
 }
 
