@@ -158,6 +158,13 @@ void LightAvgTable::SetDefaultFile(std::wstring path)
     m_defaultFile = std::move(path);
 }
 
+void LightAvgTable::SetFileBytesPerPixel(int bytesPerPixel)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fileBytesPerPixel = static_cast<size_t>(
+        std::clamp(bytesPerPixel, 1, static_cast<int>(kEntriesPerPixel * sizeof(SHORT))));
+}
+
 bool ReadLightAvgFile(const wchar_t* path, SHORT* table, size_t entries, size_t bytes)
 {
     if (path == nullptr || table == nullptr || bytes == 0 || bytes > entries * sizeof(SHORT)) {
@@ -301,6 +308,18 @@ void LightAvgTable::CalibrateLightAvg(int width, int height, const BYTE* raw)
         return;
     }
     if (pipeline::CalibrateLightAvg(width, height, raw, m_pLightAvgTable.data())) {
+        detail::WriteWholeFile(m_defaultFile.c_str(), m_pLightAvgTable.data(), FileBytes());
+    }
+}
+
+void LightAvgTable::CalibrateWith(size_t entries, const std::function<bool(SHORT*)>& compute)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bLightAvgCalibrate = FALSE;
+    if (entries == 0 || entries > m_pLightAvgTable.size()) {
+        return;
+    }
+    if (compute(m_pLightAvgTable.data())) {
         detail::WriteWholeFile(m_defaultFile.c_str(), m_pLightAvgTable.data(), FileBytes());
     }
 }

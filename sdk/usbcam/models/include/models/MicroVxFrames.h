@@ -98,8 +98,8 @@ void HideStatusRows(BYTE* yuv, int width, int height);
 // Cells run while column 2i+2 and row 2j+2 lie inside the frame; the pixels at the end of every
 // row and the last rows that they do not reach repeat their nearest computed neighbours (the
 // edge repeat, on the side of the output that the flip mode leaves unwritten). The turned forms
-// (flip mode 4) add 1 before the shift in the first G mean of row A. Frames narrower than 4 or
-// lower than 3 are left alone. The output is width x height x 3 bytes.
+// (flip mode 4) add 1 before the shift in the first G mean of row A. Frames narrower or lower
+// than 3 are left alone. The output is width x height x 3 bytes.
 void InterpolateBayer8(int width, int height, BYTE* rgb, const BYTE* raw);         // flip mode 0
 void InterpolateBayer9(int width, int height, BYTE* rgb, const BYTE* raw);         // flip mode 1
 void InterpolateBayer10(int width, int height, BYTE* rgb, const BYTE* raw);        // flip mode 2

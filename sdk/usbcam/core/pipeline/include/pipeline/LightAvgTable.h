@@ -10,6 +10,7 @@
 #include "win32/types.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     void SetMaximumSize(int maxWidth, int maxHeight);
     // The device type's flat-field file, loaded once and written by a calibration.
     void SetDefaultFile(std::wstring path);
+    // The files hold bytesPerPixel x (maximum height + 2) x maximum width bytes of the table (3
+    // unless a model's file is larger, at most the table's 6); set before the first load.
+    void SetFileBytesPerPixel(int bytesPerPixel);
 
     // Done once: allocates the table (19 when that fails), sets every entry to 64 and reads the
     // default file into it when it has the layout's size; 0.
@@ -78,6 +82,9 @@ public:
     // half, every chroma entry 64; the default file written. Nothing else when the table is
     // missing or smaller than the frame.
     void CalibrateLuma(int width, int height, const BYTE* yuv);
+    // A model's own calibration: clears the request; when the table holds at least entries
+    // gains, compute fills them and, when it answers true, the default file is written.
+    void CalibrateWith(size_t entries, const std::function<bool(SHORT*)>& compute);
     // The correction of GetFrame and of the display step; nothing when the table is missing or
     // smaller than the frame.
     void ApplyLightAvg(int width, int height, BYTE* raw);
@@ -90,14 +97,18 @@ public:
 
 private:
     LONG LoadOnceLocked();
-    // The file holds as many bytes as the table has entries: its first half.
-    size_t FileBytes() const { return m_entries; }
+    // The file holds the table's first bytes: bytes per pixel for every pixel of the layout (as
+    // many bytes as the table has entries unless a model says otherwise).
+    size_t FileBytes() const { return m_entries / kEntriesPerPixel * m_fileBytesPerPixel; }
+
+    static constexpr size_t kEntriesPerPixel = 3;
 
     mutable std::mutex m_lock;
     std::atomic<BOOL> m_bLightAvg{FALSE};
     std::atomic<BOOL> m_bLightAvgCalibrate{FALSE};
     bool m_bLightAvgLoaded = false;
     size_t m_entries = 0;
+    size_t m_fileBytesPerPixel = kEntriesPerPixel;
     std::wstring m_defaultFile;
     std::vector<SHORT> m_pLightAvgTable;
 };
