@@ -4,6 +4,8 @@
 #include "models/Rgb565.h"
 #include "models/Yuv422.h"
 
+#include "FfmpegRawSupport.h"
+
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
 
@@ -22,15 +24,7 @@ constexpr int kHeight = 8;
 std::string FfmpegBgr(const testsupport::TempDir& dir, const std::string& input,
                       const char* pixelFormat)
 {
-    const std::string in = (dir.Path() / "in.raw").string();
-    const std::string out = (dir.Path() / "out.raw").string();
-    dir.WriteFile("in.raw", input);
-    const std::string command =
-        std::string(testsupport::kFfmpeg) + " -loglevel error -y -f rawvideo -pix_fmt " +
-        pixelFormat + " -s " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -i " +
-        testsupport::Quoted(in) + " -f rawvideo -pix_fmt bgr24 " + testsupport::Quoted(out);
-    EXPECT_EQ(testsupport::RunTool(command).status, 0) << command;
-    return dir.ReadFile("out.raw");
+    return FfmpegRawToBgr(dir, input, pixelFormat, kWidth, kHeight);
 }
 
 // The YUV camera's pairs (Y0, Cr, Y1, Cb) are ffmpeg's yvyu422; both use the studio-range
