@@ -75,8 +75,8 @@ FrameStatus ReadFrameStatus(const StatusFrame& frame, int statusWords)
     const HideStep hide = HideStepOf(frame, *layout, statusWords);
     const size_t words = layout->words;
     // The words read, those overwritten and the row they come from must lie in what arrived.
-    if (hide.offset == 0 || words < hide.offset + kStatusWords600 ||
-        words > frame.length / kWordBytes) {
+    if (hide.offset == 0 || words < static_cast<size_t>(statusWords) ||
+        words < hide.count + hide.offset || words > frame.length / kWordBytes) {
         return result;
     }
     result.present = true;

@@ -422,6 +422,7 @@ TEST(MicroVxStatusTest, ReadsAndHidesTheWords)
     const Case cases[] = {
         {"3 words, 16 bits", 3, 16, kFormatYuv, 8, 4, 16, 4, false, 3},
         {"3 words, 32 bits", 3, 32, kFormatYuv, 4, 3, 12, 4, false, 3},
+        {"3 words, 32 bits, two rows", 3, 32, kFormatYuv, 4, 2, 8, 4, false, 3},
         {"3 words, 8 bits", 3, 8, kFormatGrey, 16, 4, 16, 4, false, 3},
         {"3 words, wide 8-bit stream", 3, 8, kFormatBayerRgb, 2000, 2, 4000, 1000, false, 3},
         {"4 words, 32 bits", 4, 32, kFormatYuv, 4, 3, 12, 4, false, 3},
@@ -469,13 +470,10 @@ TEST(MicroVxStatusTest, ShortFramesAreIgnored)
         size_t length;
     };
     const Case cases[] = {
-        {"cut by one byte", 3, 16, 8, 4, 63},
-        {"cut by one byte, 4 words", 4, 16, 8, 4, 63},
-        {"empty delivery", 3, 16, 8, 4, 0},
-        {"one row of 16 bits", 4, 16, 8, 1, 64},
-        {"too narrow for a row word", 3, 8, 3, 40, 64},
-        {"sample width", 3, 12, 8, 4, 64},
-        {"word count", 5, 16, 8, 4, 64},
+        {"cut by one byte", 3, 16, 8, 4, 63},    {"cut by one byte, 4 words", 4, 16, 8, 4, 63},
+        {"empty delivery", 3, 16, 8, 4, 0},      {"one row of 16 bits", 4, 16, 8, 1, 64},
+        {"one row of 32 bits", 4, 32, 4, 1, 64}, {"too narrow for a row word", 3, 8, 3, 40, 64},
+        {"sample width", 3, 12, 8, 4, 64},       {"word count", 5, 16, 8, 4, 64},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> frame = NumberedWords(16);
