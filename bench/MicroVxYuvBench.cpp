@@ -2,7 +2,8 @@
 // one thread, against OpenCV's UYVY-to-BGR conversion (cvtColor, one thread) of the same bytes,
 // in interleaved rounds, with the ratio. Equal work: UYVY has the same layout of chroma and luma
 // bytes (only which chroma is which differs), so both read every group and write the whole
-// frame of blue-green-red pixels, rows in order; ours also in its mirrored flip mode.
+// frame of blue-green-red pixels, rows in order; ours also in its mirrored and its clockwise flip
+// modes.
 #include "BenchFrames.h"
 #include "BenchSupport.h"
 
@@ -55,6 +56,7 @@ void BM_MicroVxYuvRounds(benchmark::State& state)
     std::vector<bench::Contender> contenders = {
         {"VYUY to BGR", [&] { convert(0); }},
         {"VYUY to BGR mirrored", [&] { convert(1); }},
+        {"VYUY to BGR turned", [&] { convert(4); }},
         {"OpenCV UYVY",
          [&] {
              cv::cvtColor(source, bgr, cv::COLOR_YUV2BGR_UYVY);
@@ -77,5 +79,6 @@ int main(int argc, char** argv)
                     kWidth, kHeight);
         bench::PrintOpenCvRatio(seconds, "OpenCV UYVY", "VYUY to BGR", 24);
         bench::PrintOpenCvRatio(seconds, "OpenCV UYVY", "VYUY to BGR mirrored", 24);
+        bench::PrintOpenCvRatio(seconds, "OpenCV UYVY", "VYUY to BGR turned", 24);
     });
 }

@@ -4,7 +4,9 @@
 
 #include "pipeline/PixelPaths.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "BgrStoreSsse3.h"
 #include "MicroVxPlacement.h"
@@ -106,6 +108,31 @@ void ConvertRow(const YuvTables& tables, const BYTE* row, int width, BYTE* out, 
     }
 }
 
+// The turned flip modes: bands of input rows converted in order into a buffer, then written
+// column by column, so that each output row receives a band's pixels side by side.
+void ConvertTurned(const YuvTables& tables, const BYTE* yuv, int width, int height, BYTE* bgr,
+                   const Placement& place)
+{
+    constexpr int kBandRows = 16;
+    const size_t rowBytes = static_cast<size_t>(width) * 2;
+    const size_t lineBytes = static_cast<size_t>(width) * kPixelBytes;
+    std::vector<BYTE> band(lineBytes * kBandRows);
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        for (int r = 0; r < rows; ++r) {
+            ConvertRow(tables, yuv + rowBytes * static_cast<size_t>(top + r), width,
+                       band.data() + lineBytes * static_cast<size_t>(r), kPixelBytes);
+        }
+        for (int x = 0; x < width; ++x) {
+            const BYTE* source = band.data() + kPixelBytes * static_cast<size_t>(x);
+            for (int r = 0; r < rows; ++r) {
+                std::memcpy(bgr + kPixelBytes * place.Pixel(x, top + r),
+                            source + lineBytes * static_cast<size_t>(r), kPixelBytes);
+            }
+        }
+    }
+}
+
 } // namespace
 
 YuvTables::YuvTables()
@@ -141,13 +168,15 @@ bool ConvertYuv(const YuvTables& tables, const BYTE* yuv, int& width, int& heigh
     if (!place) {
         return false;
     }
+    if (SwapsSize(flipMode)) {
+        ConvertTurned(tables, yuv, width, height, bgr, *place);
+        std::swap(width, height);
+        return true;
+    }
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     for (int y = 0; y < height; ++y) {
         ConvertRow(tables, yuv + rowBytes * static_cast<size_t>(y), width,
                    bgr + kPixelBytes * place->Pixel(0, y), kPixelBytes * place->pixStep);
-    }
-    if (SwapsSize(flipMode)) {
-        std::swap(width, height);
     }
     return true;
 }

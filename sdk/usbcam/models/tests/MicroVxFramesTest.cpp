@@ -134,28 +134,41 @@ TEST(MicroVxYuvTest, FlipModesPlaceEveryPixel)
 }
 
 // The vectorised rows give the scalar rows' bytes, forward and mirrored, with the chroma of the
-// next group across the vector blocks and the row's last group.
-TEST(MicroVxYuvTest, VectorRowsMatchScalarRows)
+// next group across the vector blocks and the row's last group; on a frame higher than a band of
+// the turned modes, every flip mode puts the upright pixels where the flip says.
+TEST(MicroVxYuvTest, VectorRowsAndBandsMatchTheUprightPixels)
 {
     const YuvTables tables;
     constexpr int kW = 2 * 37;
-    constexpr int kH = 3;
+    constexpr int kH = 21;
     std::vector<BYTE> yuv(2 * kW * kH);
     for (size_t i = 0; i < yuv.size(); ++i) {
         yuv[i] = static_cast<BYTE>(i * 89 + i / 7);
     }
+    std::vector<BYTE> upright(3 * kW * kH);
+    int width = kW;
+    int height = kH;
+    pipeline::SetFastPixelPaths(false);
+    ASSERT_TRUE(ConvertYuv(tables, yuv.data(), width, height, upright.data(), 0));
     for (int flip = 0; flip < 6; ++flip) {
         std::array<std::vector<BYTE>, 2> outs;
         for (int fast = 0; fast < 2; ++fast) {
             pipeline::SetFastPixelPaths(fast != 0);
             outs[static_cast<size_t>(fast)].assign(3 * kW * kH, 0xEE);
-            int width = kW;
-            int height = kH;
+            width = kW;
+            height = kH;
             ASSERT_TRUE(ConvertYuv(tables, yuv.data(), width, height,
                                    outs[static_cast<size_t>(fast)].data(), flip));
         }
         pipeline::SetFastPixelPaths(true);
         EXPECT_EQ(outs[0], outs[1]) << "flip " << flip;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const Spot s = Flipped(flip, x, y, kW, kH);
+                ASSERT_EQ(PixelAt(outs[1], width, s.x, s.y), PixelAt(upright, kW, x, y))
+                    << "flip " << flip << " pixel " << x << "," << y;
+            }
+        }
     }
 }
 
