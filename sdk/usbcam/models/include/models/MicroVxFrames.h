@@ -132,7 +132,8 @@ const GreyConversions& DefaultGreyConversions();
 //   format 2: 24-bit grey through grey[flip mode] (flip modes 4 and 5 as 0).
 //   format 4: 8-bit raw copy; at width 2000 reduced first as format 0.
 // Formats 0, 1 and 4 swap width and height for flip modes 4 and 5. Returns false, with nothing
-// converted, for another format or flip mode, a null buffer or a non-positive size.
+// converted, for another format or flip mode, a null buffer or a non-positive size, and in
+// formats 0 and 4 at width 2000 for a height above the reduced frame's 1500 rows.
 bool ConvertRawToRgb(const YuvTables& tables, const GreyConversions& grey, int& width, int& height,
                      BYTE* output, BYTE* frame, int flipMode, int format);
 
