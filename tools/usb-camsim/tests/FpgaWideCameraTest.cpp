@@ -1,6 +1,7 @@
 // The FPGA cameras with 16-bit sensor registers and the FPGA 130 cameras: the wide register list
 // and its count check, the sensor following the 16-bit registers, both FPGA firmware loader forms
-// with their refusals, and the 130 cameras' origin and skip register.
+// with their refusals, the 130 cameras' origin and skip register, and the VX cameras' own sensor
+// registers.
 #include "ModelTestSupport.h"
 
 #include "protocol/CameraTypes.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr uint16_t k120C = 0x0100;
 constexpr uint16_t kU31400C = 0x0270;
 constexpr uint16_t k130C = 0x00C0;
+constexpr uint16_t kSuperVX500 = 0x01B0;
+constexpr uint16_t kSuperVX130 = 0x01D0;
 
 protocol::FpgaRegisterList WideList(std::initializer_list<protocol::FpgaRegisterEntry> entries)
 {
@@ -139,6 +142,52 @@ TEST(FpgaWideCameraTest, The130CameraReadsItsOriginAndSkipRegister)
     list.entries[0] = {0x1104, 32};
     Send(model, protocol::EncodeFpgaSettings(list));
     EXPECT_FALSE(model.CurrentSensorSettings().doubleWindow);
+}
+
+// The VX sensor's line lasts (W / K + A) / 72 us: at 640 columns 242 / 72 us on the 500 (K 8,
+// A 162) and 168 / 72 us on the 130 (K 4, A 8). Its window, frame length, exposure (register 201
+// times 199 / 72, in microseconds) and gain code (unity 128) are its own registers; the F-series
+// registers do nothing there.
+TEST(FpgaWideCameraTest, TheVxCamerasReadTheirOwnSensorRegisters)
+{
+    struct Case {
+        uint16_t productId;
+        double lineMicroseconds;
+        uint32_t columnUnit;
+    };
+    for (const Case& c : {Case{kSuperVX500, 242.0 / 72, 8}, Case{kSuperVX130, 168.0 / 72, 4}}) {
+        SCOPED_TRACE(c.productId);
+        CameraModel model{ConfigOf(c.productId)};
+        protocol::FpgaRegisterList list = WideList({{0x2D06, 256},
+                                                    {50, 257},
+                                                    {529, 258},
+                                                    {676, 194},
+                                                    {1714, 200},
+                                                    {216, 199},
+                                                    {50000, 201},
+                                                    {176, 205},
+                                                    {400, 0x3012}});
+        Send(model, protocol::EncodeFpgaWideSettings(list));
+        const SensorSettings settings = model.CurrentSensorSettings();
+        EXPECT_EQ(settings.xOffset, 6u * 2 * c.columnUnit);
+        EXPECT_EQ(settings.yOffset, 50u);
+        EXPECT_FALSE(settings.doubleWindow);
+        EXPECT_NEAR(LineMicroseconds(model.Sensor(), settings), c.lineMicroseconds, 1e-9);
+        EXPECT_NEAR(ExposureMicroseconds(model.Sensor(), settings), 150000.0,
+                    c.lineMicroseconds / 2);
+        SensorSettings shortExposure = settings;
+        shortExposure.exposureLines = 1;
+        using Microseconds = std::chrono::duration<double, std::micro>;
+        const Microseconds frame = FramePeriod(model.Sensor(), shortExposure);
+        EXPECT_NEAR(frame.count(), 1714.0, c.lineMicroseconds)
+            << "the frame lasts register 200's microseconds";
+        EXPECT_DOUBLE_EQ(settings.gain[kGreen], 176.0 / 128);
+
+        list = WideList({{3748, 194}, {128 - 2, 205}});
+        Send(model, protocol::EncodeFpgaWideSettings(list));
+        EXPECT_TRUE(model.CurrentSensorSettings().doubleWindow);
+        EXPECT_DOUBLE_EQ(model.CurrentSensorSettings().gain[kRed], 1.0) << "below unity is unity";
+    }
 }
 
 } // namespace

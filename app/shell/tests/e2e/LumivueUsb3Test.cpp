@@ -1,7 +1,6 @@
 // Lumivue end to end on the simulated USB3 cameras, one of each type: the camera opens as its
 // model and the view shows its live picture frame after frame. The USB3 1000 camera (type 38)
-// is not among them: the program opens it with a gain byte of 0, and its sensor's gain
-// registers at 0 give a black picture.
+// is tested with the VX-series cameras (LumivueVxSeriesE2eTest.cpp).
 #include "LumivueE2eFixture.h"
 
 #include <cstdint>

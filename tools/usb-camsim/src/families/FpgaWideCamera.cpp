@@ -8,7 +8,8 @@
 // (B G / G R) for the second 1400 camera, R G / G B for the rest. The test camera (type 18) takes
 // its settings in the pair list, keeps its user block in its EEPROM image and sends its frames
 // back to front. The VX cameras (types 27 and 29) answer their status block, EEPROM blocks and
-// line reads from their image.
+// line reads from their image, and read their window, frame length, exposure and gain from the
+// VX sensor's own registers (VxSettingsOf).
 #include "ModelFamilies.h"
 
 #include "usbsim/FirmwareLoader.h"
@@ -18,6 +19,7 @@
 #include "protocol/FpgaWideBlocks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace usbsim {
 namespace {
@@ -116,6 +118,36 @@ constexpr uint32_t kF14ColumnBase = 32;
 // hundred rows of a usual exposure show the chart rather than a saturated picture.
 constexpr double kF14FullScaleMicroseconds = 6000.0;
 
+// The VX sensor's registers: x window (start and end in bits 0-7 and 8-15, in units of 2K
+// columns), y start, y end, read-out (3748 the 2x skip read-out), frame length and exposure in
+// microseconds (the exposure register times the multiplier / 72), and the analogue gain code
+// 2 g + 112 of gain byte g (8..63), unity at g = 8. A line lasts (W / K + A) / 72 us for an output
+// width W, the column unit K and the line overhead A of the model: the sim runs the line at 72 K
+// clocks a microsecond with A x K clocks of blanking.
+constexpr uint16_t kRegVxXWindow = 256;
+constexpr uint16_t kRegVxYStart = 257;
+constexpr uint16_t kRegVxReadOut = 194;
+constexpr uint16_t kRegVxFrameLength = 200;
+constexpr uint16_t kRegVxMultiplier = 199;
+constexpr uint16_t kRegVxExposure = 201;
+constexpr uint16_t kRegVxGain = 205;
+constexpr uint32_t kVxReadOutSkip = 3748;
+constexpr double kVxClockUnit = 72.0;
+constexpr double kVxUnityGainCode = 128.0;
+// A white point reaches full scale after 1 ms: the program's usual hundred lines of 4 to 6 us
+// show the chart below saturation.
+constexpr double kVxFullScaleMicroseconds = 1000.0;
+
+struct VxConstants {
+    int columnUnit;
+    int lineOverhead;
+};
+
+VxConstants VxConstantsOf(int deviceType)
+{
+    return deviceType == protocol::kTypeSuperVX130 ? VxConstants{4, 8} : VxConstants{8, 162};
+}
+
 // The cameras whose loader numbers its chunks with a 16-bit word (the USB3 bridge); the others
 // number them with one byte.
 bool WordCounter(int deviceType)
@@ -147,6 +179,7 @@ public:
           m_testCamera(identity.deviceType == protocol::kTypeTest),
           m_vx(identity.deviceType == protocol::kTypeSuperVX500 ||
                identity.deviceType == protocol::kTypeSuperVX130),
+          m_vxConstants(VxConstantsOf(identity.deviceType)),
           m_reversed(ReversesFrames(identity.deviceType))
     {}
 
@@ -155,10 +188,14 @@ public:
         SensorTraits traits = CameraBehaviour::Sensor(identity);
         traits.lineOverhead = 0; // the line length register holds the whole line
         traits.startClocks = 0;
-        const double clock = m_f1400 ? kF14PixelClockMHz : kPixelClockMHz;
+        const double clock = m_vx      ? kVxClockUnit * m_vxConstants.columnUnit
+                             : m_f1400 ? kF14PixelClockMHz
+                                       : kPixelClockMHz;
         traits.pixelClockMHz = {clock, clock, clock};
         traits.phase = PhaseOf(identity.deviceType);
-        traits.fullScaleMicroseconds = m_f1400 ? kF14FullScaleMicroseconds : kFullScaleMicroseconds;
+        traits.fullScaleMicroseconds = m_vx      ? kVxFullScaleMicroseconds
+                                       : m_f1400 ? kF14FullScaleMicroseconds
+                                                 : kFullScaleMicroseconds;
         return traits;
     }
 
@@ -191,6 +228,9 @@ public:
     {
         if (m_f1400) {
             return F1400SettingsOf(state);
+        }
+        if (m_vx) {
+            return VxSettingsOf(state);
         }
         SensorSettings settings;
         settings.width = state.settings.width;
@@ -245,6 +285,33 @@ private:
             return std::max(1.0, RegisterOf(state, reg, 16) / kF14UnityGain);
         };
         settings.gain = {gain(kRegF14Red), gain(kRegF14Green), gain(kRegF14Blue)};
+        return settings;
+    }
+
+    SensorSettings VxSettingsOf(const CameraState& state) const
+    {
+        SensorSettings settings;
+        settings.width = state.settings.width;
+        settings.height = state.settings.height;
+        const uint32_t columns = 2 * static_cast<uint32_t>(m_vxConstants.columnUnit);
+        settings.xOffset = (RegisterOf(state, kRegVxXWindow, 0) & 0xFF) * columns;
+        settings.yOffset = RegisterOf(state, kRegVxYStart, 0);
+        settings.doubleWindow = RegisterOf(state, kRegVxReadOut, 0) == kVxReadOutSkip;
+        settings.hBlank =
+            static_cast<uint32_t>(m_vxConstants.lineOverhead * m_vxConstants.columnUnit);
+        settings.speedMode = 0;
+        const double line = (static_cast<double>(settings.width) / m_vxConstants.columnUnit +
+                             m_vxConstants.lineOverhead) /
+                            kVxClockUnit;
+        const double exposure = RegisterOf(state, kRegVxExposure, 0) *
+                                (RegisterOf(state, kRegVxMultiplier, 0) / kVxClockUnit);
+        settings.exposureLines = static_cast<uint32_t>(std::lround(exposure / line));
+        const auto frameLines =
+            static_cast<uint32_t>(std::lround(RegisterOf(state, kRegVxFrameLength, 0) / line));
+        const uint32_t rows = settings.height * (settings.doubleWindow ? 2 : 1);
+        settings.vBlank = frameLines > rows ? frameLines - rows : 0;
+        const double gain = std::max(1.0, RegisterOf(state, kRegVxGain, 0) / kVxUnityGainCode);
+        settings.gain = {gain, gain, gain};
         return settings;
     }
 
@@ -369,6 +436,7 @@ private:
     uint32_t m_f14RowBase;
     bool m_testCamera;
     bool m_vx;
+    VxConstants m_vxConstants;
     bool m_reversed;
 };
 
