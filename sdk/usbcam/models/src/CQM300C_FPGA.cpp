@@ -449,12 +449,14 @@ std::optional<int> CQM300C_FPGA::ViewRefusal(HANDLE hDevice) const
     return std::nullopt;
 }
 
-// The stored settings applied again as on a first apply, then the capture started.
+// The stored settings applied again as on a first apply, the model's own step, then the capture
+// started.
 void CQM300C_FPGA::ApplyAndStartView(HANDLE hDevice)
 {
     CapInfo copy = StoredCapInfo();
     m_bFirstApply = TRUE;
     SetCapInfo(hDevice, &copy);
+    OnViewSettingsApplied();
     StartCapture(hDevice);
     m_bViewing = TRUE;
 }

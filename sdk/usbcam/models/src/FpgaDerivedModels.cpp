@@ -3,6 +3,7 @@
 #include "models/CQMF1400CF.h"
 #include "models/CSuperVX130.h"
 #include "models/CSuperVX500.h"
+#include "models/VxFrameSteps.h"
 
 #include "SuperVX130Upload.h"
 
@@ -49,7 +50,9 @@ bool CQMF1400CF::SplitsGainByte() const
 
 CSuperVX500::CSuperVX500()
 {
+    SetBayerSteps(pixlynx::models::vxframe::VxBayerSteps(false));
     SetFrameDefaults(0, 0, 0, 0);
+    ResetParameterBlock();
     m_bExposureClamp = FALSE;
     m_nTriggerDelay = 0;
     m_nDebounceTime = kDefaultDebounce;

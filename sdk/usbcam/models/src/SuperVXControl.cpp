@@ -201,6 +201,12 @@ int CSuperVX500::Initialize(LPCWSTR appName, int* cameraIndex, CapInfo* info, HA
 
 // The tone state keeps the contrast and builds the luma curve of knee (8 v - 1) mod 256 from it
 // (colour mode 0: no offset).
+void CSuperVX500::ResetParameterBlock()
+{
+    m_ParameterBlock.fill(0);
+    protocol::PutU16(m_ParameterBlock.data(), kParameterWord, kParameterValue);
+}
+
 int CSuperVX500::SetContrastValue(int value)
 {
     m_ColorTone.SetContrastValue(value, 0);

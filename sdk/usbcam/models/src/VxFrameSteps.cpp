@@ -1,6 +1,7 @@
 // The VX-series frame steps: monochrome conversions and border repair.
 #include "models/VxFrameSteps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -104,6 +105,16 @@ const std::array<pipeline::InterpolationFn, 8>& MonoConversions()
         Mono<3, true, false>, Mono<3, false, false>, Mono<3, true, true>, Mono<3, false, true>,
     };
     return kSlots;
+}
+
+const pipeline::BayerSteps& VxBayerSteps(bool mono)
+{
+    static const pipeline::BayerSteps kMono = [] {
+        pipeline::BayerSteps steps = pipeline::BaseBayerSteps();
+        std::copy(MonoConversions().begin(), MonoConversions().end(), steps.interpolate.begin());
+        return steps;
+    }();
+    return mono ? kMono : pipeline::BaseBayerSteps();
 }
 
 void RepairBorders(int colourType, int flipMode, BYTE* frame, int width, int height)

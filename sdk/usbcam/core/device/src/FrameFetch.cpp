@@ -47,6 +47,12 @@ bool CBaseDevice::WaitForDisplayedFrame()
     return m_FrameReadyChanged.wait_for(ready, kLiveWait, [&] { return m_bFrameReady != FALSE; });
 }
 
+bool CBaseDevice::DisplayedFrameReady()
+{
+    std::lock_guard ready(m_FrameReadyLock);
+    return m_bFrameReady != FALSE;
+}
+
 void CBaseDevice::ClearDisplayedFrame()
 {
     std::lock_guard clear(m_FrameReadyLock);
@@ -58,6 +64,11 @@ int CBaseDevice::GetFrameLive()
     if (!WaitForDisplayedFrame()) {
         return kBadArgument;
     }
+    return CopyDisplayedFrame(true);
+}
+
+int CBaseDevice::CopyDisplayedFrame(bool smoothChroma)
+{
     if (!EnsurePipeline(m_FetchPipeline)) {
         return kNoMemory;
     }
@@ -65,7 +76,7 @@ int CBaseDevice::GetFrameLive()
     const size_t bytes = static_cast<size_t>(m_nBitCount) * m_nOutHeight * m_nOutWidth / 8;
     if (m_nBitCount == 24) {
         m_FetchPipeline->GetFrameFromDisplay(m_DisplayRgb.Data(), m_OutputRgb.Data(), m_nOutWidth,
-                                             m_nOutHeight);
+                                             m_nOutHeight, smoothChroma);
     } else {
         std::memcpy(m_OutputRgb.Data(), m_DisplayRgb.Data(), bytes);
     }

@@ -429,7 +429,8 @@ FrameResult FramePipeline::GetFrameFinish(const FrameSettings& s, const FrameTab
     return result;
 }
 
-int FramePipeline::GetFrameFromDisplay(const BYTE* display, BYTE* out, int width, int height)
+int FramePipeline::GetFrameFromDisplay(const BYTE* display, BYTE* out, int width, int height,
+                                       bool smoothChroma)
 {
     if (display == nullptr || out == nullptr || width <= 0 || height <= 0 ||
         Samples(width, height) * 3 > m_workBytes) {
@@ -438,7 +439,7 @@ int FramePipeline::GetFrameFromDisplay(const BYTE* display, BYTE* out, int width
     const size_t bytes = Samples(width, height) * 3;
     std::memmove(out, display, bytes);
     RgbToYcc(out, width, height);
-    if (SmoothChroma(m_work.data(), out, width, height) == 0) {
+    if (smoothChroma && SmoothChroma(m_work.data(), out, width, height) == 0) {
         std::memcpy(out, m_work.data(), bytes);
     }
     YccToRgb(out, width, height);

@@ -25,17 +25,11 @@ int VariantOf(Set set, int flipMode)
     return kSetVariants[set][flipMode >= 0 && flipMode <= 3 ? flipMode : 0];
 }
 
-// The variant of the steps; the base variants run in strips over the pool.
 void Interpolate(const ConversionSettings& s, Set set, int width, int height, BYTE* rgb,
                  const BYTE* raw, StripPool* strips)
 {
-    const int variant = VariantOf(set, s.flipMode);
-    const BayerSteps& steps = StepsOr(s.steps);
-    if (steps.interpolate[variant] == BaseBayerSteps().interpolate[variant]) {
-        InterpolateBayerVariant(variant, width, height, rgb, raw, strips);
-    } else {
-        steps.interpolate[variant](width, height, rgb, raw);
-    }
+    InterpolateWithSteps(StepsOr(s.steps), VariantOf(set, s.flipMode), width, height, rgb, raw,
+                         strips);
 }
 
 size_t Samples(int width, int height)
@@ -83,6 +77,19 @@ bool UsesMonoPath(const ConversionSettings& s)
 }
 
 } // namespace
+
+void InterpolateWithSteps(const BayerSteps& steps, int variant, int width, int height, BYTE* rgb,
+                          const BYTE* raw, StripPool* strips)
+{
+    if (variant < 0 || variant >= static_cast<int>(steps.interpolate.size())) {
+        return;
+    }
+    if (steps.interpolate[variant] == BaseBayerSteps().interpolate[variant]) {
+        InterpolateBayerVariant(variant, width, height, rgb, raw, strips);
+    } else {
+        steps.interpolate[variant](width, height, rgb, raw);
+    }
+}
 
 int BitCountOfColorMode(int colorMode, int previousBitCount)
 {

@@ -144,6 +144,10 @@ public:
 protected:
     using Entry = pixlynx::protocol::FpgaRegisterEntry;
 
+    // A view start's step between the stored settings applied again and the capture started;
+    // nothing here.
+    virtual void OnViewSettingsApplied() {}
+
     // The registers the exposure writer writes for this device type.
     void WriteExposure();
     // The six window entries of the present skip and zoom state and the uncounted seventh.

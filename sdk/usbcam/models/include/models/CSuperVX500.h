@@ -10,6 +10,12 @@
 // standby write, no uncounted copy of the last pair): a window is the seven pairs of
 // ProgramWindow, with the sequencer bit (0) of the control word 192 clear until its last pair;
 // exposure (200, 199, 201) and gain (205) follow in a list of their own.
+//
+// Its frame path goes back to the base camera's: the base Bayer steps (with the monochrome
+// conversions of VxFrameSteps.h in the grey slots for sub-type 1, the monochrome sensor), the
+// base rotation and white-balance statistics; its own conversion dispatch repairs the borders of
+// every converted frame; a frame request during the view copies the last displayed picture even
+// when the capture brings no new one within 200 x 5 ms.
 #pragma once
 
 #include "models/CQMU31400C.h"
@@ -104,6 +110,14 @@ public:
     // count bytes (0..52) of one block, clamped to 1..20; 10 and nothing sent for another count.
     int EEProm_SetByte(int block, int count, const BYTE* data) override;
     int EEProm_GetByte(int block, int count, BYTE* data) override;
+    // Colour types 0, 1 and 5: the Bayer filter, then the set-C variant of the flip mode; 2 and
+    // 3: the grey variant of the flip mode (no filter); 4: the raw bytes; above 5 nothing. Then
+    // the border repair of the colour type and flip mode. -1 for a null buffer or an empty frame.
+    int RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int contrast, int reserved) override;
+    // The base camera's turn and white-balance statistics.
+    void RotateFrame(int& width, int& height, BYTE* rotation, BYTE* raw) override;
+    void ComputeRegionStatistics(const BYTE* raw, int width, int height) override;
+
     // Section [ON500C]; the black offset read.
     int LoadParamFromIni() override;
     int SaveParamToIni() override;
@@ -115,6 +129,20 @@ public:
     }
 
 protected:
+    // Polls of the live frame request, and the milliseconds between them.
+    static constexpr int kLiveFramePolls = 200;
+    static constexpr DWORD kLiveFramePollMs = 5;
+
+    // The base steps, with the monochrome conversions for sub-type 1.
+    void ChooseBayerSteps() override;
+    // The contrast (and with it the parameter block) sent before the capture starts.
+    void OnViewSettingsApplied() override;
+    // Up to 200 polls 5 ms apart for a new displayed frame, then the displayed picture copied
+    // whether one came or not; its chroma is not smoothed while a display snapshot is armed. 0,
+    // or 19 when the frame pipeline cannot be made.
+    int GetFrameLive() override;
+    // The parameter block cleared, with bytes 4-5 = 32.
+    void ResetParameterBlock();
     long long DelayClocks() const override { return kDelayClocks; }
     long long DebounceClocks() const override { return kDebounceClocks; }
     int WidthStep() const override { return 16; }

@@ -25,6 +25,11 @@ namespace pixlynx::models::vxframe {
 // The conversions of slots 0 to 7, in the pipeline's interpolation shape.
 const std::array<pipeline::InterpolationFn, 8>& MonoConversions();
 
+// The VX cameras' Bayer steps: the base camera's (set C, the colour gains, the Bayer filters, the
+// tone and correction steps), with the monochrome conversions in slots 0 to 7 for the monochrome
+// sensor.
+const pipeline::BayerSteps& VxBayerSteps(bool mono);
+
 // Colour types 0, 1, 5: rows 0 and 1 copy row 2 and rows h-2 and h-1 row h-3; then in every row
 // pixels 0 and 1 copy pixel 2 and pixels w-3 to w-1 pixel w-4 (flip modes 0, 2, 4, 5), pixels 0
 // and 1 copy pixels 2 and 3 in every row but the first (flip mode 1), pixels 0 and 1 copy pixel 2

@@ -655,6 +655,12 @@ protected:
     virtual int GetFrameLive();
     // Waits up to 200 x 5 ms for the display step's new-frame mark; false when none came.
     bool WaitForDisplayedFrame();
+    // Whether the display step has marked a new frame since the last copy.
+    bool DisplayedFrameReady();
+    // The display picture into the output RGB buffer (24-bit: through luma and chroma and back,
+    // the chroma smoothed unless smoothChroma is false), the new-frame mark cleared; 0, or 19
+    // when the frame pipeline cannot be made.
+    int CopyDisplayedFrame(bool smoothChroma);
     void ClearDisplayedFrame();
     // The display step of one frame under the frame lock, then the new-frame mark set.
     void DisplayUnderLock(BYTE* frame, int width, int height);

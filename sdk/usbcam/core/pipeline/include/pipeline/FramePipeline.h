@@ -162,9 +162,10 @@ public:
                                int height);
 
     // GetFrame on the frame of the running capture thread: the display picture copied into out,
-    // then RgbToYcc, chroma smoothing and YccToRgb on the copy. -1 for a null buffer or a frame
-    // larger than the allocated size, else 0.
-    int GetFrameFromDisplay(const BYTE* display, BYTE* out, int width, int height);
+    // then RgbToYcc, chroma smoothing (unless smoothChroma is false) and YccToRgb on the copy. -1
+    // for a null buffer or a frame larger than the allocated size, else 0.
+    int GetFrameFromDisplay(const BYTE* display, BYTE* out, int width, int height,
+                            bool smoothChroma = true);
 
     // The pool the strips run on (borrowed; the process-wide pool unless set), or null for one
     // thread.

@@ -58,6 +58,11 @@ InterpolationFn InterpolationSetC(int flipMode);
 // The variant number (0..11) of set A (0), B (1) or C (2) for the flip mode, as above.
 int InterpolationVariant(int set, int flipMode);
 
+// Interpolation variant (0..11) of the steps from raw into rgb; the base table's variants run in
+// strips over the pool when one is given, with the same bytes.
+void InterpolateWithSteps(const BayerSteps& steps, int variant, int width, int height, BYTE* rgb,
+                          const BYTE* raw, StripPool* strips);
+
 // The base conversion of raw into rgb (CBaseDevice::RawToRgb), through the Bayer steps of
 // settings.steps (the interpolation variants, the Bayer filters and the fast demosaic's row):
 // - height 2 or 4: the fast 2x2 demosaic, whatever the colour mode (unless fastShortFrames is
