@@ -5,7 +5,8 @@
 // timing (command 11) is kept. The F-series 1400 and 1000 cameras, whose frames the camera library
 // converts as the FPGA core's, send them back to front as the core cameras do (G B / R G before
 // the reversal); the others send them top row first in the sensor's Bayer phase: blue first
-// (B G / G R) for the second 1400 camera, R G / G B for the rest. The test camera (type 18) takes
+// (B G / G R) for the second 1400 camera, G B / R G for the second USB3 1400 camera, R G / G B
+// for the rest. The test camera (type 18) takes
 // its settings in the pair list, keeps its user block in its EEPROM image and sends its frames
 // back to front. The VX cameras (types 27 and 29) answer their status block, EEPROM blocks and
 // line reads from their image, and read their window, frame length, exposure and gain from the
@@ -58,9 +59,9 @@ BayerPhase PhaseOf(int deviceType)
     switch (deviceType) {
     case protocol::kTypeF1400CF:
     case protocol::kTypeF1000CF:
-    case protocol::kTypeU31400C:
-    case protocol::kTypeU31000C:
         return BayerPhase::Gbrg; // before the frame's bytes are reversed
+    case protocol::kTypeU31400CII:
+        return BayerPhase::Gbrg;
     case protocol::kTypeF1400CFII:
         return BayerPhase::Bggr;
     default:
@@ -69,15 +70,13 @@ BayerPhase PhaseOf(int deviceType)
 }
 
 // The cameras that send their frames back to front: those whose frames the camera library
-// converts as the FPGA core's (types 19 and 20 and their USB3 forms 38 and 39), and the test
-// camera, whose turned flip modes put them upright.
+// converts as the FPGA core's (types 19 and 20; their USB3 forms 38 and 39 convert as the base
+// camera), and the test camera, whose turned flip modes put them upright.
 bool ReversesFrames(int deviceType)
 {
     switch (deviceType) {
     case protocol::kTypeF1400CF:
     case protocol::kTypeF1000CF:
-    case protocol::kTypeU31400C:
-    case protocol::kTypeU31000C:
     case protocol::kTypeTest:
         return true;
     default:
