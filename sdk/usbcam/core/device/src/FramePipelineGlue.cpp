@@ -143,6 +143,9 @@ void CBaseDevice::FinishFetchedFrame(int width, int height)
 {
     RunFramePipeline(m_FetchPipeline,
                      [&](auto& framePipeline, auto& settings, auto& tables, auto& hooks) {
+                         if (!FetchedFramesTakePlaneOffsets()) {
+                             tables.stripes = nullptr;
+                         }
                          framePipeline.GetFrameFinish(settings, tables, hooks, m_OutputRgb.Data(),
                                                       m_OutputRgb.Size(), width, height);
                      });

@@ -15,7 +15,8 @@
 // conversions of VxFrameSteps.h in the grey slots for sub-type 1, the monochrome sensor), the
 // base rotation and white-balance statistics; its own conversion dispatch repairs the borders of
 // every converted frame; a frame request during the view copies the last displayed picture even
-// when the capture brings no new one within 200 x 5 ms.
+// when the capture brings no new one within 200 x 5 ms, and one read from the driver takes no
+// per-channel plane offsets.
 #pragma once
 
 #include "models/CQMU31400C.h"
@@ -141,6 +142,9 @@ protected:
     // whether one came or not; its chroma is not smoothed while a display snapshot is armed. 0,
     // or 19 when the frame pipeline cannot be made.
     int GetFrameLive() override;
+    // A frame read from the driver for a frame request is sharpened and cropped without the
+    // per-channel plane offsets.
+    bool FetchedFramesTakePlaneOffsets() const override { return false; }
     // The parameter block cleared, with bytes 4-5 = 32.
     void ResetParameterBlock();
     long long DelayClocks() const override { return kDelayClocks; }

@@ -682,6 +682,9 @@ protected:
     // GetFrame's steps before and after the frame goes back to the driver.
     void ConvertFetchedFrame(BYTE* raw, int width, int height, bool wantRgb);
     void FinishFetchedFrame(int width, int height);
+    // Whether a frame read from the driver for a frame request takes the stripe eraser's
+    // per-channel plane offsets after its sharpness step; true here.
+    virtual bool FetchedFramesTakePlaneOffsets() const { return true; }
     // The auto-exposure and white-balance steps of the display pipeline (their own file).
     void AddAdjustmentHooks(pixlynx::pipeline::FrameHooks& hooks);
     // For a model's own frame order: the bad-pixel step on the raw frame with what a calibration
