@@ -40,6 +40,22 @@ Window MarkWindow(int width)
     return {width - 100, 50, width - 50, 100};
 }
 
+int MeasureTenths(const AeStepRules& rules, const BYTE* frame, int width, int height,
+                  const Window& window)
+{
+    return rules.brightness != nullptr ? rules.brightness(frame, width, height, window)
+                                       : BrightnessTenths(frame, width, height, window);
+}
+
+void DrawStepMark(const AeStepRules& rules, BYTE* frame, int width, int height)
+{
+    if (rules.mark != nullptr) {
+        rules.mark(frame, width, height);
+    } else {
+        AddMark(frame, width, height, 1, MarkWindow(width));
+    }
+}
+
 } // namespace
 
 bool CExposureControl::AECountdown()
@@ -52,9 +68,9 @@ bool CExposureControl::AECountdown()
     return true;
 }
 
-Band CExposureControl::TenthsBand(const std::array<Band, 4>& byLevel) const
+Band CExposureControl::TenthsBand(const std::array<Band, 4>& byLevel, bool userBand) const
 {
-    if (m_nBandUpper > 0) {
+    if (userBand && m_nBandUpper > 0) {
         return {m_nBandLower * 10, m_nBandUpper * 10};
     }
     const int level = m_nAELevel;
@@ -208,20 +224,21 @@ bool CExposureControl::AutoExposureStep(BYTE* frame, int width, int height, bool
 }
 
 bool CExposureControl::AutoExposureRegionStep(BYTE* raw, int width, int height, bool mark,
-                                              int limit)
+                                              int limit, const AeStepRules& rules)
 {
     if (!AECountdown() || raw == nullptr || width <= 0 || height <= 0) {
         return false;
     }
     const bool lastIteration = ++m_nIterations > kMaxIterations;
-    const Band band = TenthsBand({{{1950, 2200}, {1700, 1900}, {1400, 1600}, {1400, 1600}}});
+    const Band band =
+        TenthsBand({{{1950, 2200}, {1700, 1900}, {1400, 1600}, {1400, 1600}}}, rules.userBand);
     Window window = RegionWindow(width, height, 0);
     if (window.Empty()) {
         window = MeasuredWindow(width, height, 1025, 769);
     }
-    const int brightness = BrightnessTenths(raw, width, height, window);
+    const int brightness = MeasureTenths(rules, raw, width, height, window);
     if (mark) {
-        AddMark(raw, width, height, 1, MarkWindow(width));
+        DrawStepMark(rules, raw, width, height);
     }
     const int e = m_Camera.Exposure();
     const bool below = brightness < band.low;
@@ -244,10 +261,10 @@ bool CExposureControl::AutoExposureRegionStep(BYTE* raw, int width, int height, 
         m_bAEOn = false;
     }
     int limited = std::min(static_cast<int>(next), limit);
-    if (!m_bAEOn) {
+    if (!m_bAEOn && rules.lightPeriod) {
         limited = AlignToLightPeriod(limited);
     }
-    return FinishStep(e, limited, true);
+    return FinishStep(e, limited, rules.regionReset);
 }
 
 // Outside the band the exposure is scaled to the band's middle. (A product a x E that is a
@@ -273,19 +290,21 @@ int CExposureControl::ComputeAEExposure(int brightness, int exposure, int limit)
 }
 
 // While a too-bright frame is frozen, every frame (measured or not) is replaced by the copy.
-bool CExposureControl::AutoExposureBayerStep(BYTE* raw, int width, int height, int limit)
+bool CExposureControl::AutoExposureBayerStep(BYTE* raw, int width, int height, int limit,
+                                             const AeStepRules& rules)
 {
     if (raw == nullptr || width <= 0 || height <= 0) {
         return false;
     }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
+                         std::max(rules.bytesPerColumn, 1);
     if (!AECountdown()) {
-        ReplaceWithFrozen(raw, static_cast<size_t>(width) * height);
+        ReplaceWithFrozen(raw, bytes);
         return false;
     }
     const int brightness =
-        BrightnessTenths(raw, width, height, MeasuredWindow(width, height, 641, 481));
+        MeasureTenths(rules, raw, width, height, MeasuredWindow(width, height, 641, 481));
     const int e = m_Camera.Exposure();
-    const size_t bytes = static_cast<size_t>(width) * height;
     bool changed = false;
     int next = e;
     const int floorBrightness = m_nDarkFloorBrightness;
@@ -300,7 +319,9 @@ bool CExposureControl::AutoExposureBayerStep(BYTE* raw, int width, int height, i
             }
             m_bTooBright = false;
         }
-        if (computed == 0) {
+        if (computed == -1 && rules.offOnMinusOne) {
+            m_bAEOn = false;
+        } else if (computed == 0) {
             next = std::min(2 * e, limit);
             changed = true;
         } else if (computed != e) {
@@ -309,7 +330,9 @@ bool CExposureControl::AutoExposureBayerStep(BYTE* raw, int width, int height, i
         }
     }
     if (changed) {
-        next = AlignToLightPeriod(next);
+        if (rules.lightPeriod) {
+            next = AlignToLightPeriod(next);
+        }
         m_Camera.StoreExposure(next);
         NotifyAE(next);
     }

@@ -86,11 +86,12 @@ int BrightnessTenths(const BYTE* raw, int stride, int height, const Window& wind
     return (meanC + 2 * meanA) * 3 + meanB;
 }
 
-ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& window)
+SiteMeans MeansOfBgrPixels(const BYTE* rgb, int width, int height, const Window& window)
 {
+    SiteMeans means;
     const Window w = ClipToFrame(window, width, height);
     if (rgb == nullptr || w.Empty()) {
-        return {};
+        return means;
     }
     long long sums[3] = {0, 0, 0};
     for (int y = w.y0; y < w.y1; ++y) {
@@ -102,8 +103,18 @@ ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& wi
         }
     }
     const long long count = static_cast<long long>(w.x1 - w.x0) * (w.y1 - w.y0);
-    return {static_cast<int>(sums[2] / count), static_cast<int>(sums[1] / count),
-            static_cast<int>(sums[0] / count)};
+    means.redCount = means.greenCount = means.blueCount = count;
+    means.red = static_cast<double>(sums[2]) / static_cast<double>(count);
+    means.green = static_cast<double>(sums[1]) / static_cast<double>(count);
+    means.blue = static_cast<double>(sums[0]) / static_cast<double>(count);
+    return means;
+}
+
+ChannelMeans MeansOfBgr(const BYTE* rgb, int width, int height, const Window& window)
+{
+    const SiteMeans means = MeansOfBgrPixels(rgb, width, height, window);
+    return {static_cast<int>(means.red), static_cast<int>(means.green),
+            static_cast<int>(means.blue)};
 }
 
 SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window,

@@ -269,8 +269,9 @@ void CExposureControl::ComputeRegionStatistics(const BYTE* raw, int width, int h
     if (window.Empty()) {
         window = WholeFrame(width, height);
     }
-    const SiteMeans means =
-        MeansOfBayerSites(raw, width, height, window, rules.columnShift, rules.rowShift);
+    const SiteMeans means = rules.bgrPixels ? MeansOfBgrPixels(raw, width, height, window)
+                                            : MeansOfBayerSites(raw, width, height, window,
+                                                                rules.columnShift, rules.rowShift);
     double channelMeans[3] = {means.red, means.green, means.blue};
     if (rules.integerMeans) {
         for (double& mean : channelMeans) {

@@ -131,39 +131,47 @@ void AdaptiveCell(BYTE* cell, int width, int s, int k, const CellSites& sites)
     BYTE& g1 = cell[CornerOffset(sites.green1, width)];
     BYTE& g2 = cell[CornerOffset(sites.green2, width)];
     BYTE& bs = cell[CornerOffset(sites.blue, width)];
-    const int r = rs;
-    const int b = bs;
-    const int g = (g1 + g2) >> 1;
-    int r2 = r;
-    int g2v = g;
-    int b2 = b;
-    if (r >= g && g >= b) {
-        r2 = Boost(r, g, s);
-        g2v = Follow(g, r2 - r, b, k);
-    } else if (r >= b && b >= g) {
-        r2 = Boost(r, b, s);
-        b2 = Follow(b, r2 - r, g, k);
-    } else if (g >= r && r >= b) {
-        g2v = Boost(g, r, s);
-        r2 = Follow(r, g2v - g, b, k);
-    } else if (g >= b && b >= r) {
-        g2v = Boost(g, b, s);
-        b2 = Follow(b, g2v - g, r, k);
-    } else if (b >= g && g >= r) {
-        // Scaled by the boost of blue like every other case (not by the difference B - G).
-        b2 = Boost(b, g, s);
-        g2v = Follow(g, b2 - b, r, k);
-    } else {
-        b2 = Boost(b, r, s);
-        r2 = Follow(r, b2 - b, g, k);
-    }
-    rs = static_cast<BYTE>(r2);
-    g1 = static_cast<BYTE>(g2v);
-    g2 = static_cast<BYTE>(g2v);
-    bs = static_cast<BYTE>(b2);
+    int r = rs;
+    int g = (g1 + g2) >> 1;
+    int b = bs;
+    BoostColours(r, g, b, s, k);
+    rs = static_cast<BYTE>(r);
+    g1 = static_cast<BYTE>(g);
+    g2 = static_cast<BYTE>(g);
+    bs = static_cast<BYTE>(b);
 }
 
 } // namespace
+
+void BoostColours(int& r, int& g, int& b, int s, int k)
+{
+    if (r >= g && g >= b) {
+        const int lead = Boost(r, g, s);
+        g = Follow(g, lead - r, b, k);
+        r = lead;
+    } else if (r >= b && b >= g) {
+        const int lead = Boost(r, b, s);
+        b = Follow(b, lead - r, g, k);
+        r = lead;
+    } else if (g >= r && r >= b) {
+        const int lead = Boost(g, r, s);
+        r = Follow(r, lead - g, b, k);
+        g = lead;
+    } else if (g >= b && b >= r) {
+        const int lead = Boost(g, b, s);
+        b = Follow(b, lead - g, r, k);
+        g = lead;
+    } else if (b >= g && g >= r) {
+        // Scaled by the boost of blue like every other case (not by the difference B - G).
+        const int lead = Boost(b, g, s);
+        g = Follow(g, lead - b, r, k);
+        b = lead;
+    } else {
+        const int lead = Boost(b, r, s);
+        r = Follow(r, lead - b, g, k);
+        b = lead;
+    }
+}
 
 BayerGainTables::BayerGainTables()
 {

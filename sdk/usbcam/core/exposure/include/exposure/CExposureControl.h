@@ -102,6 +102,22 @@ struct RegionStatisticsRules {
     bool userBandTarget = true;     // a user band's middle replaces the largest mean as the target
     bool identityWhenEmpty = false; // a site without samples or with mean 0 gets i -> i
     bool integerMeans = false;      // each site's mean is its sum divided by its count, truncated
+    // The frame is a 24-bit BGR picture of width pixels a row: each channel's mean over its pixels.
+    bool bgrPixels = false;
+};
+
+// The rules of the region and Bayer AE steps that a model changes.
+struct AeStepRules {
+    // The brightness in tenths over a window of a frame of width columns (BrightnessTenths when
+    // null), and the visible mark of a measured frame (the 8-bit mark when null).
+    int (*brightness)(const BYTE* frame, int width, int height, const Window& window) = nullptr;
+    void (*mark)(BYTE* frame, int width, int height) = nullptr;
+    // The bytes a column of the frame holds (what a frozen frame copies).
+    int bytesPerColumn = 1;
+    bool userBand = true;       // a user band replaces the AE level's band
+    bool lightPeriod = true;    // the new exposure is rounded down to the light period
+    bool regionReset = true;    // the region step's end makes the region none
+    bool offOnMinusOne = false; // the Bayer step: -1 from ComputeAEExposure switches the AE off
 };
 
 class CExposureControl {
@@ -162,8 +178,10 @@ public:
     // The steps themselves; each returns whether it changed the stored exposure or gains.
     bool ComputeAutoExposure(const BYTE* raw, int width, int height, int limit);
     bool AutoExposureStep(BYTE* frame, int width, int height, bool mark, int limit);
-    bool AutoExposureRegionStep(BYTE* raw, int width, int height, bool mark, int limit);
-    bool AutoExposureBayerStep(BYTE* raw, int width, int height, int limit);
+    bool AutoExposureRegionStep(BYTE* raw, int width, int height, bool mark, int limit,
+                                const AeStepRules& rules = {});
+    bool AutoExposureBayerStep(BYTE* raw, int width, int height, int limit,
+                               const AeStepRules& rules = {});
     // The exposure for a brightness a (tenths) at exposure E.
     int ComputeAEExposure(int brightness, int exposure, int limit);
     void ComputeAWBStatistics(BYTE* rgb, int width, int height, bool mark,
@@ -225,7 +243,7 @@ private:
     Window RegionWindow(int width, int height, int minimum) const;
     // The brightness band in tenths: the user band when one is set, else the level's (levels
     // 0 to 2, then every other level).
-    Band TenthsBand(const std::array<Band, 4>& byLevel) const;
+    Band TenthsBand(const std::array<Band, 4>& byLevel, bool userBand = true) const;
     // Stores the step's exposure; once the AE is off, ends it and reports the exposure.
     bool FinishStep(int previous, int exposure, bool clearRegion);
     void EndAE();

@@ -63,6 +63,9 @@ struct SiteMeans {
 };
 SiteMeans MeansOfBayerSites(const BYTE* raw, int stride, int height, const Window& window,
                             int columnShift = 0, int rowShift = 0);
+// The unrounded means of the three channels of a 24-bit BGR frame over a window (in pixels),
+// each counted over the window's pixels.
+SiteMeans MeansOfBgrPixels(const BYTE* rgb, int width, int height, const Window& window);
 
 // Adds 100 (wrapping) to every byte of columns x0 to x1 - 1 of rows y0 to y1 - 1 (bytes per
 // pixel 1 or 3): the visible mark of a measured frame. Clipped to the frame.

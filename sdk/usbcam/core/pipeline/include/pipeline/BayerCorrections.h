@@ -72,6 +72,12 @@ void SharpenBayer(int width, int height, BYTE* raw);
 // k < ((h - 5) >> 1) + 1 and i < ((w - 5) >> 1) + 1, with strength 5 and damping 85.
 void SharpenBayerAdaptive(int width, int height, BYTE* raw, BayerSettings& settings);
 
+// The adaptive boost of one cell's colours (or one pixel's): the strongest of the three rises by
+// strength x its lead over the middle one / 1024, and the middle one follows with the damping;
+// the weakest stays. The orderings are tried red-green-blue, red-blue-green, green-red-blue,
+// green-blue-red, blue-green-red, blue-red-green; the first that holds decides.
+void BoostColours(int& red, int& green, int& blue, int strength, int damping);
+
 // Fills settings.m_ToneCurve with the fixed Bayer tone curve, three times.
 void BuildToneCurve0(BayerSettings& settings);
 
