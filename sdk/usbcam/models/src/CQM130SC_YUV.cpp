@@ -3,6 +3,7 @@
 
 #include "models/Yuv422.h"
 
+#include "device/DeviceHooks.h"
 #include "protocol/BlockCodec.h"
 #include "protocol/SettingsImage.h"
 
@@ -20,6 +21,7 @@ constexpr int kMinGainByte = 1;
 constexpr int kMaxGainByte = 127;
 constexpr int kMaxGlobalGain = 7;
 constexpr size_t kBlockData = EEPROM_BLOCK_DATA_SIZE;
+constexpr DWORD kArrivalSettleMs = 100;
 
 bool RangeValid(int offset, int count)
 {
@@ -29,7 +31,11 @@ bool RangeValid(int offset, int count)
 
 } // namespace
 
-CQM130SC_YUV::CQM130SC_YUV() = default;
+CQM130SC_YUV::CQM130SC_YUV()
+{
+    // The filters of the colour-adjust setting run on the converted picture.
+    SetBayerSteps(models::YuvPictureSteps());
+}
 
 void CQM130SC_YUV::ApplyCaptureSettings(CapInfo info)
 {
@@ -184,19 +190,7 @@ int CQM130SC_YUV::EEProm_SetByte(int offset, int count, const BYTE* data)
     return result;
 }
 
-bool CQM130SC_YUV::ConvertYuvFrame(int& width, int& height, BYTE* rgb, BYTE* yuv, int flipMode)
+int CQM130SC_YUV::OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path)
 {
-    int w = width;
-    int h = height;
-    if (yuv == nullptr || rgb == nullptr || w <= 0 || w % 2 != 0 || h <= 0 || flipMode < 0 ||
-        flipMode > 5) {
-        return false;
-    }
-    models::RepairYuvFrame(yuv, w, h);
-    if (!models::ConvertYuvToBgr(yuv, w, h, rgb, flipMode)) {
-        return false;
-    }
-    width = w;
-    height = h;
-    return true;
+    return ReturnAt(instanceId, path, kArrivalSettleMs);
 }

@@ -128,6 +128,30 @@ void DrawYuvMark(BYTE* yuv, int width, int height)
     }
 }
 
+int PairLumaTenths(const BYTE* yuv, int width, int height, int x0, int y0, int x1, int y1)
+{
+    if (yuv == nullptr || width < 2 || height <= 0) {
+        return 0;
+    }
+    const int firstPair = (std::max(x0, 0) + 1) / 2;
+    const int endPair = std::min((std::max(x1, 0) + 1) / 2, width / 2);
+    const int pairs = endPair - firstPair;
+    const int top = std::max(y0, 0);
+    const int rows = std::min(y1, height) - top;
+    if (pairs <= 0 || rows <= 0) {
+        return 0;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * kYuvBytesPerPixel;
+    unsigned long long sum = 0;
+    for (int y = top; y < top + rows; ++y) {
+        const BYTE* group = yuv + rowBytes * static_cast<size_t>(y) + kGroupBytes * firstPair;
+        for (int p = 0; p < pairs; ++p, group += kGroupBytes) {
+            sum += group[0];
+        }
+    }
+    return static_cast<int>(10 * sum / (static_cast<unsigned long long>(pairs) * rows));
+}
+
 ChromaMeans MeasureChroma(const BYTE* yuv, int width, int height)
 {
     if (yuv == nullptr || width < 2 || height <= 0) {
@@ -166,6 +190,49 @@ ChromaDecision StepChromaGains(ChromaMeans means, BYTE& red, BYTE& blue)
     }
     red = static_cast<BYTE>(std::clamp<int>(red, kMinGain, kMaxGain));
     return decision;
+}
+
+void SharpenBgr(int width, int height, BYTE* bgr)
+{
+    if (bgr == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (BYTE* p = bgr; p < bgr + 3 * pixels; p += 3) {
+        const int green = p[1];
+        p[1] = Clamp(green + (2 * green - p[0] - p[2]) / 2);
+    }
+}
+
+void BoostBgr(int width, int height, BYTE* bgr, pipeline::BayerSettings& settings)
+{
+    settings.m_nAdaptiveStrength = 5;
+    settings.m_nAdaptiveDamping = 85;
+    if (bgr == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (BYTE* p = bgr; p < bgr + 3 * pixels; p += 3) {
+        int blue = p[0];
+        int green = p[1];
+        int red = p[2];
+        pipeline::BoostColours(red, green, blue, settings.m_nAdaptiveStrength,
+                               settings.m_nAdaptiveDamping);
+        p[0] = static_cast<BYTE>(blue);
+        p[1] = static_cast<BYTE>(green);
+        p[2] = static_cast<BYTE>(red);
+    }
+}
+
+const pipeline::BayerSteps& YuvPictureSteps()
+{
+    static const pipeline::BayerSteps steps = [] {
+        pipeline::BayerSteps table = pipeline::BaseBayerSteps();
+        table.sharpen = SharpenBgr;
+        table.sharpenAdaptive = BoostBgr;
+        return table;
+    }();
+    return steps;
 }
 
 } // namespace pixlynx::models

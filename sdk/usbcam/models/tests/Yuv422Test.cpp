@@ -1,5 +1,6 @@
 // The YUV 4:2:2 frames: pixel values at the ends of the range, the chroma of a pair's second
-// pixel, every flip mode on a small frame, the repair, the mark and the chroma decisions.
+// pixel, every flip mode on a small frame, the repair, the mark, the chroma decisions, the luma
+// the exposure steps measure and the two filters of the converted picture.
 #include "models/Yuv422.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,62 @@ TEST(Yuv422, ChromaMeansOverTheWholeFrame)
     const ChromaMeans m = MeasureChroma(frame.data(), 4, 2);
     EXPECT_EQ(m.cr, 115);
     EXPECT_EQ(m.cb, 2);
+}
+
+// The first luma of every pair whose first pixel lies in the window, 10 x the mean, truncated.
+TEST(Yuv422, PairLumaOfAWindow)
+{
+    // Two rows of two pairs: lumas 10 (11 second), 30 / 50, 70; chroma bytes far off.
+    const std::vector<BYTE> yuv = {10, 200, 11, 200, 30, 200, 31, 200,
+                                   50, 200, 51, 200, 70, 200, 71, 200};
+    struct Case {
+        int x0, y0, x1, y1;
+        int tenths;
+    };
+    for (const Case& c : {Case{0, 0, 4, 2, 400}, Case{1, 0, 4, 2, 500}, Case{0, 0, 1, 2, 300},
+                          Case{1, 0, 2, 2, 0}, Case{-5, -5, 99, 1, 200}, Case{2, 2, 4, 4, 0}}) {
+        EXPECT_EQ(PairLumaTenths(yuv.data(), 4, 2, c.x0, c.y0, c.x1, c.y1), c.tenths)
+            << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    }
+    const std::vector<BYTE> half = {10, 0, 0, 0, 11, 0, 0, 0};
+    EXPECT_EQ(PairLumaTenths(half.data(), 2, 2, 0, 0, 2, 2), 105);
+}
+
+struct FilterCase {
+    std::array<BYTE, 3> bgr;
+    std::array<BYTE, 3> sharpened;
+    std::array<BYTE, 3> boosted;
+};
+
+// Kind 1 moves green by (2G - B - R) / 2 toward zero within 0..255; kind 2 raises the strongest
+// colour by 5 x its lead / 1024 and lets the middle one follow with damping 85 (blue over green
+// over red scaled by blue's rise like the other orderings).
+TEST(Yuv422, FiltersOfThePicture)
+{
+    const FilterCase cases[] = {
+        {{60, 120, 100}, {60, 160, 100}, {60, 131, 103}},
+        {{200, 50, 250}, {200, 0, 250}, {203, 50, 255}},
+        {{10, 250, 10}, {10, 255, 10}, {10, 255, 10}},
+        {{101, 100, 100}, {101, 100, 100}, {101, 100, 100}},
+        {{50, 100, 200}, {50, 75, 200}, {50, 120, 255}},
+        {{30, 180, 120}, {30, 255, 120}, {30, 232, 146}},
+        {{160, 120, 40}, {160, 140, 40}, {191, 135, 40}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << int(c.bgr[0]) << " " << int(c.bgr[1]) << " " << int(c.bgr[2]));
+        std::array<BYTE, 6> two = {c.bgr[0], c.bgr[1], c.bgr[2], c.bgr[0], c.bgr[1], c.bgr[2]};
+        SharpenBgr(2, 1, two.data());
+        EXPECT_EQ((std::array<BYTE, 3>{two[3], two[4], two[5]}), c.sharpened);
+        pipeline::BayerSettings settings;
+        settings.m_nAdaptiveStrength = 1;
+        settings.m_nAdaptiveDamping = 1;
+        std::array<BYTE, 3> one = c.bgr;
+        BoostBgr(1, 1, one.data(), settings);
+        EXPECT_EQ(one, c.boosted);
+        EXPECT_EQ(settings.m_nAdaptiveStrength, 5);
+        EXPECT_EQ(settings.m_nAdaptiveDamping, 85);
+    }
 }
 
 } // namespace

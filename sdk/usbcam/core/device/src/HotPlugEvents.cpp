@@ -77,6 +77,11 @@ int CBaseDevice::ReopenInterface(const std::wstring& instanceId, const std::wstr
 
 int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path)
 {
+    return ReturnAt(instanceId, path, 0);
+}
+
+int CBaseDevice::ReturnAt(const std::wstring& instanceId, const std::wstring& path, DWORD settleMs)
+{
     if (int reopened = ReopenInterface(instanceId, path); reopened != kOk) {
         return reopened;
     }
@@ -85,6 +90,9 @@ int CBaseDevice::OnDeviceArrived(const std::wstring& instanceId, const std::wstr
         HasQuirk(m_nDeviceType, Quirk::RingAtSensorHeight) ? m_nMaxHeight : m_nOutHeight;
     ControlStream(2, 1, current ? m_nOutWidth : m_nMaxWidth, current ? ringHeight : m_nMaxHeight);
     WriteOpeningRegisters();
+    if (settleMs > 0) {
+        DeviceSleep(settleMs);
+    }
     {
         std::lock_guard lock(CommandLock());
         ApplyCaptureSettings(m_CapInfo);

@@ -32,11 +32,12 @@ public:
         return 0;
     }
     // Waits, looking again at every frame and adjustment, until done holds; the frame count
-    // then, or -1 on time-out.
-    int WaitUntil(const std::function<bool(int frames)>& done)
+    // then, or -1 once the deadline passed.
+    int WaitUntil(const std::function<bool(int frames)>& done,
+                  std::chrono::milliseconds deadline = kCallbackWait)
     {
         std::unique_lock lock(m_lock);
-        if (!m_changed.wait_for(lock, kCallbackWait, [&] { return done(m_frames); })) {
+        if (!m_changed.wait_for(lock, deadline, [&] { return done(m_frames); })) {
             return -1;
         }
         return m_frames;

@@ -41,20 +41,50 @@ public:
     int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert) override;
     // The display step of one YUV frame of the ring.
     void DisplayFrame(BYTE* frame, int width, int height, int reserved) override;
+    // The chroma white balance on a YUV frame, on every second call: the gain bytes moved towards
+    // neutral chroma (the settings re-sent when they changed), the mark drawn with the mark flag,
+    // the callback told (red high and green low, blue high and the exposure's low 16 bits).
+    void RunAutoWhiteBalance(int width, int height, BYTE* yuv) override;
 
     // Repairs the YUV frame in place and converts it into rgb by the flip mode (width and height
-    // swap for modes 4 and 5); false, with nothing converted, for a size or mode it cannot take.
+    // swap for modes 4 and 5), then the picture's colour steps: with the white balance on, one
+    // statistics pass over the picture (unless the display step's chroma balance still runs),
+    // which ends it; the colour gain tables; with the white balance off the diagonal damping and
+    // (HDR or colour mode 5) the tone step over the picture's bytes; the filter of the
+    // colour-adjust setting; the grey of colour modes 2 and 3. False, with nothing converted,
+    // for a size or mode it cannot take.
     virtual bool ConvertYuvFrame(int& width, int& height, BYTE* rgb, BYTE* yuv, int flipMode);
+
+    // The software white balance on the converted picture: each channel's table scales its mean
+    // over the region (all coordinates 1 or more) or the whole picture to the largest of the
+    // three means.
+    void ComputeRegionStatistics(const BYTE* rgb, int width, int height) override;
+    // The region AE step on a YUV frame of width pixels: the brightness is 10 x the mean of the
+    // first luma of each pair over the window, the band the AE level's, the mark the YUV mark;
+    // no light-period rounding and no region reset at the end.
+    bool AutoExposureRegionStep(int width, int height, BYTE* yuv, bool mark, int limit) override;
+    // The Bayer AE step on a YUV frame on every fourth call, measured as the region step; an
+    // exposure of -1 from the step's computation switches the AE off; no light-period rounding.
+    bool AutoExposureBayerStep(int width, int height, BYTE* yuv, int limit);
+
+    // The lost camera back at path: its handle, its frame ring (at the current size with
+    // ring-at-current-size, else the sensor's), a pause of 100 ms, the settings and the capture
+    // restarted when it ran. 0, -1 not lost or another instance id, 3 the open failed.
+    int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path) override;
 
 private:
     int WriteEepromWhole(const BYTE* data);
-    // The chroma step on every second call while the white balance runs: the gain bytes moved
-    // towards neutral chroma, the settings re-sent when they changed, the callback told.
-    void RunChromaWhiteBalance(BYTE* yuv, int width, int height);
     // Flat field, conversion and the picture steps of a YUV frame into rgb; width and height as
     // the picture has them. False when the frame cannot be converted.
     bool YuvToPicture(BYTE* yuv, int& width, int& height, BYTE* rgb);
+    // Contrast, gamma and saturation on the converted picture.
     void PictureSteps(BYTE* rgb, int width, int height);
+    // ConvertYuvFrame's steps after the conversion.
+    void PictureColourSteps(BYTE* rgb, int width, int height);
 
     int m_nChromaCalls = 0;
+    int m_nBayerStepCalls = 0;
+    // While the chroma balance of the display step runs, the picture's statistics pass waits for
+    // the frame it finds balanced (capture thread, frame lock held).
+    bool m_bChromaBalancing = false;
 };

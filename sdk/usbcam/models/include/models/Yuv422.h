@@ -4,6 +4,8 @@
 // camera's exposure and white-balance steps draw into the frame.
 #pragma once
 
+#include "pipeline/BayerSteps.h"
+
 #include "win32/types.h"
 
 #include <cstddef>
@@ -33,6 +35,11 @@ bool ConvertYuvToBgr(const BYTE* yuv, int& width, int& height, BYTE* bgr, int fl
 // needs a frame of at least 100 x 100 pixels; smaller frames keep their bytes.
 void DrawYuvMark(BYTE* yuv, int width, int height);
 
+// 10 x the mean of the first luma of every pair whose first pixel lies in columns x0 to x1 - 1 of
+// rows y0 to y1 - 1 (clipped to the frame), truncated: the brightness in tenths that the
+// camera's exposure steps measure. 0 for a window without a pair.
+int PairLumaTenths(const BYTE* yuv, int width, int height, int x0, int y0, int x1, int y1);
+
 // The whole frame's integer means of its Cr and of its Cb bytes (0 for an empty frame).
 struct ChromaMeans {
     int cr = 0;
@@ -48,5 +55,15 @@ struct ChromaDecision {
     bool balanced = false;
 };
 ChromaDecision StepChromaGains(ChromaMeans means, BYTE& red, BYTE& blue);
+
+// The two filters of the colour-adjust setting on the converted picture (width x height pixels of
+// blue, green, red). Kind 1: every green G becomes G + (2G - B - R) / 2 (toward zero), limited to
+// 0..255. Kind 2: every pixel's strongest colour boosted and its middle one following
+// (pipeline::BoostColours, strength 5 and damping 85, stored in settings at each call).
+void SharpenBgr(int width, int height, BYTE* bgr);
+void BoostBgr(int width, int height, BYTE* bgr, pipeline::BayerSettings& settings);
+
+// The camera's step table: the base steps with the two filters on the converted picture.
+const pipeline::BayerSteps& YuvPictureSteps();
 
 } // namespace pixlynx::models

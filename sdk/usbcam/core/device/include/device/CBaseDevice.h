@@ -490,6 +490,10 @@ public:
     // OnDeviceArrived's first step: the driver handle of a lost camera with that instance id
     // opened at path; 0, or -1 and 3 as OnDeviceArrived answers.
     int ReopenInterface(const std::wstring& instanceId, const std::wstring& path);
+    // OnDeviceArrived's whole return: the interface reopened, the frame ring allocated again,
+    // the opening registers written, a pause of settleMs (none for 0), the settings applied and
+    // the capture restarted when it ran; OnDeviceArrived's result.
+    int ReturnAt(const std::wstring& instanceId, const std::wstring& path, DWORD settleMs);
     // After a resume from suspend: restarts the capture with the stored gains re-sent.
     virtual void OnResume();
     // ==== end of the hot-plug block ==========================================================
