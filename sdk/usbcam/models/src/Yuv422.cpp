@@ -3,6 +3,7 @@
 #include "models/Yuv422.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -27,15 +28,59 @@ BYTE Clamp(int v)
     return static_cast<BYTE>(std::clamp(v, 0, 255));
 }
 
+// The terms of the pixel formula for every byte value, and the limit to 0..255 of every sum
+// they can make: a pixel then takes five look-ups and three additions.
+struct PixelTables {
+    static constexpr int kLowestSum = -512;
+    static constexpr int kHighestSum = 768;
+    std::array<int, 256> luma;
+    std::array<int, 256> blueOfCb;
+    std::array<int, 256> greenOfCb;
+    std::array<int, 256> greenOfCr;
+    std::array<int, 256> redOfCr;
+    std::array<BYTE, kHighestSum - kLowestSum> limit;
+
+    BYTE Limit(int sum) const { return limit[static_cast<size_t>(sum - kLowestSum)]; }
+};
+
+const PixelTables& Tables()
+{
+    static const PixelTables tables = [] {
+        PixelTables t{};
+        for (int v = 0; v < 256; ++v) {
+            const auto i = static_cast<size_t>(v);
+            t.luma[i] = (37 * v - 592) / 32;
+            t.blueOfCb[i] = (129 * v - 16512) / 64;
+            t.greenOfCb[i] = (3200 - 25 * v) / 64;
+            t.greenOfCr[i] = (1664 - 13 * v) / 16;
+            t.redOfCr[i] = (51 * v - 6528) / 32;
+        }
+        for (int sum = PixelTables::kLowestSum; sum < PixelTables::kHighestSum; ++sum) {
+            t.limit[static_cast<size_t>(sum - PixelTables::kLowestSum)] = Clamp(sum);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+void PixelOf(const PixelTables& t, BYTE y, BYTE cr, BYTE cb, BYTE* out)
+{
+    const int luma = t.luma[y];
+    out[0] = t.Limit(luma + t.blueOfCb[cb]);
+    out[1] = t.Limit(luma + t.greenOfCb[cb] + t.greenOfCr[cr]);
+    out[2] = t.Limit(luma + t.redOfCr[cr]);
+}
+
 // One input row into width pixels of bgr, in order.
 void ConvertRow(const BYTE* row, int width, BYTE* bgr)
 {
+    const PixelTables& t = Tables();
     const int pairs = width / 2;
     for (int p = 0; p < pairs; ++p) {
         const BYTE* group = row + kGroupBytes * p;
         const BYTE* next = p + 1 < pairs ? group + kGroupBytes : group;
-        YuvToBgr(group[0], group[kCrAt], group[kCbAt], bgr + 6 * p);
-        YuvToBgr(group[2], next[kCrAt], group[kCbAt], bgr + 6 * p + 3);
+        PixelOf(t, group[0], group[kCrAt], group[kCbAt], bgr + 6 * p);
+        PixelOf(t, group[2], next[kCrAt], group[kCbAt], bgr + 6 * p + 3);
     }
 }
 
@@ -50,10 +95,7 @@ void Mirror(BYTE* bgr, int width)
 
 void YuvToBgr(int y, int cr, int cb, BYTE* out)
 {
-    const int luma = (37 * y - 592) / 32;
-    out[0] = Clamp(luma + (129 * cb - 16512) / 64);
-    out[1] = Clamp(luma + (3200 - 25 * cb) / 64 + (1664 - 13 * cr) / 16);
-    out[2] = Clamp(luma + (51 * cr - 6528) / 32);
+    PixelOf(Tables(), static_cast<BYTE>(y), static_cast<BYTE>(cr), static_cast<BYTE>(cb), out);
 }
 
 void RepairYuvFrame(BYTE* yuv, int width, int height)

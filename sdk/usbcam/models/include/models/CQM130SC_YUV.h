@@ -8,6 +8,8 @@
 
 #include "models/CQMNewChip.h"
 
+#include <atomic>
+
 class CQM130SC_YUV : public CQMNewChip {
 public:
     CQM130SC_YUV();
@@ -85,6 +87,6 @@ private:
     int m_nChromaCalls = 0;
     int m_nBayerStepCalls = 0;
     // While the chroma balance of the display step runs, the picture's statistics pass waits for
-    // the frame it finds balanced (capture thread, frame lock held).
-    bool m_bChromaBalancing = false;
+    // the frame it finds balanced (set by the display step; a direct request reads it).
+    std::atomic<bool> m_bChromaBalancing{false};
 };

@@ -14,7 +14,9 @@ namespace pixlynx::models {
 
 inline constexpr int kYuvBytesPerPixel = 2;
 
-// One pixel in integer arithmetic: out[0..2] := blue, green, red, each limited to 0..255.
+// One pixel of byte values in integer arithmetic: out[0..2] := blue, green, red, each limited to
+// 0..255 (Y' = (37 Y - 592) / 32; blue Y' + (129 Cb - 16512) / 64; green Y' + (3200 - 25 Cb) / 64
+// + (1664 - 13 Cr) / 16; red Y' + (51 Cr - 6528) / 32; divisions toward zero).
 void YuvToBgr(int y, int cr, int cb, BYTE* out);
 
 // In every row the last byte (the Cb of the last pair) takes the Cb of the pair before it, and
