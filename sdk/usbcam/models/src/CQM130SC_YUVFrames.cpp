@@ -152,7 +152,8 @@ void CQM130SC_YUV::RunAutoWhiteBalance(int width, int height, BYTE* yuv)
         blue = m_CapInfo.Gain[2];
         exposure = m_CapInfo.Exposure & 0xFFFF;
     }
-    m_bChromaBalancing = !decision.balanced;
+    // A gain that can move no further ends the chroma balance as a balanced frame does.
+    m_bChromaBalancing = !decision.balanced && !decision.atLimit;
     if (decision.changed) {
         m_Exposure.RequestSettingsApply();
     }

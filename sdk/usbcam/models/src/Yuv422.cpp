@@ -227,8 +227,10 @@ ChromaDecision StepChromaGains(ChromaMeans means, BYTE& red, BYTE& blue)
         decision.balanced = step == 0;
     }
     if (step != 0) {
+        const BYTE before = *moved;
         *moved = static_cast<BYTE>(std::clamp(*moved + step, kMinGain, kMaxGain));
         decision.changed = true;
+        decision.atLimit = *moved == before;
     }
     red = static_cast<BYTE>(std::clamp<int>(red, kMinGain, kMaxGain));
     return decision;

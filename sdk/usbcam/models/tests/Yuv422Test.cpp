@@ -185,6 +185,21 @@ TEST(Yuv422, ChromaDecisions)
         EXPECT_EQ(d.changed, t.changed) << t.means.cr << " " << t.means.cb;
         EXPECT_EQ(d.balanced, t.balanced) << t.means.cr << " " << t.means.cb;
     }
+    // A gain that cannot move further in its direction is at its limit.
+    struct Limit {
+        ChromaMeans means;
+        BYTE red, blue;
+        bool atLimit;
+    };
+    for (const Limit& t : {Limit{{0, 0}, 127, 10, true}, Limit{{255, 0}, 1, 10, true},
+                           Limit{{128, 200}, 10, 1, true}, Limit{{128, 0}, 10, 127, true},
+                           Limit{{0, 0}, 126, 10, false}, Limit{{255, 0}, 127, 10, false},
+                           Limit{{128, 128}, 127, 127, false}}) {
+        BYTE red = t.red;
+        BYTE blue = t.blue;
+        EXPECT_EQ(StepChromaGains(t.means, red, blue).atLimit, t.atLimit)
+            << t.means.cr << " " << t.means.cb << " " << int(t.red) << " " << int(t.blue);
+    }
 }
 
 TEST(Yuv422, ChromaMeansOverTheWholeFrame)

@@ -370,6 +370,16 @@ TEST_F(YuvCamera, ChromaWhiteBalanceOnEverySecondFrame)
         yuv->DisplayFrame(balanced.data(), kW, kH, 0);
     }
     EXPECT_EQ(yuv->IsAWBRunning(), 0);
+
+    // A red gain at its top cannot rise further: the balance ends there too.
+    CapInfo top = Record(kW, kH, 0x12345, 127);
+    ASSERT_EQ(yuv->SetCapInfo(nullptr, &top), kOk);
+    ASSERT_EQ(yuv->SetDoAWB(1, AdjustReports::Keep, &reports), kOk);
+    for (int call = 0; call < 2; ++call) {
+        std::vector<BYTE> reddish = FrameOf(120, 128);
+        yuv->DisplayFrame(reddish.data(), kW, kH, 0);
+    }
+    EXPECT_EQ(yuv->IsAWBRunning(), 0);
 }
 
 // The picture's colour steps after the conversion, in their order: the damping and tone steps over

@@ -55,6 +55,7 @@ ChromaMeans MeasureChroma(const BYTE* yuv, int width, int height);
 struct ChromaDecision {
     bool changed = false;
     bool balanced = false;
+    bool atLimit = false; // the gain to move was already at 1 or 127 in that direction
 };
 ChromaDecision StepChromaGains(ChromaMeans means, BYTE& red, BYTE& blue);
 
