@@ -103,11 +103,19 @@ void CBaseDevice::TakeCallerGains(const CapInfo& record, CapInfo* next)
     }
 }
 
+// Each field is written only when it changes: the capture thread reads them, and a record of the
+// running size sent while it streams must leave them untouched.
 void CBaseDevice::StoreOutputSize(int width, int height)
 {
-    m_nOutWidth = width;
-    m_nOutHeight = height;
-    m_nPixelCount = width * height;
+    if (m_nOutWidth != width) {
+        m_nOutWidth = width;
+    }
+    if (m_nOutHeight != height) {
+        m_nOutHeight = height;
+    }
+    if (m_nPixelCount != width * height) {
+        m_nPixelCount = width * height;
+    }
 }
 
 // The exposure of record for the camera (lines), and the centred offsets.
