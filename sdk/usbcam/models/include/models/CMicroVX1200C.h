@@ -1,6 +1,261 @@
-// CMicroVX1200C: camera model class of the USB3 microscope camera 1200 (device type 24).
+// CMicroVX1200C: camera model class of the USB3 microscope camera 1200 (device type 24), and the
+// base of the 300 and 600 microscope cameras.
+//
+// The camera carries its own image processor: gains, contrast, saturation, sharpness, gamma /
+// HDR, auto exposure and one-push white balance run in the camera. The library keeps those
+// settings in a 14-entry parameter block (protocol/MicroVxBlocks.h) and sends the whole block
+// (command 0x27) after every change; the camera reports its results in status words at the end
+// of every frame. The frame work of the library is reduced to reading those words, an optional
+// luma flat field, the focus-scan store, an optional halving and the conversion of the 8-bit
+// Bayer (RGGB) or 16-bit YUV 4:2:2 stream into the output format. The base device's software
+// pipeline is not run for these cameras.
+//
+// Where the operations live:
+// - CMicroVX1200C.cpp: construction, the parameter block and the single-value setters.
+// - MicroVxControl.cpp: the auto exposure and white balance switches and the reported status,
+//   the command and stream channel, trigger, exposure conversions, version text, restore and
+//   reopen, the hardware white balance members.
+// - MicroVxCaptureSettings.cpp: SetCapInfo, ApplyCaptureSettings, SetParamColor's and
+//   SetParamFlip's control steps.
+// - CMicroVX1200CFrames.cpp: the frame side (ConvertRawToRgb, InterpolateBayer8/9/10,
+//   InterpolateBayerRot4/5, InterpolateBayerRotate180, ReadFrameStatus, HalveFrame16,
+//   ApplyLightAvg16, CalibrateLightAvg, LoadLightAvgTable, DisplayFrame, GetFrame and the focus
+//   state), over the free functions of models/MicroVxFrames.h.
+//
+// Kept as the camera gives them:
+// - a raw frame request copies width x height bytes of the stream frame into the caller's
+//   buffer, also when the stream carries two bytes a pixel (YUV) or the 4000 x 3000 Bayer frame
+//   of an output width of 2000;
+// - SetDoAWB sends a one-push request (entry 12 = 1) whatever its flag, then keeps entry 12 at 0;
+// - setters that share an entry overwrite each other (gamma and HDR in entry 4, trigger mode and
+//   output format in entry 10).
+//
+// Threads: the setters send the block on the caller's thread; the status of a frame is applied
+// on the capture thread. The parameter lock keeps the block whole between the two; it is never
+// held across a send or a callback.
 #pragma once
 
 #include "models/CQMU31400CII.h"
 
-class CMicroVX1200C : public CQMU31400CII {};
+#include "protocol/MicroVxBlocks.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class CMicroVX1200C : public CQMU31400CII {
+public:
+    using CameraParamBlock = pixlynx::protocol::MicroVxParams;
+
+    // Parameter block entries.
+    static constexpr int kEntryRed = 0;
+    static constexpr int kEntryBlue = 1;
+    static constexpr int kEntryContrast = 2;
+    static constexpr int kEntrySaturation = 3;
+    static constexpr int kEntryGamma = 4;
+    static constexpr int kEntrySharpness = 5;
+    static constexpr int kEntryExposureLow = 6;
+    static constexpr int kEntryExposureHigh = 7;
+    static constexpr int kEntryGlobalGain = 8;
+    static constexpr int kEntryStreamMode = 10;
+    static constexpr int kEntryAutoExposure = 11;
+    static constexpr int kEntryOnePushBalance = 12;
+    static constexpr int kEntryExposureLimit = 13;
+    // Stream mode words of entry 10.
+    static constexpr WORD kStreamFreeRun = 0;
+    static constexpr WORD kStreamTrigger = 1;
+    static constexpr WORD kStreamYuv = 2;
+    static constexpr WORD kStreamBayer = 4;
+    // The output formats of this family (the colour mode).
+    static constexpr int kFormatRgb = 0;
+    static constexpr int kFormatYuv = 1;
+    static constexpr int kFormatGrey = 2;
+    static constexpr int kFormatRaw8 = 4;
+    // Stream commands of the command block.
+    static constexpr uint8_t kCommandStart = 0x0E;
+    static constexpr uint8_t kCommandStop = 0xFE;
+    static constexpr uint8_t kCommandVersion = 0x03;
+    // The 4000 x 3000 Bayer stream delivered for an output width of 2000 in formats 0 and 4.
+    static constexpr int kFullStreamWidth = 4000;
+    static constexpr int kFullStreamHeight = 3000;
+    static constexpr int kReducedWidth = 2000;
+    static constexpr int kTargetLight = 180;
+    static constexpr int kExposureLimit = 2140;
+    // Trigger delay clocks a millisecond.
+    static constexpr long long kDelayClocks = 48000;
+    // Length of the version text (no terminator).
+    static constexpr int kVersionChars = 14;
+    // Frames that report a finished balance before the white-balance result is taken.
+    static constexpr int kBalanceFrames = 5;
+
+    // The focus state of the type-47 frame header: a 24-bit value, its copy, a u16 and a byte.
+    struct FocusState {
+        uint32_t value = 0;
+        uint32_t copy = 0;
+        uint16_t position = 0;
+        uint8_t state = 0;
+    };
+
+    // The YUV terms (five tables of 256 ints) and the clamp table (t + 1 for 0 <= t <= 254,
+    // kept as the camera's conversion gives it), built once by the constructor.
+    struct YuvTables {
+        static constexpr int kClampLow = -276;
+        static constexpr int kClampHigh = 531;
+        std::array<int, 256> luma{};                          // (37 Y - 592) / 32
+        std::array<int, 256> blueU{};                         // (129 U - 16512) / 64
+        std::array<int, 256> greenV{};                        // (13 V - 1664) / 16
+        std::array<int, 256> greenU{};                        // (25 U - 3200) / 64
+        std::array<int, 256> redV{};                          // (51 V - 6528) / 32
+        std::array<BYTE, kClampHigh - kClampLow + 1> clamp{}; // indexed by t - kClampLow
+    };
+
+    // The parent chain, then the block defaults (target light 180), the YUV tables, the stream
+    // sample width 16, the frame ring at the capture window.
+    CMicroVX1200C();
+    ~CMicroVX1200C() override;
+
+    // ---- Parameter block and registers ----------------------------------------------------
+    // Entry index := value, block sent; 10 (nothing sent) for an index outside 0..13.
+    int SetSensorRegister(int reg, int value) override;
+    // Entries registers[i] := values[i] for i below count, then the block sent unless flag is 0;
+    // 10 (nothing set, nothing sent) when a register number is outside 0..13, -1 for null lists.
+    int Write_Register(const WORD* registers, const WORD* values, int count, int flag) override;
+    // A copy of the block, for tests and diagnostics.
+    CameraParamBlock ParamBlock() const;
+
+    // ---- Gains and picture settings (entries 0-5, 8, 13) ----------------------------------
+    int GetGainR(int* gain) override;
+    int GetGainG(int* gain) override; // 10
+    int GetGainB(int* gain) override;
+    int SetGainR(int gain) override;
+    int SetGainG(int gain) override; // 10
+    int SetGainB(int gain) override;
+    int SetContrastValue(int value) override;
+    int SetGamma(int index) override;
+    int SetHDR(int flag) override;
+    int SetSaturation(int value) override;
+    int SetSharpness(int value) override;
+    // Stored as the sharpness value (what GetSharpness reports) and entry 4.
+    int SetHDRValue(int value) override;
+    int SetGainAll(int value) override;
+    int GetGainAll(int* value) override;
+    int SetMaxAE_Exposure(int value) override;
+    int SetHBlank(int value) override;                   // 10
+    int SetVBlank(int value) override;                   // 10
+    int SetEliminationBuffetingTime(int value) override; // 10
+
+    // ---- Camera auto exposure and one-push white balance ----------------------------------
+    int SetDoAE(int on, AutoAdjustDone done, void* context) override;
+    // 10 on a monochrome camera.
+    int SetDoAWB(int on, AutoAdjustDone done, void* context) override;
+    int SetAELight(int value) override;
+    int GetAELight(int* value) override;
+
+    // ---- Capture settings, output format and orientation (MicroVxCaptureSettings.cpp) ----
+    int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
+    // Stores the record, the pixel count height x width and sends the parameter block.
+    void ApplyCaptureSettings(CapInfo info) override;
+    int SetParamColor(int mode) override;
+    int SetParamFlip(int mode) override;
+
+    // ---- Command and stream channel ---------------------------------------------------------
+    // runState: the command byte (255 keeps it); code 255 with type 3: the caller's block.
+    int SendCommand(int type, int runState, int code, BYTE* buffer, int size) override;
+    DWORD ControlStream(int kind, int value, int a, int b) override;
+
+    // ---- Trigger, exposure, version, restore ------------------------------------------------
+    int SetTriggerMode(int flag) override;
+    int CapFastMode(int flag) override;
+    int SetTriggerDelayTime(int milliseconds) override;
+    int ExposureFromTime(int microseconds) override;
+    int ExposureToTime(int lines) override;
+    int GetDeviceVertion(char* version) override;
+    int RestoreGains() override;
+    int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path) override;
+
+    // ---- Hardware white balance (no path of this family calls them) ------------------------
+    void WriteColorGains() override;
+    void SwitchGainRange(int newMode, int previousMode) override;
+    bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit) override;
+
+    // ---- Frame side (CMicroVX1200CFrames.cpp) ------------------------------------------------
+    int ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw) override;
+    // The conversion of a delivered frame into output in the given flip and format; width and
+    // height as the output has them.
+    virtual int ConvertRawToRgb(int& width, int& height, BYTE* output, BYTE* frame, int flip,
+                                int format);
+    void InterpolateBayer8(int width, int height, BYTE* output, const BYTE* raw);
+    void InterpolateBayer9(int width, int height, BYTE* output, const BYTE* raw);
+    void InterpolateBayer10(int width, int height, BYTE* output, const BYTE* raw);
+    void InterpolateBayerRot4(int width, int height, BYTE* output, const BYTE* raw) override;
+    void InterpolateBayerRot5(int width, int height, BYTE* output, const BYTE* raw) override;
+    virtual void InterpolateBayerRotate180(int width, int height, BYTE* output, const BYTE* raw);
+    // Reads and hides the status words at the end of a frame of bytes bytes, then applies them
+    // (ApplyReportedStatus); a frame too short to hold them is left alone.
+    virtual void ReadFrameStatus(BYTE* frame, size_t bytes, int width, int height);
+    // Keeps the 16-bit samples at even columns of even rows; -1 for an odd width.
+    virtual int HalveFrame16(int& width, int& height, BYTE* frame);
+    virtual void ApplyLightAvg16(int width, int height, BYTE* frame);
+    void CalibrateLightAvg(int width, int height, const BYTE* frame);
+    int LoadLightAvgTable();
+    int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert) override;
+    void DisplayFrame(BYTE* frame, int width, int height, int reserved) override;
+
+    // The values a frame's status words report: exposure in lines, the white-balance word (bit
+    // 31 while the balance runs, red in bits 16-30, blue in bits 0-15), the status word, and,
+    // where the model reports it, the global gain. Capture thread.
+    void ApplyReportedStatus(uint32_t exposure, uint32_t balance, uint32_t status,
+                             const uint32_t* globalGain);
+
+    int TargetLight() const { return m_nTargetLight; }
+    int HalvingFlag() const { return m_bHalving; }
+    uint32_t StatusWord() const { return m_nStatusWord; }
+    const YuvTables& Yuv() const { return m_Yuv; }
+
+protected:
+    long long DelayClocks() const override { return kDelayClocks; }
+    // The block with entry index := value under the parameter lock; false for an index
+    // outside the block.
+    bool SetEntry(int index, int value);
+    // The block sent as the 0x27 block (SendCommand type 4).
+    void SendParamBlock();
+    // Sets entry index and sends the block (SetSensorRegister without the virtual call).
+    int SetAndSend(int index, int value);
+    // The exposure lines written to entries 6 and 7 and sent.
+    void SendExposure(DWORD lines);
+    // The stream's width and height: 4000 x 3000 for formats 0 and 4 at width 2000, else the
+    // output size.
+    bool StreamsFullFrame() const;
+    int StreamWidth() const;
+    int StreamHeight() const;
+    // The command block with the command byte and the stream size sent.
+    void SendStreamCommand(uint8_t command);
+    // Stops / restarts the capture (stream-stop and -start commands around the stream).
+    bool StopForChange();
+    void RestartAfterChange(bool stopped);
+    // Whether the model reports the global gain (600C on device type 47).
+    virtual bool ReportsGlobalGain() const { return false; }
+
+    // Parameter block (CameraParamBlock) and its lock, shared with ReadFrameStatus.
+    CameraParamBlock m_Params{};
+    mutable std::mutex m_ParamLock;
+    int m_nTargetLight = kTargetLight;
+    int m_nGainAll = 0;
+    int m_nMaxAEExposure = kExposureLimit;
+    int m_nAwbFrames = 0; // completed-balance frames since the last report (capture thread)
+    std::atomic<uint32_t> m_nStatusWord{0};
+    int m_bHalving = 0;
+    // The stream sample width is the base's m_nBitsPerSample (16 YUV, 8 Bayer); the command
+    // block is the FPGA core's control code with the stream size; the trigger delay and the
+    // debounce value are the F-series' m_nTriggerDelay and m_nDebounceTime (48000 clocks a
+    // millisecond); the luma flat-field table is the device's LightAvg().
+    FocusState m_FocusState;
+    YuvTables m_Yuv;
+    // The AE and AWB callbacks of SetDoAE / SetDoAWB and their shared context (under the
+    // parameter lock: set on the host's thread, called on the capture thread). The AE and AWB
+    // flags are the base's m_bAutoExposure and m_bAWBRunning.
+    AutoAdjustDone m_pAeDone = nullptr;
+    AutoAdjustDone m_pAwbDone = nullptr;
+    void* m_pAdjustContext = nullptr;
+};

@@ -1,0 +1,229 @@
+// CMicroVX1200C: construction, the parameter block and the setters that go through it.
+#include "models/CMicroVX1200C.h"
+
+#include "protocol/MicroVxBlocks.h"
+
+using namespace pixlynx::device;
+namespace protocol = pixlynx::protocol;
+
+namespace {
+
+constexpr WORD kDefaultGain = 128;
+constexpr WORD kDefaultContrast = 32;
+constexpr WORD kDefaultSaturation = 32;
+constexpr WORD kDefaultGamma = 2;
+constexpr WORD kDefaultSharpness = 1;
+constexpr int kYuvSampleBits = 16;
+
+// Division truncating toward zero, as the camera's conversion tables are built.
+int Term(int factor, int value, int offset, int divisor)
+{
+    return (factor * value - offset) / divisor;
+}
+
+} // namespace
+
+CMicroVX1200C::CMicroVX1200C()
+{
+    m_Params = {kDefaultGain,
+                kDefaultGain,
+                kDefaultContrast,
+                kDefaultSaturation,
+                kDefaultGamma,
+                kDefaultSharpness,
+                0,
+                0,
+                0,
+                0,
+                kStreamYuv,
+                static_cast<WORD>(kTargetLight << 8),
+                0,
+                kExposureLimit};
+    for (int v = 0; v < 256; ++v) {
+        m_Yuv.luma[v] = Term(37, v, 592, 32);
+        m_Yuv.blueU[v] = Term(129, v, 16512, 64);
+        m_Yuv.greenV[v] = Term(13, v, 1664, 16);
+        m_Yuv.greenU[v] = Term(25, v, 3200, 64);
+        m_Yuv.redV[v] = Term(51, v, 6528, 32);
+    }
+    for (int t = YuvTables::kClampLow; t <= YuvTables::kClampHigh; ++t) {
+        // t + 1 over 0..254, as the camera's conversion gives it.
+        const int value = t < 0 ? 0 : (t >= 255 ? 255 : t + 1);
+        m_Yuv.clamp[static_cast<size_t>(t - YuvTables::kClampLow)] = static_cast<BYTE>(value);
+    }
+    m_nBitsPerSample = kYuvSampleBits;
+    m_bRingAtCurrentSize = TRUE;
+}
+
+CMicroVX1200C::~CMicroVX1200C() = default;
+
+// ---- Parameter block ----------------------------------------------------------------------------
+
+CMicroVX1200C::CameraParamBlock CMicroVX1200C::ParamBlock() const
+{
+    std::lock_guard lock(m_ParamLock);
+    return m_Params;
+}
+
+bool CMicroVX1200C::SetEntry(int index, int value)
+{
+    if (index < 0 || index >= static_cast<int>(protocol::MICROVX_PARAM_ENTRIES)) {
+        return false;
+    }
+    std::lock_guard lock(m_ParamLock);
+    m_Params[static_cast<size_t>(index)] = static_cast<WORD>(value);
+    return true;
+}
+
+void CMicroVX1200C::SendParamBlock()
+{
+    protocol::Block block = protocol::EncodeMicroVxParams(ParamBlock());
+    SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, block.data(),
+                static_cast<int>(block.size()));
+}
+
+int CMicroVX1200C::SetAndSend(int index, int value)
+{
+    if (!SetEntry(index, value)) {
+        return kNotSupported;
+    }
+    SendParamBlock();
+    return kOk;
+}
+
+int CMicroVX1200C::SetSensorRegister(int reg, int value)
+{
+    return SetAndSend(reg, value);
+}
+
+int CMicroVX1200C::Write_Register(const WORD* registers, const WORD* values, int count, int flag)
+{
+    if (count > 0 && (registers == nullptr || values == nullptr)) {
+        return kBadArgument;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (registers[i] >= protocol::MICROVX_PARAM_ENTRIES) {
+            return kNotSupported;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        SetEntry(registers[i], values[i]);
+    }
+    if (flag != 0) {
+        SendParamBlock();
+    }
+    return kOk;
+}
+
+// ---- Gains and picture settings -----------------------------------------------------------------
+
+int CMicroVX1200C::GetGainR(int* gain)
+{
+    if (gain == nullptr) {
+        return kBadArgument;
+    }
+    *gain = m_nGainR = ParamBlock()[kEntryRed];
+    return kOk;
+}
+
+int CMicroVX1200C::GetGainG(int* /*gain*/)
+{
+    return kNotSupported;
+}
+
+int CMicroVX1200C::GetGainB(int* gain)
+{
+    if (gain == nullptr) {
+        return kBadArgument;
+    }
+    *gain = m_nGainB = ParamBlock()[kEntryBlue];
+    return kOk;
+}
+
+int CMicroVX1200C::SetGainR(int gain)
+{
+    m_nGainR = gain;
+    return SetSensorRegister(kEntryRed, gain);
+}
+
+int CMicroVX1200C::SetGainG(int /*gain*/)
+{
+    return kNotSupported;
+}
+
+int CMicroVX1200C::SetGainB(int gain)
+{
+    m_nGainB = gain;
+    return SetSensorRegister(kEntryBlue, gain);
+}
+
+int CMicroVX1200C::SetContrastValue(int value)
+{
+    m_ColorTone.SetContrastValue(value, m_nColorMode);
+    return SetSensorRegister(kEntryContrast, value);
+}
+
+int CMicroVX1200C::SetGamma(int index)
+{
+    return SetSensorRegister(kEntryGamma, index);
+}
+
+int CMicroVX1200C::SetHDR(int flag)
+{
+    m_bHDR = flag;
+    return SetSensorRegister(kEntryGamma, flag != 0 ? 1 : 0);
+}
+
+int CMicroVX1200C::SetSaturation(int value)
+{
+    m_ColorTone.SetSaturation(value);
+    return SetSensorRegister(kEntrySaturation, value);
+}
+
+int CMicroVX1200C::SetSharpness(int value)
+{
+    m_Sharpness.SetSharpness(value);
+    return SetSensorRegister(kEntrySharpness, value);
+}
+
+int CMicroVX1200C::SetHDRValue(int value)
+{
+    m_Sharpness.SetSharpness(value);
+    return SetSensorRegister(kEntryGamma, value);
+}
+
+int CMicroVX1200C::SetGainAll(int value)
+{
+    m_nGainAll = value;
+    return SetSensorRegister(kEntryGlobalGain, value);
+}
+
+int CMicroVX1200C::GetGainAll(int* value)
+{
+    if (value == nullptr) {
+        return kBadArgument;
+    }
+    *value = m_nGainAll;
+    return kOk;
+}
+
+int CMicroVX1200C::SetMaxAE_Exposure(int value)
+{
+    m_nMaxAEExposure = value;
+    return SetSensorRegister(kEntryExposureLimit, value);
+}
+
+int CMicroVX1200C::SetHBlank(int /*value*/)
+{
+    return kNotSupported;
+}
+
+int CMicroVX1200C::SetVBlank(int /*value*/)
+{
+    return kNotSupported;
+}
+
+int CMicroVX1200C::SetEliminationBuffetingTime(int /*value*/)
+{
+    return kNotSupported;
+}
