@@ -52,6 +52,10 @@ const std::vector<FamilyRow>& Families()
           protocol::kTypeU3500C},
          nullptr,
          MakeFpgaCoreCamera},
+        {{protocol::kTypeMicroVX1200C, protocol::kTypeMicroVX300C, protocol::kTypeMicroVX600C,
+          protocol::kTypeMicroVX600C2},
+         nullptr,
+         MakeMicroVxCamera},
     };
     return rows;
 }

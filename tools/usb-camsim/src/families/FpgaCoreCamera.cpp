@@ -179,7 +179,7 @@ private:
             std::copy(state.dataBlock.begin(), state.dataBlock.end(), (*reply)->begin() + 1);
             return true;
         case protocol::kFpgaIdentity:
-            *reply = Identity(state, block);
+            *reply = FpgaIdentityReply(state, block, m_oldLayout);
             return true;
         case protocol::kFpgaWriteSerial:
             std::copy_n(block.begin() + protocol::FPGA_SERIAL_OLD_OFFSET, state.serialNumber.size(),
@@ -216,26 +216,6 @@ private:
         return true;
     }
 
-    // The version goes at bytes 2-5 and again at 30-33, where a reader of the newer layout
-    // finds it behind the mark.
-    protocol::Block Identity(const CameraState& state, protocol::Block block) const
-    {
-        const auto& version = state.firmwareVersion;
-        std::copy(version.begin(), version.end(), block.begin() + protocol::FPGA_VERSION_OFFSET);
-        std::copy(version.begin(), version.end(),
-                  block.begin() + protocol::FPGA_VERSION_FALLBACK_OFFSET);
-        if (m_oldLayout) {
-            std::copy(state.serialNumber.begin(), state.serialNumber.end(),
-                      block.begin() + protocol::FPGA_SERIAL_OLD_OFFSET);
-        } else {
-            std::copy(protocol::kFpgaIdentityMark.begin(), protocol::kFpgaIdentityMark.end(),
-                      block.begin() + protocol::FPGA_IDENTITY_MARK_OFFSET);
-            std::copy(state.serialNumber.begin(), state.serialNumber.end(),
-                      block.begin() + protocol::FPGA_SERIAL_NEW_OFFSET);
-        }
-        return block;
-    }
-
     bool m_oldLayout;
     uint32_t m_columnBase = protocol::kFpgaColumnBase;
     uint32_t m_rowBase = protocol::kFpgaRowBase;
@@ -253,6 +233,26 @@ uint32_t RegisterOf(const CameraState& state, uint16_t reg, uint32_t fallback)
 {
     auto found = state.registers.find(reg);
     return found == state.registers.end() ? fallback : found->second;
+}
+
+// The version goes at bytes 2-5 and again at 30-33, where a reader of the newer layout finds it
+// behind the mark.
+protocol::Block FpgaIdentityReply(const CameraState& state, protocol::Block block, bool oldLayout)
+{
+    const auto& version = state.firmwareVersion;
+    std::copy(version.begin(), version.end(), block.begin() + protocol::FPGA_VERSION_OFFSET);
+    std::copy(version.begin(), version.end(),
+              block.begin() + protocol::FPGA_VERSION_FALLBACK_OFFSET);
+    if (oldLayout) {
+        std::copy(state.serialNumber.begin(), state.serialNumber.end(),
+                  block.begin() + protocol::FPGA_SERIAL_OLD_OFFSET);
+    } else {
+        std::copy(protocol::kFpgaIdentityMark.begin(), protocol::kFpgaIdentityMark.end(),
+                  block.begin() + protocol::FPGA_IDENTITY_MARK_OFFSET);
+        std::copy(state.serialNumber.begin(), state.serialNumber.end(),
+                  block.begin() + protocol::FPGA_SERIAL_NEW_OFFSET);
+    }
+    return block;
 }
 
 void KeepFamilyBlock(CameraState& state, std::span<const uint8_t> data)

@@ -326,11 +326,7 @@ private:
             }
             return true;
         }
-        if (auto timing = protocol::DecodeFpgaTriggerTiming(data)) {
-            state.triggerDelayClocks = timing->delay;
-            state.debounceClocks = timing->debounce;
-            state.triggerExposure = timing->exposure;
-            ++state.triggerTimings;
+        if (TakeFpgaTriggerTiming(state, data)) {
             return true;
         }
         return TakeFpgaFirmwarePacket(state, data, m_counter);
@@ -462,6 +458,19 @@ bool TakeFpgaFirmwarePacket(CameraState& state, std::span<const uint8_t> data,
         return false;
     }
     state.firmwareBytes = state.firmware.bytes.size();
+    return true;
+}
+
+bool TakeFpgaTriggerTiming(CameraState& state, std::span<const uint8_t> data)
+{
+    const auto timing = protocol::DecodeFpgaTriggerTiming(data);
+    if (!timing) {
+        return false;
+    }
+    state.triggerDelayClocks = timing->delay;
+    state.debounceClocks = timing->debounce;
+    state.triggerExposure = timing->exposure;
+    ++state.triggerTimings;
     return true;
 }
 

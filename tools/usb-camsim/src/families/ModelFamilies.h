@@ -29,6 +29,9 @@ std::unique_ptr<CameraBehaviour> MakeQm900Camera();
 std::unique_ptr<CameraBehaviour> MakeFpgaCoreCamera(const CameraIdentity& identity);
 // The last value written to a register of the state's register file; fallback for none.
 uint32_t RegisterOf(const CameraState& state, uint16_t reg, uint32_t fallback);
+// The reply of the FPGA cameras' identity request (code 3): the firmware version at bytes 2-5
+// and 30-33, the serial number in the older or the newer layout.
+protocol::Block FpgaIdentityReply(const CameraState& state, protocol::Block block, bool oldLayout);
 // A whole block a family took, kept in the state's family blocks.
 void KeepFamilyBlock(CameraState& state, std::span<const uint8_t> data);
 // The FPGA core's capture-settings list applied: its header as the frame geometry and flags,
@@ -45,6 +48,9 @@ std::unique_ptr<CameraBehaviour> MakeFpgaWideCamera(const CameraIdentity& identi
 // counter) into the state's upload; false for any other block.
 bool TakeFpgaFirmwarePacket(CameraState& state, std::span<const uint8_t> data,
                             pixlynx::protocol::FpgaFirmwareCounter counter);
+// The F-series trigger timing (command 11) into the state's trigger fields; false for any other
+// block.
+bool TakeFpgaTriggerTiming(CameraState& state, std::span<const uint8_t> data);
 // The FPGA 130 cameras (device types 12, 13 and 41): the core camera with their sensor origin
 // and skip register; type 41 keeps its light, freeze and contrast commands as family blocks.
 std::unique_ptr<CameraBehaviour> MakeFpga130Camera(const CameraIdentity& identity);
@@ -60,5 +66,10 @@ struct Fpga500Line {
     bool usb3Loader;
 };
 std::optional<Fpga500Line> Fpga500LineOf(int deviceType);
+
+// The USB3 microscope cameras (device types 24, 26, 28 and 47): the parameter block, stream
+// blocks with the geometry, YUV 4:2:2 or Bayer frames with the status words at their end, and
+// the type-47 focus state and focus sweep.
+std::unique_ptr<CameraBehaviour> MakeMicroVxCamera(const CameraIdentity& identity);
 
 } // namespace usbsim

@@ -3,6 +3,8 @@
 
 #include "usbsim/TestChart.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace usbsim {
@@ -39,7 +41,30 @@ PixelBgr PixelOf(const SensorTraits& traits, const SensorSettings& settings, con
     return {sample(kBlue), sample(kGreen), sample(kRed)};
 }
 
+uint8_t Limit(double v)
+{
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+double LumaOf(const PixelBgr& p)
+{
+    return 16.0 + (65.738 * p[2] + 129.057 * p[1] + 25.064 * p[0]) / 256.0;
+}
+
 } // namespace
+
+YuvPair StudioYuv(const PixelBgr& first, const PixelBgr& second)
+{
+    const double r = (first[2] + second[2]) / 2.0;
+    const double g = (first[1] + second[1]) / 2.0;
+    const double b = (first[0] + second[0]) / 2.0;
+    YuvPair pair;
+    pair.y0 = Limit(LumaOf(first));
+    pair.y1 = Limit(LumaOf(second));
+    pair.cr = Limit(128.0 + (112.439 * r - 94.154 * g - 18.285 * b) / 256.0);
+    pair.cb = Limit(128.0 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256.0);
+    return pair;
+}
 
 size_t PackedPixelCamera::FrameSize(const SensorTraits& /*sensor*/,
                                     const SensorSettings& settings) const

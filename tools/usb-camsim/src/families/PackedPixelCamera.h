@@ -13,6 +13,15 @@ namespace usbsim {
 
 using PixelBgr = std::array<uint8_t, 3>;
 
+// A pair of pixels in studio-range YUV: the luma of each, and the chroma of the pair's mean.
+struct YuvPair {
+    uint8_t y0 = 0;
+    uint8_t y1 = 0;
+    uint8_t cb = 0;
+    uint8_t cr = 0;
+};
+YuvPair StudioYuv(const PixelBgr& first, const PixelBgr& second);
+
 class PackedPixelCamera : public CameraBehaviour {
 public:
     size_t FrameSize(const SensorTraits& sensor, const SensorSettings& settings) const override;

@@ -40,11 +40,6 @@ PixelBgr Encoded(const PixelBgr& p)
     return out;
 }
 
-double LumaOf(const PixelBgr& p)
-{
-    return 16.0 + (65.738 * p[2] + 129.057 * p[1] + 25.064 * p[0]) / 256.0;
-}
-
 // A frame of the camera with the bar over the rendered picture.
 class BarFrame : public platform::usb::SimFrame {
 public:
@@ -106,15 +101,11 @@ protected:
     void PackPair(const PixelBgr& linearFirst, const PixelBgr& linearSecond,
                   uint8_t* out) const override
     {
-        const PixelBgr first = Encoded(linearFirst);
-        const PixelBgr second = Encoded(linearSecond);
-        const double r = (first[2] + second[2]) / 2.0;
-        const double g = (first[1] + second[1]) / 2.0;
-        const double b = (first[0] + second[0]) / 2.0;
-        out[0] = Limit(LumaOf(first));
-        out[1] = Limit(128.0 + (112.439 * r - 94.154 * g - 18.285 * b) / 256.0);
-        out[2] = Limit(LumaOf(second));
-        out[3] = Limit(128.0 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256.0);
+        const YuvPair pair = StudioYuv(Encoded(linearFirst), Encoded(linearSecond));
+        out[0] = pair.y0;
+        out[1] = pair.cr;
+        out[2] = pair.y1;
+        out[3] = pair.cb;
     }
 };
 
