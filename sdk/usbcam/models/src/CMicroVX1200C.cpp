@@ -53,6 +53,8 @@ CMicroVX1200C::CMicroVX1200C()
     }
     m_nBitsPerSample = kYuvSampleBits;
     m_bRingAtCurrentSize = TRUE;
+    // The display worker reads the type-47 focus state of paused frames too (DisplayFrame).
+    m_DisplaySteps.pause = false;
 }
 
 CMicroVX1200C::~CMicroVX1200C() = default;

@@ -135,6 +135,7 @@ int CBaseDevice::WaitDriverFrame(PixusbFrameAddress* reply)
             continue;
         }
         if (request == 0 && !IsBadReply(*reply, bytes, replyLimit)) {
+            m_nDeliveredBytes.store(bytes);
             return kOk;
         }
         DeviceSleep(5);

@@ -178,7 +178,7 @@ void CBaseDevice::DisplayFrame(BYTE* frame, int width, int height, int /*reserve
     PresentFrame(width, height, external);
 }
 
-void CBaseDevice::PresentFrame(int width, int height, bool external)
+void CBaseDevice::PresentFrame(int width, int height, bool external, int callbackArgument)
 {
     const int pictureWidth = Turned(m_nFlipMode) ? height : width;
     const int pictureHeight = Turned(m_nFlipMode) ? width : height;
@@ -194,7 +194,8 @@ void CBaseDevice::PresentFrame(int width, int height, bool external)
     const bool cropForHost = cropped && !HasQuirk(m_nDeviceType, Quirk::NoHostCrop);
     auto [frameCallback, frameContext] = m_FrameCallback.Get();
     if (frameCallback != nullptr) {
-        frameCallback(cropForHost ? m_CropBuffer.Data() : m_DisplayRgb.Data(), 0, frameContext);
+        frameCallback(cropForHost ? m_CropBuffer.Data() : m_DisplayRgb.Data(), callbackArgument,
+                      frameContext);
     }
     const bool due = !m_DisplaySteps.interval || m_bDisplayThisFrame.load() != 0;
     if (m_bShowVideo.load() != 0 && due) {

@@ -199,7 +199,6 @@ public:
     virtual void ApplyLightAvg16(int width, int height, BYTE* frame);
     void CalibrateLightAvg(int width, int height, const BYTE* frame);
     int LoadLightAvgTable();
-    int GetFrame(HANDLE hDevice, BYTE** rawFrame, int convert) override;
     void DisplayFrame(BYTE* frame, int width, int height, int reserved) override;
 
     // The values a frame's status words report: exposure in lines, the white-balance word (bit
@@ -214,6 +213,17 @@ public:
     const YuvTables& Yuv() const { return m_Yuv; }
 
 protected:
+    // The frame requests after the base's refusals (1, 10, 6): the running view's frame (the raw
+    // copy converted when halving, else the display picture), and a frame of the driver.
+    int GetFrameLive() override;
+    int GetFrameDirect(BYTE** rawFrame, int convert) override;
+    // The display worker's steps: the type-47 focus state read from the frame and reported; the
+    // steps of an unpaused frame (status words, flat field, focus store, halving, conversion).
+    void ReportFocusState(const BYTE* frame, size_t bytes);
+    void PrepareDisplay(BYTE* frame, size_t bytes, int width, int height);
+    // Whether frames of this width are halved: the halving flag on a 16-bit stream of an even
+    // width (an 8-bit frame holds no 16-bit samples to halve).
+    bool HalvesFrames(int width) const;
     long long DelayClocks() const override { return kDelayClocks; }
     // The block with entry index := value under the parameter lock; false for an index
     // outside the block.

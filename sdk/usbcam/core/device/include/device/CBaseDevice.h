@@ -644,8 +644,9 @@ protected:
     // The display step after the picture of a frame of width x height is in the display buffer:
     // crop for display, frame callback, drawing, user-draw callback, recording or snapshot, as
     // m_DisplaySteps keeps them. external: the frame came from outside the driver (the crop-less
-    // wait applies).
-    void PresentFrame(int width, int height, bool external);
+    // wait applies). callbackArgument: the frame callback's second argument (0 unless a model
+    // reports something there).
+    void PresentFrame(int width, int height, bool external, int callbackArgument = 0);
     // The source rectangle (column, memory row, width, height) of the display step's crop in
     // its picture of width x height (turned): the crop window over the output frame. A model
     // whose display step holds a picture of another size replaces it.
@@ -737,6 +738,9 @@ protected:
     std::atomic<int> m_nFramesPerTransfer{1};
     std::atomic<int> m_bExternalFrame{0};
     std::atomic<int> m_bDirectRequest{0};
+    // The length of the last frame the driver delivered to the capture thread or to a frame
+    // request (0 for a frame from outside the driver).
+    std::atomic<DWORD> m_nDeliveredBytes{0};
     std::atomic<int> m_bShowVideo{1};
     std::atomic<int> m_bAutoMark{1};
     std::atomic<int> m_bSnapshotArmed{0};
