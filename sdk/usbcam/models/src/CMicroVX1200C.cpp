@@ -124,7 +124,8 @@ int CMicroVX1200C::GetGainR(int* gain)
     if (gain == nullptr) {
         return kBadArgument;
     }
-    *gain = m_nGainR = ParamBlock()[kEntryRed];
+    std::lock_guard lock(m_ParamLock);
+    *gain = m_nGainR = m_Params[kEntryRed];
     return kOk;
 }
 
@@ -138,13 +139,17 @@ int CMicroVX1200C::GetGainB(int* gain)
     if (gain == nullptr) {
         return kBadArgument;
     }
-    *gain = m_nGainB = ParamBlock()[kEntryBlue];
+    std::lock_guard lock(m_ParamLock);
+    *gain = m_nGainB = m_Params[kEntryBlue];
     return kOk;
 }
 
 int CMicroVX1200C::SetGainR(int gain)
 {
-    m_nGainR = gain;
+    {
+        std::lock_guard lock(m_ParamLock);
+        m_nGainR = gain;
+    }
     return SetSensorRegister(kEntryRed, gain);
 }
 
@@ -155,7 +160,10 @@ int CMicroVX1200C::SetGainG(int /*gain*/)
 
 int CMicroVX1200C::SetGainB(int gain)
 {
-    m_nGainB = gain;
+    {
+        std::lock_guard lock(m_ParamLock);
+        m_nGainB = gain;
+    }
     return SetSensorRegister(kEntryBlue, gain);
 }
 
@@ -228,4 +236,14 @@ int CMicroVX1200C::SetVBlank(int /*value*/)
 int CMicroVX1200C::SetEliminationBuffetingTime(int /*value*/)
 {
     return kNotSupported;
+}
+
+void CMicroVX1200C::SendExposure(DWORD lines)
+{
+    {
+        std::lock_guard lock(m_ParamLock);
+        m_Params[kEntryExposureLow] = static_cast<WORD>(lines & 0xFFFF);
+        m_Params[kEntryExposureHigh] = static_cast<WORD>(lines >> 16);
+    }
+    SendParamBlock();
 }

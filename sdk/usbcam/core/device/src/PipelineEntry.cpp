@@ -113,11 +113,16 @@ int CBaseDevice::SetParamColor(int mode)
     return result != kOk ? result : display;
 }
 
+size_t CBaseDevice::RotationWorkBytes() const
+{
+    return static_cast<size_t>(m_nMaxHeight + 2) * m_nMaxWidth;
+}
+
 int CBaseDevice::SetParamFlip(int mode)
 {
     const bool paused = Pause();
     if (Turned(mode)) {
-        const size_t size = static_cast<size_t>(m_nMaxHeight + 2) * m_nMaxWidth;
+        const size_t size = RotationWorkBytes();
         DeviceBuffer first;
         DeviceBuffer second;
         if (!first.Allocate(size) || !second.Allocate(size)) {

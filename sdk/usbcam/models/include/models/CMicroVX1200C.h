@@ -156,8 +156,13 @@ public:
     int SetCapInfo(HANDLE hDevice, CapInfo* info) override;
     // Stores the record, the pixel count height x width and sends the parameter block.
     void ApplyCaptureSettings(CapInfo info) override;
+    // The capture stopped; format 1 (YUV): entry 10 = 2 and 16-bit samples, 0, 2 and 3 / 4
+    // (8-bit): entry 10 = 4 and 8-bit samples; the ring reallocated, the buffers resized, the
+    // display resized (its result), the capture restarted. 10 for format 5 or one outside 0..5,
+    // and for formats 0 and 1 on a monochrome camera (which then runs format 4).
     int SetParamColor(int mode) override;
-    int SetParamFlip(int mode) override;
+    // SetParamFlip is the base's, with rotation work buffers of 3 bytes a pixel.
+    size_t RotationWorkBytes() const override;
 
     // ---- Command and stream channel ---------------------------------------------------------
     // runState: the command byte (255 keeps it); code 255 with type 3: the caller's block.
@@ -167,17 +172,32 @@ public:
     // ---- Trigger, exposure, version, restore ------------------------------------------------
     int SetTriggerMode(int flag) override;
     int CapFastMode(int flag) override;
-    int SetTriggerDelayTime(int milliseconds) override;
+    // SetTriggerDelayTime is the F-series body (delay ms x 48000 clocks, the debounce value and
+    // the exposure time x 48 in the 0x0B block, the capture stopped around it), DelayClocks
+    // giving this family's 48000.
+    // round(time x 72 / 768) lines within 4..268435455 (products in 64 bits).
     int ExposureFromTime(int microseconds) override;
+    // round(lines x 768 / 72) microseconds, at most INT_MAX.
     int ExposureToTime(int lines) override;
+    // 14 characters, no terminator: the eight nibbles of reply bytes 2-5 of the version
+    // request, then the six of status-word bytes 2, 1, 0, each as 0x30 + n; -1 (nothing
+    // written) for a null pointer or an unanswered request.
     int GetDeviceVertion(char* version) override;
+    // The stored record applied again (the parameter block sent); the trigger timing re-sent in
+    // trigger or fast-capture mode. 0.
     int RestoreGains() override;
+    // The FPGA core's reopening (stream stop, ring, RestoreGains, capture restarted).
     int OnDeviceArrived(const std::wstring& instanceId, const std::wstring& path) override;
 
     // ---- Hardware white balance (no path of this family calls them) ------------------------
+    // Entries 0 and 1 := 8 x the red and blue balance gains, sent.
     void WriteColorGains() override;
+    // Into format 1: contrast + 2 and the balance gains written; out of it: contrast - 2 and the
+    // record's first gain byte in entries 0 and 1, sent.
     void SwitchGainRange(int newMode, int previousMode) override;
-    bool DoHardwareWhiteBalance(BYTE* rgb, int width, int height, int gainLimit) override;
+    // DoHardwareWhiteBalance is the F-series body (every 10th frame, the centre 1024 x 768,
+    // red and blue from 16 with a probe of 4, steps within the gain limits, the preset saved),
+    // whose gain writer thread sends the gains through WriteColorGains.
 
     // ---- Frame side (CMicroVX1200CFrames.cpp) ------------------------------------------------
     int ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw) override;
@@ -206,6 +226,14 @@ public:
     // where the model reports it, the global gain. Capture thread.
     void ApplyReportedStatus(uint32_t exposure, uint32_t balance, uint32_t status,
                              const uint32_t* globalGain);
+    // With auto exposure on: a reported exposure (or, where reported, global gain) that differs
+    // from the block goes into it and the stored exposure (nothing sent), and the AE callback
+    // gets (exposure in the caller's unit, entry 8, context).
+    void ApplyReportedExposure(uint32_t exposure, const uint32_t* globalGain);
+    // With the balance on: after 5 frames that report it finished, the reported red and blue
+    // (when new) go into entries 0 and 1 and the stored gains, the AWB callback gets (red, blue,
+    // context), and the balance stays on only while the camera still reports bit 31.
+    void ApplyReportedBalance(uint32_t balance);
 
     int TargetLight() const { return m_nTargetLight; }
     int HalvingFlag() const { return m_bHalving; }
@@ -225,6 +253,8 @@ protected:
     // width (an 8-bit frame holds no 16-bit samples to halve).
     bool HalvesFrames(int width) const;
     long long DelayClocks() const override { return kDelayClocks; }
+    // The reopening's step after the stream stop and the ring: RestoreGains.
+    void ReopenSequence() override;
     // The block with entry index := value under the parameter lock; false for an index
     // outside the block.
     bool SetEntry(int index, int value);
@@ -237,15 +267,24 @@ protected:
     // The stream's width and height: 4000 x 3000 for formats 0 and 4 at width 2000, else the
     // output size.
     bool StreamsFullFrame() const;
+    bool StreamsFullFrameAt(int width) const;
     int StreamWidth() const;
     int StreamHeight() const;
     // The command block with the command byte and the stream size sent.
     void SendStreamCommand(uint8_t command);
-    // Stops / restarts the capture (stream-stop and -start commands around the stream).
-    bool StopForChange();
-    void RestartAfterChange(bool stopped);
     // Whether the model reports the global gain (600C on device type 47).
     virtual bool ReportsGlobalGain() const { return false; }
+    // Whether a record with bit 0 makes the stream twice the picture (device types 26, 47).
+    bool HalvesStream() const;
+    // The stored exposure in lines (the stored time converted with the time unit).
+    DWORD StoredLines();
+    // The capture steps of a new effective size: with the stream stopped or the size unchanged
+    // (restart: the stream restarts for it whatever the size), and while capturing.
+    int ApplySize(const CapInfo& caller, int width, int height, bool restart);
+    int ApplyLiveSize(const CapInfo& caller, int width, int height);
+    void StoreSize(const CapInfo& caller, int width, int height);
+    // The ring freed and allocated again at the output size.
+    void ReallocateRing();
 
     // Parameter block (CameraParamBlock) and its lock, shared with ReadFrameStatus.
     CameraParamBlock m_Params{};
@@ -253,7 +292,7 @@ protected:
     int m_nTargetLight = kTargetLight;
     int m_nGainAll = 0;
     int m_nMaxAEExposure = kExposureLimit;
-    int m_nAwbFrames = 0; // completed-balance frames since the last report (capture thread)
+    std::atomic<int> m_nAwbFrames{0}; // completed-balance frames since the last report
     std::atomic<uint32_t> m_nStatusWord{0};
     int m_bHalving = 0;
     // The stream sample width is the base's m_nBitsPerSample (16 YUV, 8 Bayer); the command

@@ -292,6 +292,9 @@ public:
                                           BYTE* source, int level, int contrast, BYTE* destination);
     virtual int SetParamColor(int mode);
     virtual int SetParamFlip(int mode);
+    // The size of each of the two rotation work buffers SetParamFlip allocates for flip modes 4
+    // and 5: (maximum height + 2) x maximum width bytes here.
+    virtual size_t RotationWorkBytes() const;
     // Flip modes 4 and 5: the raw frame turned by 90 degrees (pipeline/FrameRotation.h, the base
     // form) through rotation, one of the device's rotation buffers; width and height swap.
     // Nothing for other flip modes or another buffer.
