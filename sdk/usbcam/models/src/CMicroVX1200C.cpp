@@ -15,12 +15,6 @@ constexpr WORD kDefaultGamma = 2;
 constexpr WORD kDefaultSharpness = 1;
 constexpr int kYuvSampleBits = 16;
 
-// Division truncating toward zero, as the camera's conversion tables are built.
-int Term(int factor, int value, int offset, int divisor)
-{
-    return (factor * value - offset) / divisor;
-}
-
 } // namespace
 
 CMicroVX1200C::CMicroVX1200C()
@@ -35,26 +29,17 @@ CMicroVX1200C::CMicroVX1200C()
                 0,
                 0,
                 0,
-                kStreamYuv,
+                protocol::kMvxModeYuv,
                 static_cast<WORD>(kTargetLight << 8),
                 0,
                 kExposureLimit};
-    for (int v = 0; v < 256; ++v) {
-        m_Yuv.luma[v] = Term(37, v, 592, 32);
-        m_Yuv.blueU[v] = Term(129, v, 16512, 64);
-        m_Yuv.greenV[v] = Term(13, v, 1664, 16);
-        m_Yuv.greenU[v] = Term(25, v, 3200, 64);
-        m_Yuv.redV[v] = Term(51, v, 6528, 32);
-    }
-    for (int t = YuvTables::kClampLow; t <= YuvTables::kClampHigh; ++t) {
-        // t + 1 over 0..254, as the camera's conversion gives it.
-        const int value = t < 0 ? 0 : (t >= 255 ? 255 : t + 1);
-        m_Yuv.clamp[static_cast<size_t>(t - YuvTables::kClampLow)] = static_cast<BYTE>(value);
-    }
     m_nBitsPerSample = kYuvSampleBits;
     m_bRingAtCurrentSize = TRUE;
     // The display worker reads the type-47 focus state of paused frames too (DisplayFrame).
     m_DisplaySteps.pause = false;
+    // The flat-field file of this family holds two gains a 16-bit sample, whichever export
+    // loads the table first.
+    pixlynx::models::mvx::UseLumaFlatFieldFile(m_LightAvg);
 }
 
 CMicroVX1200C::~CMicroVX1200C() = default;

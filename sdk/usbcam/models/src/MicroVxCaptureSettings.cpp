@@ -9,6 +9,7 @@
 
 using namespace pixlynx::device;
 namespace protocol = pixlynx::protocol;
+namespace mvx = pixlynx::models::mvx;
 
 namespace {
 
@@ -174,7 +175,7 @@ int CMicroVX1200C::SetParamColor(int mode)
     m_nBitCount = format == kFormatRaw8 ? 8 : 24;
     const bool yuv = format == kFormatYuv;
     m_nBitsPerSample = yuv ? 16 : 8;
-    SetSensorRegister(kEntryStreamMode, yuv ? kStreamYuv : kStreamBayer);
+    SetSensorRegister(kEntryStreamMode, yuv ? protocol::kMvxModeYuv : protocol::kMvxModeBayer);
     ReallocateRing();
     {
         std::lock_guard frames(FrameLock());

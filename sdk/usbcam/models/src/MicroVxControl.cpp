@@ -15,16 +15,16 @@
 
 using namespace pixlynx::device;
 namespace protocol = pixlynx::protocol;
+namespace mvx = pixlynx::models::mvx;
 
 namespace {
 
-constexpr uint32_t kBalanceRunning = 0x80000000u;
 constexpr int kMinLines = 4;
 constexpr long long kMaxLines = 268435455;
 constexpr int kColorGainScale = 8;
 constexpr int kContrastStep = 2;
 constexpr size_t kVersionBytes = 4; // reply bytes 2-5
-constexpr size_t kVersionOffset = 2;
+
 constexpr int kStatusNibbles = 6;
 
 int ToInt(long long value)
@@ -144,7 +144,7 @@ void CMicroVX1200C::ApplyReportedBalance(uint32_t balance)
     if (m_bAWBRunning == 0) {
         return;
     }
-    const bool running = (balance & kBalanceRunning) != 0;
+    const bool running = (balance & protocol::kMvxBalanceRunning) != 0;
     if (!running) {
         ++m_nAwbFrames;
     }
@@ -186,17 +186,18 @@ bool CMicroVX1200C::StreamsFullFrame() const
 
 bool CMicroVX1200C::StreamsFullFrameAt(int width) const
 {
-    return (m_nColorMode == kFormatRgb || m_nColorMode == kFormatRaw8) && width == kReducedWidth;
+    return (m_nColorMode == kFormatRgb || m_nColorMode == kFormatRaw8) &&
+           width == mvx::kWideOutputWidth;
 }
 
 int CMicroVX1200C::StreamWidth() const
 {
-    return StreamsFullFrame() ? kFullStreamWidth : m_nOutWidth;
+    return StreamsFullFrame() ? mvx::kWideStreamWidth : m_nOutWidth;
 }
 
 int CMicroVX1200C::StreamHeight() const
 {
-    return StreamsFullFrame() ? kFullStreamHeight : m_nOutHeight;
+    return StreamsFullFrame() ? mvx::kWideStreamHeight : m_nOutHeight;
 }
 
 int CMicroVX1200C::SendCommand(int type, int runState, int code, BYTE* buffer, int size)
@@ -234,9 +235,9 @@ DWORD CMicroVX1200C::ControlStream(int kind, int value, int a, int b)
     if (kind == 2) {
         // The ring of the 4000 x 3000 stream holds its frames; it counts as the output size's.
         const bool full = StreamsFullFrameAt(a);
-        const DWORD result = CQMU31400CII::ControlStream(kind, value, full ? kFullStreamWidth : a,
-                                                         full ? kFullStreamHeight : b);
-        if (full && m_nRingWidth == kFullStreamWidth) {
+        const DWORD result = CQMU31400CII::ControlStream(
+            kind, value, full ? mvx::kWideStreamWidth : a, full ? mvx::kWideStreamHeight : b);
+        if (full && m_nRingWidth == mvx::kWideStreamWidth) {
             m_nRingWidth = a;
             m_nRingHeight = b;
         }
@@ -268,7 +269,7 @@ int CMicroVX1200C::SetTriggerMode(int flag)
 {
     const bool capturing = m_bCapturing != 0;
     if (capturing) {
-        SendStreamCommand(protocol::kFpgaStreamStop);
+        SendStreamCommand(protocol::kMicroVxStreamStop);
     }
     {
         std::lock_guard lock(CommandLock());
@@ -279,9 +280,10 @@ int CMicroVX1200C::SetTriggerMode(int flag)
         }
         m_bTriggerMode = flag != 0 ? 1 : 0;
     }
-    SetSensorRegister(kEntryStreamMode, flag != 0 ? kStreamTrigger : kStreamFreeRun);
+    SetSensorRegister(kEntryStreamMode,
+                      flag != 0 ? protocol::kMvxModeTrigger : protocol::kMvxModeFreeRun);
     if (capturing) {
-        SendStreamCommand(protocol::kFpgaStreamStart);
+        SendStreamCommand(protocol::kMicroVxStreamStart);
     }
     return kOk;
 }
@@ -298,7 +300,7 @@ int CMicroVX1200C::CapFastMode(int flag)
         }
         StartFastStream(flag);
     } else {
-        SendStreamCommand(protocol::kFpgaStreamStop);
+        SendStreamCommand(protocol::kMicroVxStreamStop);
         ControlStream(1, 0, 0, 0);
         {
             std::lock_guard lock(CommandLock());
@@ -332,15 +334,15 @@ int CMicroVX1200C::GetDeviceVertion(char* version)
     }
     const bool paused = Pause();
     protocol::Block reply{};
-    const int answered =
-        SendCommand(kSendAndRead, kCommandVersion, 0, reply.data(), static_cast<int>(reply.size()));
+    const int answered = SendCommand(kSendAndRead, protocol::kMicroVxVersion, 0, reply.data(),
+                                     static_cast<int>(reply.size()));
     Resume(paused);
     if (answered == 0) {
         return kBadArgument;
     }
     size_t out = 0;
     for (size_t i = 0; i < kVersionBytes; ++i) {
-        const BYTE value = reply[kVersionOffset + i];
+        const BYTE value = reply[protocol::MICROVX_VERSION_OFFSET + i];
         version[out++] = Nibble(value >> 4);
         version[out++] = Nibble(value);
     }

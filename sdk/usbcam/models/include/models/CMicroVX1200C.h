@@ -37,6 +37,7 @@
 
 #include "models/CQMU31400CII.h"
 
+#include "models/MicroVxFrames.h"
 #include "protocol/MicroVxBlocks.h"
 
 #include <array>
@@ -48,42 +49,27 @@ class CMicroVX1200C : public CQMU31400CII {
 public:
     using CameraParamBlock = pixlynx::protocol::MicroVxParams;
 
-    // Parameter block entries.
-    static constexpr int kEntryRed = 0;
-    static constexpr int kEntryBlue = 1;
-    static constexpr int kEntryContrast = 2;
-    static constexpr int kEntrySaturation = 3;
-    static constexpr int kEntryGamma = 4;
-    static constexpr int kEntrySharpness = 5;
-    static constexpr int kEntryExposureLow = 6;
-    static constexpr int kEntryExposureHigh = 7;
-    static constexpr int kEntryGlobalGain = 8;
-    static constexpr int kEntryStreamMode = 10;
-    static constexpr int kEntryAutoExposure = 11;
-    static constexpr int kEntryOnePushBalance = 12;
-    static constexpr int kEntryExposureLimit = 13;
-    // Stream mode words of entry 10.
-    static constexpr WORD kStreamFreeRun = 0;
-    static constexpr WORD kStreamTrigger = 1;
-    static constexpr WORD kStreamYuv = 2;
-    static constexpr WORD kStreamBayer = 4;
-    // The output formats of this family (the colour mode).
-    static constexpr int kFormatRgb = 0;
-    static constexpr int kFormatYuv = 1;
-    static constexpr int kFormatGrey = 2;
-    static constexpr int kFormatRaw8 = 4;
-    // Stream commands of the command block.
-    static constexpr uint8_t kCommandStart = 0x0E;
-    static constexpr uint8_t kCommandStop = 0xFE;
-    static constexpr uint8_t kCommandVersion = 0x03;
-    // The 4000 x 3000 Bayer stream delivered for an output width of 2000 in formats 0 and 4.
-    static constexpr int kFullStreamWidth = 4000;
-    static constexpr int kFullStreamHeight = 3000;
-    static constexpr int kReducedWidth = 2000;
+    // Parameter block entries and stream mode words (protocol/MicroVxBlocks.h).
+    static constexpr int kEntryRed = pixlynx::protocol::kMvxRed;
+    static constexpr int kEntryBlue = pixlynx::protocol::kMvxBlue;
+    static constexpr int kEntryContrast = pixlynx::protocol::kMvxContrast;
+    static constexpr int kEntrySaturation = pixlynx::protocol::kMvxSaturation;
+    static constexpr int kEntryGamma = pixlynx::protocol::kMvxGamma;
+    static constexpr int kEntrySharpness = pixlynx::protocol::kMvxSharpness;
+    static constexpr int kEntryExposureLow = pixlynx::protocol::kMvxExposureLow;
+    static constexpr int kEntryExposureHigh = pixlynx::protocol::kMvxExposureHigh;
+    static constexpr int kEntryGlobalGain = pixlynx::protocol::kMvxGlobalGain;
+    static constexpr int kEntryStreamMode = pixlynx::protocol::kMvxStreamMode;
+    static constexpr int kEntryAutoExposure = pixlynx::protocol::kMvxAutoExposure;
+    static constexpr int kEntryOnePushBalance = pixlynx::protocol::kMvxOnePushBalance;
+    static constexpr int kEntryExposureLimit = pixlynx::protocol::kMvxExposureLimit;
+    // The output formats of this family (the colour mode; models/MicroVxFrames.h).
+    static constexpr int kFormatRgb = pixlynx::models::mvx::kFormatBayerRgb;
+    static constexpr int kFormatYuv = pixlynx::models::mvx::kFormatYuv;
+    static constexpr int kFormatGrey = pixlynx::models::mvx::kFormatGrey;
+    static constexpr int kFormatRaw8 = pixlynx::models::mvx::kFormatRaw8;
     static constexpr int kTargetLight = 180;
     static constexpr int kExposureLimit = 2140;
-    // Trigger delay clocks a millisecond.
-    static constexpr long long kDelayClocks = 48000;
     // Length of the version text (no terminator).
     static constexpr int kVersionChars = 14;
     // Frames that report a finished balance before the white-balance result is taken.
@@ -97,18 +83,7 @@ public:
         uint8_t state = 0;
     };
 
-    // The YUV terms (five tables of 256 ints) and the clamp table (t + 1 for 0 <= t <= 254,
-    // kept as the camera's conversion gives it), built once by the constructor.
-    struct YuvTables {
-        static constexpr int kClampLow = -276;
-        static constexpr int kClampHigh = 531;
-        std::array<int, 256> luma{};                          // (37 Y - 592) / 32
-        std::array<int, 256> blueU{};                         // (129 U - 16512) / 64
-        std::array<int, 256> greenV{};                        // (13 V - 1664) / 16
-        std::array<int, 256> greenU{};                        // (25 U - 3200) / 64
-        std::array<int, 256> redV{};                          // (51 V - 6528) / 32
-        std::array<BYTE, kClampHigh - kClampLow + 1> clamp{}; // indexed by t - kClampLow
-    };
+    using YuvTables = pixlynx::models::mvx::YuvTables;
 
     // The parent chain, then the block defaults (target light 180), the YUV tables, the stream
     // sample width 16, the frame ring at the capture window.
@@ -252,7 +227,7 @@ protected:
     // Whether frames of this width are halved: the halving flag on a 16-bit stream of an even
     // width (an 8-bit frame holds no 16-bit samples to halve).
     bool HalvesFrames(int width) const;
-    long long DelayClocks() const override { return kDelayClocks; }
+    long long DelayClocks() const override { return kTimingClocks; }
     // The reopening's step after the stream stop and the ring: RestoreGains.
     void ReopenSequence() override;
     // The block with entry index := value under the parameter lock; false for an index
