@@ -33,6 +33,8 @@ CMicroVX1200C::CMicroVX1200C()
                 static_cast<WORD>(kTargetLight << 8),
                 0,
                 kExposureLimit};
+    // The stored red and blue gains are those of the block, which the camera starts from.
+    m_nGainR = m_nGainB = kDefaultGain;
     m_nBitsPerSample = kYuvSampleBits;
     m_bRingAtCurrentSize = TRUE;
     // The display worker reads the type-47 focus state of paused frames too (DisplayFrame).
