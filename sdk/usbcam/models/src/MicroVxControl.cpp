@@ -381,8 +381,12 @@ void CMicroVX1200C::ReopenSequence()
 
 void CMicroVX1200C::WriteColorGains()
 {
-    SetEntry(kEntryRed, kColorGainScale * m_nGainR);
-    SetEntry(kEntryBlue, kColorGainScale * m_nGainB);
+    {
+        // The balance's gain writer runs this on its own thread.
+        std::lock_guard lock(m_ParamLock);
+        m_Params[kEntryRed] = static_cast<WORD>(kColorGainScale * m_nGainR);
+        m_Params[kEntryBlue] = static_cast<WORD>(kColorGainScale * m_nGainB);
+    }
     SendParamBlock();
 }
 
