@@ -153,7 +153,7 @@ int CMicroVX1200C::LoadLightAvgTable()
 
 void CMicroVX1200C::DisplayFrame(BYTE* frame, int width, int height, int /*reserved*/)
 {
-    const size_t bytes = m_nDeliveredBytes.load();
+    const size_t bytes = StreamFrameBytes();
     if (m_nDeviceType == protocol::kTypeMicroVX600C2) {
         ReportFocusState(frame, bytes);
     }
@@ -201,6 +201,11 @@ void CMicroVX1200C::PrepareDisplay(BYTE* frame, size_t bytes, int width, int hei
     ConvertRawToRgb(w, h, m_DisplayRgb.Data(), source, m_nFlipMode, m_nColorMode);
 }
 
+size_t CMicroVX1200C::StreamFrameBytes() const
+{
+    return static_cast<size_t>(StreamWidth()) * StreamHeight() * m_nBitsPerSample / 8;
+}
+
 bool CMicroVX1200C::HalvesFrames(int width) const
 {
     return m_bHalving != 0 && m_nBitsPerSample == 16 && width > 0 && width % 2 == 0;
@@ -239,7 +244,7 @@ int CMicroVX1200C::GetFrameDirect(BYTE** rawFrame, int /*convert*/)
         return code;
     }
     BYTE* frame = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(reply.address));
-    const size_t bytes = m_nDeliveredBytes.load();
+    const size_t bytes = StreamFrameBytes();
     const int width = m_nOutWidth;
     const int height = m_nOutHeight;
     std::memcpy(*rawFrame, frame, std::min(static_cast<size_t>(width) * height, bytes));

@@ -186,9 +186,6 @@ void CBaseDevice::CaptureLoop(int generation, DWORD started)
                 continue;
             }
             frame = reinterpret_cast<BYTE*>(static_cast<uintptr_t>(reply.address));
-            m_nDeliveredBytes.store(bytes);
-        } else {
-            m_nDeliveredBytes.store(0);
         }
         now = GetTickCount();
         lastGood = now;

@@ -135,7 +135,6 @@ int CBaseDevice::WaitDriverFrame(PixusbFrameAddress* reply)
             continue;
         }
         if (request == 0 && !IsBadReply(*reply, bytes, replyLimit)) {
-            m_nDeliveredBytes.store(bytes);
             return kOk;
         }
         DeviceSleep(5);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cwchar>
+#include <thread>
 
 namespace pixlynx::library::test {
 namespace {
@@ -31,6 +32,15 @@ void LibraryFixture::SetUp()
 {
     platform::wdm::EnsureKernelStarted();
     pixlynx::device::SetSleepForTesting([](DWORD) {});
+}
+
+void LibraryFixture::RunShortSleeps()
+{
+    pixlynx::device::SetSleepForTesting([](DWORD milliseconds) {
+        if (milliseconds <= 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
+    });
 }
 
 void LibraryFixture::TearDown()

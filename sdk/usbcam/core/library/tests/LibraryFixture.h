@@ -37,6 +37,9 @@ protected:
     void Close(HANDLE camera);
 
     static CapInfo Vga();
+    // The library's short poll waits (up to 10 ms) run for real, so a frame about to come is not
+    // given up on; its long fixed waits cost nothing.
+    static void RunShortSleeps();
 
     std::vector<std::shared_ptr<platform::usb::SimCamera>> cameras;
 

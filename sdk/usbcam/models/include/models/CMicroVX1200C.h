@@ -227,6 +227,9 @@ protected:
     // Whether frames of this width are halved: the halving flag on a 16-bit stream of an even
     // width (an 8-bit frame holds no 16-bit samples to halve).
     bool HalvesFrames(int width) const;
+    // The bytes of every frame the driver delivers: the stream's width x height samples (the
+    // driver hands over complete frames of the stream's size only).
+    size_t StreamFrameBytes() const;
     long long DelayClocks() const override { return kTimingClocks; }
     // The reopening's step after the stream stop and the ring: RestoreGains.
     void ReopenSequence() override;

@@ -741,9 +741,6 @@ protected:
     std::atomic<int> m_nFramesPerTransfer{1};
     std::atomic<int> m_bExternalFrame{0};
     std::atomic<int> m_bDirectRequest{0};
-    // The length of the last frame the driver delivered to the capture thread or to a frame
-    // request (0 for a frame from outside the driver).
-    std::atomic<DWORD> m_nDeliveredBytes{0};
     std::atomic<int> m_bShowVideo{1};
     std::atomic<int> m_bAutoMark{1};
     std::atomic<int> m_bSnapshotArmed{0};

@@ -43,11 +43,7 @@ protected:
     void SetUp() override
     {
         LibraryFixture::SetUp();
-        pixlynx::device::SetSleepForTesting([](DWORD milliseconds) {
-            if (milliseconds <= 10) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-            }
-        });
+        RunShortSleeps();
     }
     void OpenModel(uint16_t productId)
     {
