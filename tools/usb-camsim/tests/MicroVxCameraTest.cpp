@@ -24,7 +24,7 @@ Entries Defaults()
     entries[protocol::kMvxStreamMode] = protocol::kMvxModeYuv;
     entries[protocol::kMvxAutoExposure] = 180 << 8;
     entries[protocol::kMvxExposureLimit] = 2140;
-    entries[protocol::kMvxExposureLow] = 1000;
+    entries[protocol::kMvxExposureLow] = 100;
     return entries;
 }
 
@@ -107,7 +107,7 @@ TEST(MicroVxCameraFrames, YuvPairsAreVYUYAndBayerFramesRggb)
 {
     CameraModel model{ConfigOf(k1200C)};
     Entries entries = Defaults();
-    entries[protocol::kMvxExposureLow] = 1500;
+    entries[protocol::kMvxExposureLow] = 100;
     SendEntries(model, entries);
     SendStream(model, protocol::kMicroVxStreamStart, 4000, 3000);
     const std::vector<uint8_t> yuv = model.RenderFrame(0);
@@ -151,11 +151,11 @@ TEST(MicroVxCameraFrames, AutoExposureAndOnePushBalanceReportTheirResults)
     entries[protocol::kMvxAutoExposure] = (90 << 8) | 1;
     SendEntries(model, entries);
     const uint32_t dim = WordFromEnd(model.RenderFrame(1), 1);
-    EXPECT_NE(bright, 1000u) << "not entries 6-7";
+    EXPECT_NE(bright, 100u) << "not entries 6-7";
     EXPECT_GT(bright, dim + dim / 2);
-    entries[protocol::kMvxExposureLimit] = 100;
+    entries[protocol::kMvxExposureLimit] = 50;
     SendEntries(model, entries);
-    EXPECT_EQ(WordFromEnd(model.RenderFrame(2), 1), 100u);
+    EXPECT_EQ(WordFromEnd(model.RenderFrame(2), 1), 50u);
 
     entries[protocol::kMvxOnePushBalance] = 1;
     SendEntries(model, entries);

@@ -47,6 +47,10 @@ constexpr double kLine600Microseconds = 15.5;
 // Rows are read out at 20 us each; a frame lasts its read-out or its exposure, the longer.
 constexpr double kReadoutRowMicroseconds = 20.0;
 constexpr double kMiddleGrey = 0.5;
+// The camera's processor lifts its sensor: a white point reaches full scale in 1.5 ms, so the
+// program's default exposure of 100 lines shows the chart well.
+constexpr double kFullScaleMicroseconds = 1500.0;
+constexpr uint16_t kDefaultExposureLines = 100;
 constexpr double kAverageResponse = 1.0;
 
 // The frame's bytes with pieces laid over them: the leading word and the picture moved behind
@@ -115,6 +119,7 @@ public:
         m_entries[protocol::kMvxBlue] = 128;
         m_entries[protocol::kMvxStreamMode] = protocol::kMvxModeYuv;
         m_entries[protocol::kMvxExposureLimit] = 2140;
+        m_entries[protocol::kMvxExposureLow] = kDefaultExposureLines;
     }
 
     SensorTraits Sensor(const CameraIdentity& identity) const override
@@ -122,6 +127,7 @@ public:
         SensorTraits traits = CameraBehaviour::Sensor(identity);
         traits.bytesPerSample = 1;
         traits.startClocks = 0;
+        traits.fullScaleMicroseconds = kFullScaleMicroseconds;
         return traits;
     }
 
