@@ -46,6 +46,22 @@ CMicroVX1200C::CMicroVX1200C()
 
 CMicroVX1200C::~CMicroVX1200C() = default;
 
+int CMicroVX1200C::PrepareDevice(CapInfo* info)
+{
+    const int result = CQMU31400CII::PrepareDevice(info);
+    // The opening sets the base's output format (0, 2 on a monochrome camera). The stream the
+    // block asks for must be the one that format converts: the YUV format for the colour
+    // camera's YUV stream, the 8-bit Bayer stream for the monochrome camera's grey format.
+    // Otherwise format 0 at width 2000 would ask for a 4000 x 3000 frame of 16-bit samples.
+    if (m_bMono != 0) {
+        m_nBitsPerSample = 8;
+        SetEntry(kEntryStreamMode, protocol::kMvxModeBayer);
+    } else {
+        m_nColorMode = m_nPrevColorMode = kFormatYuv;
+    }
+    return result;
+}
+
 // ---- Parameter block ----------------------------------------------------------------------------
 
 CMicroVX1200C::CameraParamBlock CMicroVX1200C::ParamBlock() const

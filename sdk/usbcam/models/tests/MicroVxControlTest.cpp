@@ -727,5 +727,31 @@ TEST_F(MicroVxControlTest, ReopenedCameraGetsItsBlockAgain)
     EXPECT_EQ(device->ParamBlock()[0], 77);
 }
 
+// After the opening the format converts the stream the block asks for, so a 2000-wide colour
+// picture is a YUV frame of that size, not the 4000 x 3000 Bayer stream.
+TEST_F(MicroVxControlTest, OpeningLeavesFormatAndStreamInAgreement)
+{
+    auto device = OpenModel(protocol::kTypeMicroVX1200C, Record(2000, 1500, 100));
+    EXPECT_EQ(device->GetColorMode(), 1);
+    EXPECT_EQ(device->m_nBitsPerSample, 16);
+    EXPECT_EQ(device->ParamBlock()[10], protocol::kMvxModeYuv);
+    device->SendCommand(kSendOnly, protocol::kMicroVxStreamStart, kKeepTemplate, nullptr, 0);
+    EXPECT_EQ(NewBlocks(camera), (std::vector<Block>{protocol::EncodeFpgaControl(
+                                     protocol::kMicroVxStreamStart, 2000, 1500)}));
+    device.reset();
+    platform::usb::SimBus::Instance().Unplug(camera);
+
+    camera = Plug(ConfigOf(protocol::kTypeMicroVX1200C));
+    int result = -100;
+    auto mono = Open<Micro<CMicroVX1200C>>(protocol::kTypeMicroVX1200C, 1, Record(640, 480, 100),
+                                           &result, 1);
+    ASSERT_EQ(result, kOk);
+    EXPECT_EQ(mono->GetColorMode(), 2);
+    EXPECT_EQ(mono->m_nBitsPerSample, 8);
+    const auto blocks = ParamBlocks();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.back()[10], protocol::kMvxModeBayer) << "sent with the first settings";
+}
+
 } // namespace
 } // namespace pixlynx::device::test

@@ -90,6 +90,11 @@ public:
     CMicroVX1200C();
     ~CMicroVX1200C() override;
 
+    // The parent's preparation, then the output format that converts the stream the block asks
+    // for: format 1 (YUV) on a colour camera; on a monochrome one format 2 stays and the block
+    // asks for the 8-bit Bayer stream.
+    int PrepareDevice(CapInfo* info) override;
+
     // ---- Parameter block and registers ----------------------------------------------------
     // Entry index := value, block sent; 10 (nothing sent) for an index outside 0..13.
     int SetSensorRegister(int reg, int value) override;
