@@ -36,13 +36,6 @@ namespace {
 // The camera type whose frames the crop of a frame request leaves alone.
 constexpr int kTypeNoFetchCrop = 46;
 
-// The conversion tables of the family: constant, built once.
-const mvx::YuvTables& FamilyTables()
-{
-    static const mvx::YuvTables tables;
-    return tables;
-}
-
 // The focus state in bytes 13-19 of a type-47 frame; zero for a frame too short to carry it.
 CMicroVX1200C::FocusState FocusStateOf(const BYTE* frame, size_t bytes)
 {
@@ -81,8 +74,8 @@ int CMicroVX1200C::ConvertRawToRgb(int& width, int& height, BYTE* rgb, BYTE* raw
 int CMicroVX1200C::ConvertRawToRgb(int& width, int& height, BYTE* output, BYTE* frame, int flip,
                                    int format)
 {
-    const bool converted = mvx::ConvertRawToRgb(FamilyTables(), mvx::DefaultGreyConversions(),
-                                                width, height, output, frame, flip, format);
+    const bool converted = mvx::ConvertRawToRgb(m_Yuv, mvx::DefaultGreyConversions(), width, height,
+                                                output, frame, flip, format);
     return converted ? kOk : kNotSupported;
 }
 
