@@ -17,6 +17,7 @@
 #include "pixusb/PixusbIoctl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,8 @@ public:
     using Model::m_nColorMode;
     using Model::m_nExposureTime;
     using Model::m_nExposureUnit;
+    using Model::m_nGainB;
+    using Model::m_nGainR;
     using Model::m_nOutHeight;
     using Model::m_nOutWidth;
     using Model::m_nTriggerDelay;
@@ -751,6 +754,43 @@ TEST_F(MicroVxControlTest, OpeningLeavesFormatAndStreamInAgreement)
     const auto blocks = ParamBlocks();
     ASSERT_FALSE(blocks.empty());
     EXPECT_EQ(blocks.back()[10], protocol::kMvxModeBayer) << "sent with the first settings";
+}
+
+// The hardware balance (no path of the family runs it) starts red and blue at 16 and writes
+// them, x 8, through entries 0 and 1 on the gain writer's thread after its first pass.
+TEST_F(MicroVxControlTest, HardwareBalanceSendsItsGainsInTheBlock)
+{
+    auto device = OpenModel();
+    ASSERT_EQ(device->SetGainR(50), kOk);
+    ASSERT_EQ(device->SetGainB(50), kOk);
+    NewBlocks(camera);
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    std::vector<BYTE> rgb(kWidth * kHeight * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 60;      // blue
+        rgb[i + 1] = 120; // green
+        rgb[i + 2] = 90;  // red
+    }
+    for (int call = 1; call < 10; ++call) {
+        device->DoHardwareWhiteBalance(rgb.data(), kWidth, kHeight, 255);
+    }
+    EXPECT_TRUE(NewBlocks(camera).empty()) << "every tenth frame is measured";
+    device->DoHardwareWhiteBalance(rgb.data(), kWidth, kHeight, 255);
+    // The writer's blocks, until the last one sent is the device's block.
+    std::vector<Params> blocks;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((blocks.empty() || blocks.back() != device->ParamBlock()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        for (const Params& block : ParamBlocks()) {
+            blocks.push_back(block);
+        }
+    }
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.back(), device->ParamBlock());
+    EXPECT_EQ(blocks.back()[0], 8 * device->m_nGainR);
+    EXPECT_EQ(blocks.back()[1], 8 * device->m_nGainB);
+    EXPECT_NE(blocks.back()[0], 50) << "the balance's gains, not the caller's";
 }
 
 } // namespace
