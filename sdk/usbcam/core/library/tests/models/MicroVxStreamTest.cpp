@@ -11,6 +11,7 @@
 #include "testsupport/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,16 @@ TEST_P(MicroVxStreamTest, OpensTakesARawFrameAndStreams)
     ASSERT_EQ(QM_GetCapInfo(camera, &info), 0);
     std::vector<BYTE> raw(size_t{info.Width} * info.Height);
     BYTE* buffer = raw.data();
-    sim->AllowFrames(1);
-    ASSERT_EQ(QM_GetRawFrame(camera, &buffer), 0);
+    // The request spins over the driver's refusals (its 5 ms pauses are not slept here) and may
+    // give up before a frame as large as the 300 camera's 2000 x 1500 YUV picture is complete:
+    // it is asked again, with a frame granted each time, until a deadline.
+    int code = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        sim->AllowFrames(1);
+        code = QM_GetRawFrame(camera, &buffer);
+    } while (code == 32 && std::chrono::steady_clock::now() < deadline);
+    ASSERT_EQ(code, 0);
     EXPECT_NE(std::count(raw.begin(), raw.end(), BYTE{0}), static_cast<long>(raw.size()))
         << "the frame carries the chart";
 
