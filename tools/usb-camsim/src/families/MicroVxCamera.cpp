@@ -2,8 +2,9 @@
 // in protocol/MicroVxBlocks.h). The camera keeps the entries of the last parameter block; the
 // stream blocks carry the frame's geometry; the stream mode entry chooses YUV 4:2:2 frames (2)
 // or 8-bit RGGB Bayer frames (4), and 1 puts the camera in trigger mode (one frame per software
-// trigger). The picture is the chart seen through the sensor, centred in the stream window,
-// with the sequence mark of the raw frames moving over it.
+// trigger). The picture is the chart seen through the sensor, centred in the stream window (a
+// window of half the sensor or less sees twice its size), with the sequence mark of the raw
+// frames moving over it.
 //
 // The camera does its own exposure and white balance:
 //   - with auto exposure on (entry 11's low byte), it picks the exposure that brings a middle
@@ -146,9 +147,15 @@ public:
         SensorSettings settings;
         settings.width = std::min<uint32_t>(state.width, static_cast<uint32_t>(m_full.width));
         settings.height = std::min<uint32_t>(state.height, static_cast<uint32_t>(m_full.height));
-        // The window is centred on the chart, on even pixels.
-        settings.xOffset = (static_cast<uint32_t>(m_full.width) - settings.width) / 2 & ~1u;
-        settings.yOffset = (static_cast<uint32_t>(m_full.height) - settings.height) / 2 & ~1u;
+        // The window is centred on the chart, on even pixels; a window of half the sensor or less
+        // reads every second pixel of twice its size (the 300 camera's 2000 x 1500 picture is
+        // the whole sensor).
+        const auto full = [](int side) { return static_cast<uint32_t>(side); };
+        settings.doubleWindow =
+            2 * settings.width <= full(m_full.width) && 2 * settings.height <= full(m_full.height);
+        const uint32_t scale = settings.doubleWindow ? 2 : 1;
+        settings.xOffset = (full(m_full.width) - scale * settings.width) / 2 & ~1u;
+        settings.yOffset = (full(m_full.height) - scale * settings.height) / 2 & ~1u;
         settings.speedMode = 2;
         const double global = 1.0 + m_entries[protocol::kMvxGlobalGain] / kGlobalGainStep;
         settings.gain = {global * m_redGain / kUnityColourGain, global,

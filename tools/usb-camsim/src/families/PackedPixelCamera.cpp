@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace usbsim {
 namespace {
@@ -88,9 +89,17 @@ std::shared_ptr<const std::vector<uint8_t>> PackedPixelCamera::Render(const Sens
     auto bytes = std::make_shared<std::vector<uint8_t>>(size_t{s.width} * s.height * 2);
     const TestChart chart(traits.width, traits.height);
     const int scale = s.doubleWindow ? 2 : 1;
-    uint8_t* out = bytes->data();
+    const size_t rowBytes = size_t{s.width} * 2;
+    // Rows of one chart kind are alike: each kind is packed once and copied.
+    std::map<int, const uint8_t*> packed;
     for (uint32_t y = 0; y < s.height; ++y) {
         const int sy = static_cast<int>(s.yOffset + y * scale);
+        uint8_t* out = bytes->data() + size_t{y} * rowBytes;
+        const int kind = chart.RowKind(sy);
+        if (auto it = packed.find(kind); it != packed.end()) {
+            std::memcpy(out, it->second, rowBytes);
+            continue;
+        }
         auto at = [&](uint32_t x) {
             return PixelOf(traits, s, chart, static_cast<int>(s.xOffset + x * scale), sy);
         };
@@ -102,6 +111,7 @@ std::shared_ptr<const std::vector<uint8_t>> PackedPixelCamera::Render(const Sens
             std::memcpy(out, pair, count);
             out += count;
         }
+        packed.emplace(kind, bytes->data() + size_t{y} * rowBytes);
     }
     return bytes;
 }
