@@ -8,8 +8,11 @@
 # of label usbcam_library), the F-series white balance on the capture thread with its gain
 # writer while the host changes settings and closes the camera (FSeriesBalanceStreamTest of label
 # usbcam_library), the YUV camera's setters while it streams with its white balance and auto
-# exposure on (YuvCameraStreamTest of label usbcam_library), the grab worker of the camera that
-# halves a double-size window with frames fetched from the host's thread and its stop while the camera is lost (CQM50CTest of
+# exposure on (YuvCameraStreamTest of label usbcam_library), the microscope family's parameter
+# setters while the capture thread applies the camera's status words to the same block
+# (MicroVxAdjustTest.SettersDuring of label usbcam_library), the grab worker of the camera that
+# halves a double-size window with frames fetched from the host's thread and its stop while the
+# camera is lost (CQM50CTest of
 # label usbcam_library), then the counting engine's measuring worker, waited for and deleted
 # while it measures (the CIMGCount tests of label outside_tallykit), then the TWAIN adapter's
 # tests on the simulated camera (the LiveAdapter tests of label
@@ -53,7 +56,7 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_library$' \
-    -R '^(FpgaCoreStreamTest\.SettersDuring|FSeriesBalanceStreamTest\.|YuvCameraStreamTest\.)' \
+    -R '^(FpgaCoreStreamTest\.SettersDuring|FSeriesBalanceStreamTest\.|YuvCameraStreamTest\.|MicroVxAdjustTest\.SettersDuring)' \
     --output-on-failure --parallel "${JOBS:-$(nproc)}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$build" -L '^usbcam_library$' \

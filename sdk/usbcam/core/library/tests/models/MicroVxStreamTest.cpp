@@ -1,18 +1,25 @@
 // The USB3 microscope cameras through the exports on their simulated cameras: each type opens as
 // its model, takes a raw frame and streams its live view; the display worker's picture recorded
-// as a movie that ffprobe reads.
+// as a movie that ffprobe reads; the camera's auto exposure and one-push balance reaching their
+// callbacks through the status words.
 #include "FpgaStreamFixture.h"
 
 #include "models/CMicroVX1200C.h"
 #include "models/CMicroVX300C.h"
 #include "models/CMicroVX600C.h"
+#include "protocol/ByteOrder.h"
+#include "protocol/MicroVxBlocks.h"
+#include "usbsim/CameraModel.h"
 
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pixlynx::library::test {
@@ -115,6 +122,141 @@ TEST_F(MicroVxRecordingTest, TheDisplayWorkersPictureIsRecordedAsAReadableMovie)
         coloured = std::abs(r - b) > 60;
     }
     EXPECT_TRUE(coloured) << "the YUV frames were converted into colour";
+}
+
+// The values of the AE or AWB callback, in order.
+struct AdjustLog {
+    static int CALLBACK OnDone(int first, int second, void* context)
+    {
+        auto* self = static_cast<AdjustLog*>(context);
+        std::lock_guard guard(self->lock);
+        self->calls.emplace_back(first, second);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> Calls()
+    {
+        std::lock_guard guard(lock);
+        return calls;
+    }
+    std::mutex lock;
+    std::vector<std::pair<int, int>> calls;
+};
+
+class MicroVxAdjustTest : public MicroVxStreamTest {
+protected:
+    void SetUp() override
+    {
+        MicroVxStreamTest::SetUp();
+        OpenProduct(0x0180);
+        ASSERT_EQ(QM_StartView(camera, L"Camlora", 0, 0, 0, 640, 480, nullptr, 0), 0);
+        ASSERT_TRUE(Stream(2));
+        NewCommands();
+    }
+    // The parameter blocks sent since the last look.
+    std::vector<protocol::MicroVxParams> SentParams()
+    {
+        std::vector<protocol::MicroVxParams> blocks;
+        for (const LoggedBlock& logged : NewCommands()) {
+            if (auto params = protocol::DecodeMicroVxParams(
+                    std::span<const uint8_t>(logged.data(), protocol::BLOCK_SIZE))) {
+                blocks.push_back(*params);
+            }
+        }
+        return blocks;
+    }
+    // Streams frames one at a time until the log has a call; the frames it took, or -1.
+    int FramesUntilCalled(AdjustLog& log, int limit)
+    {
+        for (int frames = 1; frames <= limit; ++frames) {
+            if (!NextFrame()) {
+                return -1;
+            }
+            if (!log.Calls().empty()) {
+                return frames;
+            }
+        }
+        return -1;
+    }
+};
+
+// The camera's own exposure, reported in the last status word, reaches the AE callback with the
+// global gain (entry 8).
+TEST_F(MicroVxAdjustTest, TheCamerasExposureReachesTheAeCallback)
+{
+    AdjustLog ae;
+    ASSERT_EQ(QM_SetDoAE(camera, 1, 0, AdjustLog::OnDone, &ae), 0);
+    const auto sent = SentParams();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[protocol::kMvxAutoExposure], (180 << 8) | 1);
+    ASSERT_GT(FramesUntilCalled(ae, 10), 0);
+    const std::vector<uint8_t> frame = usbsim::ModelOf(*sim)->RenderFrame(0);
+    const uint32_t reported = protocol::GetU32(frame.data(), frame.size() - 4);
+    ASSERT_NE(reported, 100u) << "the camera's own exposure, not the one sent";
+    EXPECT_EQ(ae.Calls().front(), (std::pair<int, int>{static_cast<int>(reported), 0}));
+}
+
+// A one-push request goes out whatever the flag says. With the balance on, the callback waits
+// while the camera reports bit 31 (three frames), then for five finished frames, and gets the
+// camera's red and blue; with it off no callback comes.
+TEST_F(MicroVxAdjustTest, OnePushBalanceReportsOnlyAfterTheCameraFinished)
+{
+    for (const int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        AdjustLog awb;
+        ASSERT_EQ(QM_SetDoAWB(camera, on, 0, AdjustLog::OnDone, &awb), 0);
+        const auto sent = SentParams();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent.back()[protocol::kMvxOnePushBalance], 1);
+        if (on == 0) {
+            EXPECT_EQ(FramesUntilCalled(awb, 10), -1) << "no callback without the balance on";
+            continue;
+        }
+        EXPECT_EQ(FramesUntilCalled(awb, 12), 3 + 5);
+        EXPECT_EQ(awb.Calls().front(), (std::pair<int, int>{160, 183}));
+        // The next block carries the result and no new request.
+        ASSERT_EQ(QM_SetContrastValue(camera, 30), 0);
+        const auto after = SentParams();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.back()[protocol::kMvxRed], 160);
+        EXPECT_EQ(after.back()[protocol::kMvxBlue], 183);
+        EXPECT_EQ(after.back()[protocol::kMvxOnePushBalance], 0);
+    }
+}
+
+// The host's thread sets the block's entries while the capture thread reads the status words and
+// writes the camera's exposure into the block (auto exposure on): each setter's last value is in
+// the last block sent, beside the reported exposure.
+TEST_F(MicroVxAdjustTest, SettersDuringStreamingKeepTheBlockWhole)
+{
+    AdjustLog ae;
+    ASSERT_EQ(QM_SetDoAE(camera, 1, 0, AdjustLog::OnDone, &ae), 0);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; !done.load() || i < 50; ++i) {
+            QM_SetContrastValue(camera, 20 + i % 10);
+            QM_SetSaturation(camera, 30 + i % 10);
+            QM_SetGainR(camera, 100 + i % 10);
+            QM_SetAELight(camera, 150 + i % 10);
+            std::this_thread::yield();
+        }
+        QM_SetContrastValue(camera, 41);
+        QM_SetSaturation(camera, 42);
+        QM_SetGainR(camera, 143);
+    });
+    EXPECT_TRUE(Stream(8));
+    done = true;
+    host.join();
+    ASSERT_TRUE(Stream(1));
+    ASSERT_EQ(QM_SetGainB(camera, 144), 0);
+    const auto sent = SentParams();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[protocol::kMvxContrast], 41);
+    EXPECT_EQ(sent.back()[protocol::kMvxSaturation], 42);
+    EXPECT_EQ(sent.back()[protocol::kMvxRed], 143);
+    EXPECT_EQ(sent.back()[protocol::kMvxBlue], 144);
+    EXPECT_FALSE(ae.Calls().empty());
+    EXPECT_EQ(sent.back()[protocol::kMvxExposureLow], ae.Calls().back().first)
+        << "the reported exposure is in the block";
 }
 
 } // namespace
