@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Types, MicroVxCameraTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 // V, Y, U, Y per pixel pair: on the red patch V is high and U low, on the blue one the reverse;
-// luma is in the odd bytes. The 4000 x 3000 Bayer stream of the 2000-wide formats is RGGB.
+// luma is in the odd bytes. The 4000 x 3000 Bayer stream of the 2000-wide formats is RGGB. Both
+// come bottom row first.
 TEST(MicroVxCameraFrames, YuvPairsAreVYUYAndBayerFramesRggb)
 {
     CameraModel model{ConfigOf(k1200C)};
@@ -112,9 +113,10 @@ TEST(MicroVxCameraFrames, YuvPairsAreVYUYAndBayerFramesRggb)
     SendStream(model, protocol::kMicroVxStreamStart, 4000, 3000);
     const std::vector<uint8_t> yuv = model.RenderFrame(0);
     const TestChart chart(4000, 3000);
+    // The camera sends the picture bottom row first: chart row y is frame row 2999 - y.
     const auto centre = [](const ChartArea& a) {
         return std::pair(size_t((a.left + a.right) / 2) & ~size_t{1},
-                         size_t((a.top + a.bottom) / 2) & ~size_t{1});
+                         size_t(2999 - (a.top + a.bottom) / 2) & ~size_t{1});
     };
     const auto [rx, ry] = centre(chart.ColourPatch(0));
     const uint8_t* red = yuv.data() + (ry * 4000 + rx) * 2;

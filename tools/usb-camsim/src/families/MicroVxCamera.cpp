@@ -4,7 +4,8 @@
 // or 8-bit RGGB Bayer frames (4), and 1 puts the camera in trigger mode (one frame per software
 // trigger). The picture is the chart seen through the sensor, centred in the stream window (a
 // window of half the sensor or less sees twice its size), with the sequence mark of the raw
-// frames moving over it.
+// frames moving over it. The camera sends its picture bottom row first (the library shows the
+// rows as they come in a bottom-up picture), the Bayer frame still R G / G B from its first row.
 //
 // The camera does its own exposure and white balance:
 //   - with auto exposure on (entry 11's low byte), it picks the exposure that brings a middle
@@ -92,6 +93,32 @@ private:
     std::shared_ptr<const SimFrame> m_base;
     size_t m_lead;
     std::vector<Patch> m_patches;
+};
+
+// A picture sent bottom row first.
+class RowsReversedFrame : public SimFrame {
+public:
+    RowsReversedFrame(std::shared_ptr<const SimFrame> base, size_t rowBytes)
+        : m_base(std::move(base)), m_rowBytes(rowBytes), m_rows(m_base->Bytes() / rowBytes)
+    {}
+    size_t Bytes() const override { return m_base->Bytes(); }
+    void Read(size_t offset, uint8_t* out, size_t count) const override
+    {
+        while (count > 0) {
+            const size_t row = offset / m_rowBytes;
+            const size_t column = offset % m_rowBytes;
+            const size_t n = std::min(count, m_rowBytes - column);
+            m_base->Read((m_rows - 1 - row) * m_rowBytes + column, out, n);
+            offset += n;
+            out += n;
+            count -= n;
+        }
+    }
+
+private:
+    std::shared_ptr<const SimFrame> m_base;
+    size_t m_rowBytes;
+    size_t m_rows;
 };
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
@@ -182,16 +209,25 @@ public:
 
     std::shared_ptr<const SimFrame> MakeFrame(const FrameRequest& request) override
     {
+        const bool chart = request.scene == Scene::Chart;
         std::shared_ptr<const SimFrame> picture;
-        if (Yuv() && request.scene == Scene::Chart) {
+        if (Yuv() && chart) {
             picture = PackedPixelCamera::MakeFrame(request);
         } else {
             SensorTraits traits = request.sensor;
             traits.bytesPerSample = Yuv() ? 2 : 1;
+            // Rendered in the phase that reads R G / G B from the first row sent.
+            if (chart && request.settings.height % 2 == 0) {
+                traits.phase = BayerPhase::Gbrg;
+            }
             picture = request.raw.Frame(traits, request.settings, request.scene, request.sequence);
         }
         if (!picture) {
             return nullptr;
+        }
+        if (chart) {
+            picture = std::make_shared<RowsReversedFrame>(
+                std::move(picture), size_t{request.settings.width} * (Yuv() ? 2 : 1));
         }
         std::vector<PatchedFrame::Patch> patches;
         if (Yuv() && request.scene == Scene::Chart) {
@@ -414,8 +450,9 @@ private:
             row[i + 2] = 128;
             row[i + 3] = 235;
         }
+        // At the picture's top: the last rows sent.
         for (uint32_t y = kMarkTop; y < kMarkTop + kMarkHeight; ++y) {
-            patches->push_back({(size_t{y} * settings.width + x) * 2, row});
+            patches->push_back({(size_t{settings.height - 1 - y} * settings.width + x) * 2, row});
         }
     }
 

@@ -11,13 +11,6 @@
 
 namespace pixlynx::library::test {
 
-namespace {
-
-// The base camera with a 640 x 480 sensor.
-constexpr uint16_t kSmallBaseProductId = 0x0200;
-
-} // namespace
-
 void CallLog::Add(intptr_t first, int second)
 {
     std::lock_guard lock(m_lock);
@@ -83,13 +76,15 @@ std::array<BYTE, 12> ScanRecord(uint16_t mode, uint16_t minimum, uint16_t maximu
 void FocusFixture::SetUp()
 {
     LibraryFixture::SetUp();
-    sim = Plug(Config(pixlynx::protocol::kMakerVendorId, kSmallBaseProductId));
+    sim = Plug(Config(pixlynx::protocol::kMakerVendorId, productId));
     camera = Open(1);
     ASSERT_NE(camera, nullptr);
     m_device = Cameras().Find(camera).device;
     ASSERT_NE(m_device, nullptr);
-    ASSERT_EQ(m_device->GetMaxWidth(), kFocusWidth);
-    ASSERT_EQ(m_device->GetMaxHeight(), kFocusHeight);
+    if (productId == kSmallBaseProductId) {
+        ASSERT_EQ(m_device->GetMaxWidth(), kFocusWidth);
+        ASSERT_EQ(m_device->GetMaxHeight(), kFocusHeight);
+    }
     m_commandsBefore = sim->CommandLog().size();
 }
 
@@ -99,13 +94,6 @@ FocusFixture::NewCommands() const
     auto log = sim->CommandLog();
     log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(m_commandsBefore));
     return log;
-}
-
-void FocusFixture::Store(const std::vector<std::vector<BYTE>>& frames)
-{
-    for (const std::vector<BYTE>& frame : frames) {
-        m_device->StoreFocusFrame(frame.data(), kFocusWidth, kFocusHeight);
-    }
 }
 
 } // namespace pixlynx::library::test

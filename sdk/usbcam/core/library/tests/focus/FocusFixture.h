@@ -1,6 +1,7 @@
-// Test support for the focus scan and the firmware download: a small base camera (640 x 480)
-// opened through the exports with its device object and simulated camera, tagged raw frames, and
-// a recorder of the library's callbacks that tests wait on with a deadline.
+// Test support for the focus scan and the firmware download: a camera opened through the exports
+// at 640 x 480 (the small base camera, whose sensor is that size, unless a test names another)
+// with its device object and simulated camera, tagged raw frames, and a recorder of the
+// library's callbacks that tests wait on with a deadline.
 #pragma once
 
 #include "LibraryFixture.h"
@@ -20,6 +21,8 @@
 namespace pixlynx::library::test {
 
 inline constexpr int kFocusWidth = 640;
+// The base camera with a 640 x 480 sensor.
+inline constexpr uint16_t kSmallBaseProductId = 0x0200;
 inline constexpr int kFocusHeight = 480;
 inline constexpr auto kWaitLimit = std::chrono::seconds(10);
 
@@ -70,10 +73,9 @@ protected:
     // The command blocks the camera received since the test began.
     std::vector<std::array<uint8_t, platform::usb::kLoggedCommandBytes>> NewCommands() const;
 
-    // Stores the frames through the device as the model's frame worker does.
-    void Store(const std::vector<std::vector<BYTE>>& frames);
-
     HANDLE camera = nullptr;
+    // The maker's product id of the camera SetUp opens.
+    uint16_t productId = kSmallBaseProductId;
     std::shared_ptr<platform::usb::SimCamera> sim;
 
 private:

@@ -1,11 +1,15 @@
-// The focus scan through the exports against a simulated camera: ring sizes and the blocks sent,
-// refusals, the storing of a sweep with the saving thread behind a full ring or started after the
-// collecting, file names, the stored frames handed back, the saved files read by PIL, and the
-// storing, saving and frame requests on three threads at once.
+// The focus scan through the exports against the simulated focus camera (device type 47), whose
+// display worker stores the frames: ring sizes and the blocks sent, refusals, the storing of a
+// sweep with the saving thread behind a full ring or started after the collecting, file names,
+// the stored frames handed back, the saved files read by PIL, and the storing, saving and frame
+// requests on three threads at once. The tests hand the display worker frames of their own, laid
+// out as the camera delivers them (a leading word, the picture, the status words at its end), in
+// its 8-bit Bayer format.
 #include "FocusFixture.h"
 
 #include "device/DeviceHooks.h"
 #include "protocol/BlockCodec.h"
+#include "protocol/MicroVxBlocks.h"
 
 #include "testsupport/OutsideTools.h"
 #include "testsupport/TempDir.h"
@@ -69,7 +73,31 @@ std::vector<BYTE> RowsReversed(const std::vector<BYTE>& rgb)
     return out;
 }
 
-using FocusScanTest = FocusFixture;
+constexpr uint16_t kFocusCamera = 0x02F0;
+constexpr int kBayerFormat = 0;
+
+class FocusScanTest : public FocusFixture {
+protected:
+    FocusScanTest() { productId = kFocusCamera; }
+    void SetUp() override
+    {
+        FocusFixture::SetUp();
+        ASSERT_EQ(QM_SetParamColor(camera, kBayerFormat), 0);
+    }
+    // Each picture through the camera's display worker, as the capture thread hands it a frame.
+    void Store(const std::vector<std::vector<BYTE>>& pictures)
+    {
+        for (const std::vector<BYTE>& picture : pictures) {
+            std::vector<BYTE> delivered(picture.size());
+            std::copy(picture.begin(), picture.end() - protocol::MICROVX_LEAD_BYTES,
+                      delivered.begin() + protocol::MICROVX_LEAD_BYTES);
+            std::lock_guard lock(Device().FrameLock());
+            Device().DisplayFrame(delivered.data(), kFocusWidth, kFocusHeight, 0);
+        }
+    }
+    // The bytes of a ring entry: the sensor's frame with two spare rows.
+    size_t EntryBytes() { return (Device().GetMaxHeight() + 2u) * size_t(Device().GetMaxWidth()); }
+};
 
 // The ring holds 7 frames from the step and 6 from the count, which writes its step back; the
 // scan record goes to the camera as block 175 with the record after that update.
@@ -182,7 +210,7 @@ TEST_F(FocusScanTest, BusyScansAndFrameRequestsAnswerInTheirOrder)
 
 TEST_F(FocusScanTest, ARingThatCannotBeAllocatedIsFreedWholeAndArmsNothing)
 {
-    const size_t entry = static_cast<size_t>(kFocusHeight + 2) * kFocusWidth;
+    const size_t entry = EntryBytes();
     std::atomic<int> entries{0};
     pixlynx::device::SetAllocationFailureForTesting(
         [&](size_t bytes) { return bytes == entry && ++entries >= 3; });
@@ -202,7 +230,7 @@ TEST_F(FocusScanTest, ARingThatCannotBeAllocatedIsFreedWholeAndArmsNothing)
 
 // The saving thread is held at its start (its buffer allocation) until the ring is full but
 // still collecting, or until the collecting has ended: either way every frame is saved.
-class SweepTest : public FocusFixture, public ::testing::WithParamInterface<bool> {};
+class SweepTest : public FocusScanTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SweepTest, EveryStoredFrameIsSavedAndReported)
 {
@@ -219,7 +247,7 @@ TEST_P(SweepTest, EveryStoredFrameIsSavedAndReported)
         bool open = false;
     };
     const auto gate = std::make_shared<Gate>();
-    const size_t saverRgb = static_cast<size_t>(kFocusWidth + 1) * kFocusHeight * 3;
+    const size_t saverRgb = (Device().GetMaxWidth() + 1u) * size_t(Device().GetMaxHeight()) * 3;
     pixlynx::device::SetAllocationFailureForTesting([gate, saverRgb](size_t bytes) {
         if (bytes == saverRgb) {
             std::unique_lock lock(gate->lock);
@@ -308,6 +336,7 @@ TEST_F(FocusScanTest, TheStateCallbackIsKeptForTheFocusReportingModelOnly)
 {
     int context = 0;
     const CBaseDevice::AFStateCallback procedure = [](int, int, void*) { return 0; };
+    Device().SetDeviceType(11);
     EXPECT_EQ(QM_SetAFStateCallBack(camera, procedure, &context), 0);
     EXPECT_EQ(Device().GetAFStateCallBack().first, nullptr);
 
@@ -315,10 +344,10 @@ TEST_F(FocusScanTest, TheStateCallbackIsKeptForTheFocusReportingModelOnly)
     EXPECT_EQ(QM_SetAFStateCallBack(camera, procedure, &context), 0);
     EXPECT_EQ(Device().GetAFStateCallBack(),
               (std::pair<CBaseDevice::AFStateCallback, void*>{procedure, &context}));
-    Device().SetDeviceType(32);
 }
 
-// Saved files as PIL reads them: their size, RGB, the raw frame's top rows on top, and the
+// Saved files as PIL reads them: their size, RGB, the picture upright (this camera sends its
+// picture bottom row first, so the raw frame's first rows are the picture's bottom), and the
 // device's picture of the frame (exact for BMP, within JPEG's loss).
 TEST_F(FocusScanTest, SavedFilesOpenWithTheTopRowOnTop)
 {
@@ -347,7 +376,7 @@ TEST_F(FocusScanTest, SavedFilesOpenWithTheTopRowOnTop)
             const size_t at = (static_cast<size_t>(y) * kFocusWidth + x) * 3;
             return picture.samples[at] + picture.samples[at + 1] + picture.samples[at + 2];
         };
-        EXPECT_GT(luma(320, 20), luma(320, 400) + 300) << "the bright top rows are on top";
+        EXPECT_GT(luma(320, 460), luma(320, 80) + 300) << "the bright first rows at the bottom";
         long long difference = 0;
         for (size_t i = 0; i < expected.size(); i += 3) {
             for (int c = 0; c < 3; ++c) {
