@@ -18,6 +18,7 @@
 #include "models/CMicroVX600C.h"
 #include "models/MicroVxFrames.h"
 
+#include "device/DeviceHooks.h"
 #include "pipeline/FrameSteps.h"
 #include "pixusb/PixusbIoctl.h"
 #include "protocol/ByteOrder.h"
@@ -32,6 +33,9 @@ namespace mvx = pixlynx::models::mvx;
 namespace protocol = pixlynx::protocol;
 
 namespace {
+
+constexpr int kFrameReadyLooks = 200;
+constexpr DWORD kFrameReadyPollMs = 5;
 
 // The camera type whose frames the crop of a frame request leaves alone.
 constexpr int kTypeNoFetchCrop = 46;
@@ -206,11 +210,18 @@ bool CMicroVX1200C::HalvesFrames(int width) const
 
 // ---- Frame requests ------------------------------------------------------------------------
 
-// The view's frame: whether or not a new one came within the wait, the frame-copy buffer is
-// filled from the raw copy (halving) or from the display picture.
+// The view's frame: up to 200 looks 5 ms apart (the device's sleep) for the display worker's
+// frame-ready flag; whether or not one came, the frame-copy buffer is filled from the raw copy
+// (halving) or from the display picture.
 int CMicroVX1200C::GetFrameLive()
 {
-    WaitForDisplayedFrame();
+    const auto ready = [this] {
+        std::lock_guard lock(m_FrameReadyLock);
+        return m_bFrameReady != FALSE;
+    };
+    for (int look = 0; look < kFrameReadyLooks && !ready(); ++look) {
+        DeviceSleep(kFrameReadyPollMs);
+    }
     std::lock_guard lock(FrameLock());
     if (HalvesFrames(m_nOutWidth)) {
         int width = m_nOutWidth / 2;

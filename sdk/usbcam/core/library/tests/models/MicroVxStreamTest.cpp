@@ -93,6 +93,27 @@ TEST_P(MicroVxStreamTest, OpensTakesARawFrameAndStreams)
 INSTANTIATE_TEST_SUITE_P(Types, MicroVxStreamTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+using MicroVxFrameRequestTest = MicroVxStreamTest;
+
+// A frame request while the view runs looks 200 times, 5 ms apart on the device's sleep, for a
+// new frame and then hands over the last picture anyway; once a frame came it takes that one.
+TEST_F(MicroVxFrameRequestTest, TheViewsFrameIsHandedOverAfterTheWaitWhateverCame)
+{
+    OpenModel(0x0180);
+    ASSERT_EQ(QM_StartView(camera, L"Camlora", 0, 0, 0, 640, 480, nullptr, 0), 0);
+    ASSERT_TRUE(NextFrame());
+    std::vector<BYTE> rgb(640u * 480u * 3u);
+    ASSERT_EQ(QM_GetRgbFrame(camera, nullptr, rgb.data(), 0), 0) << "the frame that came";
+    std::atomic<int> looks{0};
+    pixlynx::device::SetSleepForTesting(
+        [&](DWORD milliseconds) { looks += milliseconds == 5 ? 1 : 0; });
+    std::vector<BYTE> again(rgb.size());
+    EXPECT_EQ(QM_GetRgbFrame(camera, nullptr, again.data(), 0), 0);
+    EXPECT_EQ(looks.load(), 200);
+    EXPECT_EQ(again, rgb) << "no new frame: the last picture";
+    RunShortSleeps();
+}
+
 using MicroVxRecordingTest = MicroVxStreamTest;
 
 TEST_F(MicroVxRecordingTest, TheDisplayWorkersPictureIsRecordedAsAReadableMovie)
