@@ -1,7 +1,8 @@
 // The microscope cameras' display worker over simulated cameras of their types, fed frames of
 // the tests' own: the halving of a 16-bit stream into the raw copy (and none of an 8-bit one,
 // whose frame holds half the bytes the halving copies), the hidden status words, and the
-// type-47 focus state reaching the AF-state and frame callbacks as its fields.
+// type-47 focus state reaching the AF-state and frame callbacks as its fields, also while the
+// view is paused.
 #include "DeviceFixture.h"
 #include "ModelTestSupport.h"
 
@@ -146,6 +147,17 @@ TEST_F(MicroVxDisplayTest, TheFocusStateReachesTheCallbacksAsItsFields)
         }
         EXPECT_EQ(calls.states, (std::vector<std::pair<int, int>>{{2 | 0x0789 << 8, 0x123456}}));
         EXPECT_EQ(calls.frames, std::vector<int>{0x123456});
+        // Paused, the state is still read and reported; the picture stays as it was.
+        const std::vector<BYTE> shown = Shown(*device, kWidth, kHeight);
+        device->VideoPause(1);
+        std::fill(frame.begin(), frame.end(), BYTE{200}); // the last frame moved in place
+        frame[13] = 0x11;
+        frame[14] = 0x34;
+        frame[15] = 0x12;
+        device->DisplayFrame(frame.data(), kWidth, kHeight, 0);
+        ASSERT_EQ(calls.states.size(), 2u);
+        EXPECT_EQ(calls.states.back().second, 0x123411);
+        EXPECT_EQ(Shown(*device, kWidth, kHeight), shown);
     }
 }
 
