@@ -92,6 +92,10 @@ TEST_P(MicroVxCameraTest, FramesFollowTheStreamBlockAndEndInStatusWords)
 
     SendStream(model, protocol::kMicroVxStreamStop, 640, 480);
     EXPECT_FALSE(model.Stream().running);
+    // A stream block without a size streams nothing and renders an empty frame.
+    SendStream(model, protocol::kMicroVxStreamStart, 0, 0);
+    EXPECT_FALSE(model.Stream().running);
+    EXPECT_TRUE(model.RenderFrame(9).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MicroVxCameraTest,

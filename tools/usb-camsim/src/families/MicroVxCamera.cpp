@@ -225,7 +225,7 @@ public:
         if (!picture) {
             return nullptr;
         }
-        if (chart) {
+        if (chart && request.settings.width > 0) {
             picture = std::make_shared<RowsReversedFrame>(
                 std::move(picture), size_t{request.settings.width} * (Yuv() ? 2 : 1));
         }
