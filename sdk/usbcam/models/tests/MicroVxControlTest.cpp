@@ -387,6 +387,10 @@ TEST_F(MicroVxControlTest, CommandBlockCarriesTheStreamSize)
                                                      c.streamHeight);
         EXPECT_EQ(blocks[0], expected);
     }
+    // The inherited software trigger is the command block with code 5 and the stream size.
+    ASSERT_EQ(device->SoftTrigger(), kOk);
+    EXPECT_EQ(NewBlocks(camera), (std::vector<Block>{protocol::EncodeFpgaControl(
+                                     protocol::kMicroVxSoftTrigger, 1280, 960)}));
     // A caller's block goes out as it is; 255 keeps the command byte.
     Block own{};
     own[0] = 0x42;
@@ -394,7 +398,7 @@ TEST_F(MicroVxControlTest, CommandBlockCarriesTheStreamSize)
     EXPECT_EQ(device->SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, own.data(), 64), 1);
     EXPECT_EQ(NewBlocks(camera), (std::vector<Block>{own}));
     EXPECT_EQ(device->SendCommand(kSendOnly, kKeepTemplate, kKeepTemplate, nullptr, 0), 1);
-    EXPECT_EQ(NewBlocks(camera)[0][0], protocol::kMicroVxStreamStart);
+    EXPECT_EQ(NewBlocks(camera)[0][0], protocol::kMicroVxSoftTrigger) << "the last command kept";
     EXPECT_EQ(device->SendCommand(7, kKeepTemplate, kKeepTemplate, nullptr, 0), 3);
     EXPECT_EQ(device->SendCommand(2, kKeepTemplate, kKeepTemplate, nullptr, 0), -2);
     EXPECT_TRUE(NewBlocks(camera).empty());
