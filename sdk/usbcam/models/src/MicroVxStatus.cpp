@@ -107,7 +107,13 @@ int HalveFrame16(int width, int height, BYTE* frame)
         const BYTE* source = frame + inRow * 2 * r;
         BYTE* target = frame + outSamples * kSampleBytes * r;
         for (size_t c = 0; c < outSamples; ++c) {
+            // The U byte of the group that the pair's first kept sample came from: read before
+            // the pair's first sample lands on it.
+            const BYTE u = c % 2 == 1 ? source[2 * kSampleBytes * c - kSampleBytes] : 0;
             std::memmove(target + kSampleBytes * c, source + 2 * kSampleBytes * c, kSampleBytes);
+            if (c % 2 == 1) {
+                target[kSampleBytes * c] = u;
+            }
         }
     }
     return 0;

@@ -385,9 +385,9 @@ TEST(MicroVxDispatchTest, WideYuvHidesItsLastRows)
     EXPECT_EQ(std::memcmp(out.data() + row, out.data() + 3 * row, row), 0);
 }
 
-TEST(MicroVxHalvingTest, KeepsEvenSamplesOfEvenRowsAndRefusesOddWidths)
+TEST(MicroVxHalvingTest, KeepsEvenSamplesOfEvenRowsWithTheirGroupsChromaAndRefusesOddWidths)
 {
-    constexpr int kW = 4;
+    constexpr int kW = 8;
     constexpr int kH = 4;
     std::vector<BYTE> frame(2 * kW * kH);
     for (size_t i = 0; i < frame.size(); ++i) {
@@ -397,9 +397,11 @@ TEST(MicroVxHalvingTest, KeepsEvenSamplesOfEvenRowsAndRefusesOddWidths)
     EXPECT_EQ(HalveFrame16(3, kH, frame.data()), -1);
     EXPECT_EQ(frame, before);
     ASSERT_EQ(HalveFrame16(kW, kH, frame.data()), 0);
-    // Samples (0, 0), (2, 0), (0, 2), (2, 2): bytes 0-1, 4-5, 16-17, 20-21.
-    const std::vector<BYTE> kept = {0, 1, 4, 5, 16, 17, 20, 21};
-    EXPECT_EQ(std::vector<BYTE>(frame.begin(), frame.begin() + 8), kept);
+    // Row 0 keeps samples 0, 2, 4, 6 (bytes 0-1, 4-5, 8-9, 12-13), row 2 likewise (bytes 32-45).
+    // The second sample of each kept pair carries the U byte of its pair's first group (bytes 2,
+    // 10, 34 and 42) in place of the next group's V, so each group keeps its own V and U.
+    const std::vector<BYTE> kept = {0, 1, 2, 5, 8, 9, 10, 13, 32, 33, 34, 37, 40, 41, 42, 45};
+    EXPECT_EQ(std::vector<BYTE>(frame.begin(), frame.begin() + 16), kept);
 }
 
 // A frame of numbered little-endian words, with room for the delivery's extra bytes.

@@ -140,9 +140,11 @@ bool ConvertRawToRgb(const YuvTables& tables, const GreyConversions& grey, int& 
 // ---- Halving -------------------------------------------------------------------------------
 
 // Keeps, in place, the 16-bit samples at even columns of even rows of a width x height frame of
-// 16-bit samples: the frame becomes (width / 2) x (height / 2) samples. -1, frame unchanged, for
-// an odd or non-positive width, a non-positive height or a null frame; 0 otherwise. The caller
-// halves width and height.
+// YUV 4:2:2 samples (V Y, U Y a group): the frame becomes (width / 2) x (height / 2) samples.
+// The kept samples all carry a V byte; the second of each kept pair takes the U byte of the
+// first one's group instead, so that each output group holds its V and its U (the luma is that
+// of every kept sample). -1, frame unchanged, for an odd or non-positive width, a non-positive
+// height or a null frame; 0 otherwise. The caller halves width and height.
 int HalveFrame16(int width, int height, BYTE* frame);
 
 // ---- Status words --------------------------------------------------------------------------
