@@ -92,7 +92,7 @@ void CQMF1400CF::SendTriggerTiming()
     const bool paused = Pause();
     {
         std::lock_guard lock(CommandLock());
-        const int lines = static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, 65535));
+        const int lines = TimingExposureLines();
         const protocol::FpgaTriggerTiming timing{
             Clocks(m_nTriggerDelay), Clocks(m_nDebounceTime),
             Clocks(static_cast<long long>(ExposureToTime(lines)) * kExposureClocks)};
@@ -101,6 +101,11 @@ void CQMF1400CF::SendTriggerTiming()
                     static_cast<int>(block.size()));
     }
     Resume(paused);
+}
+
+int CQMF1400CF::TimingExposureLines() const
+{
+    return static_cast<int>(std::min<DWORD>(m_CapInfo.Exposure, 65535));
 }
 
 void CQMF1400CF::ResendTimingIfArmed()

@@ -321,6 +321,11 @@ int CMicroVX1200C::ExposureFromTime(int microseconds)
     return static_cast<int>(std::clamp<long long>(lines, kMinLines, kMaxLines));
 }
 
+int CMicroVX1200C::TimingExposureLines() const
+{
+    return static_cast<int>(std::min<long long>(m_CapInfo.Exposure, kMaxLines));
+}
+
 int CMicroVX1200C::ExposureToTime(int lines)
 {
     const long long count = std::max(lines, 0);

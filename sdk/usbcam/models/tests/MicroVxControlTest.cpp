@@ -640,6 +640,16 @@ TEST_F(MicroVxControlTest, TriggerModeAndTimingBlock)
         codes.push_back(block[0]);
     }
     EXPECT_EQ(codes, (std::vector<int>{protocol::kMicroVxParamCode, protocol::kFpgaTriggerDelay}));
+    // An exposure past the 16-bit line counts of other sensors goes out whole: 100000 lines are
+    // 1066667 us.
+    record = Record(640, 480, 100000);
+    record.Control = CAPINFO_FLAG_TRIGGER;
+    ASSERT_EQ(device->SetCapInfo(device->GetDriverHandle(), &record), kOk);
+    const auto longBlocks = NewBlocks(camera);
+    ASSERT_FALSE(longBlocks.empty());
+    const auto longTiming = protocol::DecodeFpgaTriggerTiming(longBlocks.back());
+    ASSERT_TRUE(longTiming.has_value());
+    EXPECT_EQ(longTiming->exposure, 1066667u * 48);
     // Restoring in trigger mode: the block, then the timing.
     ASSERT_EQ(device->RestoreGains(), kOk);
     EXPECT_EQ(Codes(),

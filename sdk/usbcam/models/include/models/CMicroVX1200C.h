@@ -236,6 +236,8 @@ protected:
     // driver hands over complete frames of the stream's size only).
     size_t StreamFrameBytes() const;
     long long DelayClocks() const override { return kTimingClocks; }
+    // The stored exposure whole: the camera's exposure runs to 268435455 lines.
+    int TimingExposureLines() const override;
     // The reopening's step after the stream stop and the ring: RestoreGains.
     void ReopenSequence() override;
     // The block with entry index := value under the parameter lock; false for an index

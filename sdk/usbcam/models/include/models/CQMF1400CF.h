@@ -130,6 +130,9 @@ protected:
     // The timing block from the stored delay and debounce and the present exposure, the capture
     // stopped around it when it runs.
     virtual void SendTriggerTiming();
+    // The exposure in lines that the timing block carries: the stored exposure, at most 65535
+    // (the sensor's exposure register).
+    virtual int TimingExposureLines() const;
     void ResendTimingIfArmed();
     // The four gain pairs (red, green, green, blue) into the list being built.
     virtual void AppendGainPairs(int red, int green, int blue);
