@@ -96,7 +96,7 @@ void CQM130SC_YUV::PictureColourSteps(BYTE* rgb, int width, int height)
     const int rowBytes = 3 * width;
     if (m_bAWBRunning == 0) {
         m_BayerSettings.m_bCrosstalkFix = m_bCrosstalkFix;
-        m_BayerSettings.m_bHDR = m_bHDR;
+        m_BayerSettings.m_bHDR = m_bHDR.load();
         BayerCorrectionStep(rgb, rowBytes, height);
         if (m_bHDR != 0 || m_bCrosstalkFix != 0) {
             ToneCurveStep(rgb, rowBytes, height);

@@ -825,7 +825,7 @@ protected:
     int m_nReadModeDefault = 0;
     std::array<WORD, 4> m_RegisterPairs{};
     std::atomic<int> m_bTriggerMode{0}; // set by the host, read by the capture thread
-    int m_bHDR = 0;
+    std::atomic<int> m_bHDR{0};         // set by the host, read by the capture thread
     BOOL m_bMCShow = FALSE;
     int m_nMCX = 0;
     int m_nMCY = 0;

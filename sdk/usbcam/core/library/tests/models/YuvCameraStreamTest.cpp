@@ -1,7 +1,7 @@
 // The YUV camera through the exports while it streams: the host's setters (capture record,
 // blanking, global gain, colour-adjust filter, colour mode, tone, white balance and exposure
-// switches, crop window) on the host's thread while the capture thread converts frames, runs
-// the chroma white balance and the exposure steps, and the settings thread re-sends.
+// switches, software HDR, crop window) on the host's thread while the capture thread converts
+// frames, runs the chroma white balance and the exposure steps, and the settings thread re-sends.
 #include "FpgaStreamFixture.h"
 
 #include "models/CQM130SC_YUV.h"
@@ -53,6 +53,7 @@ TEST_F(YuvCameraStreamTest, SettersWhileFramesStream)
         ASSERT_EQ(QM_SetGamma(camera, 8 + i), 0);
         ASSERT_EQ(QM_SetSaturation(camera, 4 + i), 0);
         ASSERT_EQ(QM_SetShowAutoMark(camera, i & 1), 0);
+        ASSERT_EQ(QM_SetHDR(camera, i & 1), 0);
         ASSERT_EQ(QM_SetMCResolution(camera, 8 * i, 4 * i, 320, 240), 0);
         ASSERT_EQ(QM_MCResolutionShow(camera, i & 1), 0);
         ASSERT_EQ(QM_SetDoAWB(camera, 1, 0, nullptr, nullptr), 0);
