@@ -23,10 +23,6 @@ namespace {
 // replace it.
 constexpr pipeline::SensorColorParams kConstructorMatrix{382, -139, 25, 390, -49, -26, 10};
 
-constexpr int kSetA = 0;
-constexpr int kSetB = 1;
-constexpr int kSetC = 2;
-
 void CopyRow(BYTE* rgb, size_t rowBytes, int dst, int src)
 {
     std::memcpy(rgb + dst * rowBytes, rgb + src * rowBytes, rowBytes);
@@ -114,16 +110,13 @@ int CQM500cfDevice::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*
     }
     const int mode = m_nColorMode;
     const pipeline::ConversionSettings settings = ConversionRecord();
-    m_BayerSettings.m_bCrosstalkFix = settings.crosstalkFix;
-    m_BayerSettings.m_bHDR = settings.hdr;
-    pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, settings.bayerFilter, m_BayerSettings,
-                               m_pBayerSteps);
+    pipeline::RunBayerFilter(settings, m_BayerSettings, width, height, raw, rgb);
     const bool awb = settings.awbRunning != 0;
     if (mode == 1 && !awb) {
         pipeline::ToneMapRaw(raw, rgb, width, height);
         std::memcpy(raw, rgb, static_cast<size_t>(width) * height);
     }
-    const int set = mode == 2 ? kSetB : mode == 3 ? kSetA : kSetC;
+    const int set = pipeline::InterpolationSetOfColorMode(mode);
     const int flip = InterpolationFlip();
     const bool fill = FillsConversionEdges();
     pipeline::VariantLayout layout =
@@ -155,8 +148,8 @@ int CQM500cfDevice::RawFrameToRgb(int height, int width, int /*reserved1*/, int 
                                m_pBayerSteps);
     const int flip = InterpolationFlip();
     if (flip >= 0 && flip <= 5) {
-        m_pBayerSteps->interpolate[pipeline::InterpolationVariant(kSetC, flip)](width, height, rgb,
-                                                                                raw);
+        m_pBayerSteps->interpolate[pipeline::InterpolationVariant(pipeline::kInterpolationSetC,
+                                                                  flip)](width, height, rgb, raw);
         FillFrameEdges(rgb, width, height, flip);
     }
     pipeline::AdjustSaturation(rgb, width, height, m_ColorTone.Saturation());

@@ -15,9 +15,6 @@ namespace pipeline = pixlynx::pipeline;
 
 namespace {
 
-constexpr int kSetA = 0;
-constexpr int kSetB = 1;
-constexpr int kSetC = 2;
 constexpr int kNotArmed = 32;
 constexpr int kNoFrame = 13;
 constexpr int kFailedAttempts = 3;
@@ -170,7 +167,7 @@ int CQMTEST::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*contras
     const int mode = m_nColorMode;
     pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, m_nBayerFilter, m_BayerSettings,
                                m_pBayerSteps);
-    const int set = mode == 2 ? kSetB : mode == 3 ? kSetA : kSetC;
+    const int set = pipeline::InterpolationSetOfColorMode(mode);
     m_pBayerSteps->interpolate[pipeline::InterpolationVariant(set, InterpolationFlip())](
         width, height, rgb, raw);
     return kOk;

@@ -19,10 +19,6 @@ namespace pipeline = pixlynx::pipeline;
 namespace pixlynx::models {
 namespace {
 
-constexpr int kSetA = 0;
-constexpr int kSetB = 1;
-constexpr int kSetC = 2;
-
 // By colour type (0, 1, 2, 3; 5 as 0) and flip mode 0..3.
 constexpr EdgeFill kColourFill[4] = {{0, 0, 2, 0}, {0, 0, 0, 2}, {0, 0, 2, 0}, {0, 0, 0, 2}};
 constexpr EdgeFill kEnhancedFill[4] = {{3, 2, 2, 0}, {3, 2, 0, 2}, {2, 3, 2, 0}, {2, 3, 0, 2}};
@@ -189,16 +185,13 @@ int WithReadModeTrigger<Base>::RawToRgb(int width, int height, BYTE* rgb, BYTE* 
         return kOk;
     }
     const pipeline::ConversionSettings settings = this->ConversionRecord();
-    this->m_BayerSettings.m_bCrosstalkFix = settings.crosstalkFix;
-    this->m_BayerSettings.m_bHDR = settings.hdr;
-    pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, settings.bayerFilter,
-                               this->m_BayerSettings, this->m_pBayerSteps);
+    pipeline::RunBayerFilter(settings, this->m_BayerSettings, width, height, raw, rgb);
     const bool enhance = mode == 1 && settings.awbRunning == 0;
     if (enhance) {
         pipeline::ToneMapRaw(raw, rgb, width, height);
         std::memcpy(raw, rgb, samples);
     }
-    const int set = mode == 2 ? kSetB : mode == 3 ? kSetA : kSetC;
+    const int set = pipeline::InterpolationSetOfColorMode(mode);
     pipeline::InterpolateBayerVariant(pipeline::InterpolationVariant(set, this->m_nFlipMode), width,
                                       height, rgb, raw, this->m_stripPool.get());
     const int pixelBytes = mode == 3 ? 1 : 3;
@@ -221,8 +214,9 @@ int WithReadModeTrigger<Base>::RawFrameToRgb(int height, int width, int /*reserv
     }
     pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, this->m_nBayerFilter,
                                this->m_BayerSettings, this->m_pBayerSteps);
-    pipeline::InterpolateBayerVariant(pipeline::InterpolationVariant(kSetC, this->m_nFlipMode),
-                                      width, height, rgb, raw, this->m_stripPool.get());
+    pipeline::InterpolateBayerVariant(
+        pipeline::InterpolationVariant(pipeline::kInterpolationSetC, this->m_nFlipMode), width,
+        height, rgb, raw, this->m_stripPool.get());
     ApplyEdgeFill(EightBitEdgeFill(0, this->m_nFlipMode), rgb, width, height, 3);
     if (this->m_bHDR != 0) {
         ApplyEdgeFill(kHdrEdgeFill, rgb, width, height, 3);

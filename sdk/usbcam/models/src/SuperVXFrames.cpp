@@ -12,9 +12,6 @@ namespace pipeline = pixlynx::pipeline;
 
 namespace {
 
-constexpr int kSetA = 0;
-constexpr int kSetB = 1;
-constexpr int kSetC = 2;
 constexpr int kMonoSubType = 1;
 
 } // namespace
@@ -32,15 +29,12 @@ int CSuperVX500::RawToRgb(int width, int height, BYTE* rgb, BYTE* raw, int /*con
     }
     const int mode = m_nColorMode;
     const int flip = m_nFlipMode;
-    int set = kSetC;
+    int set = pipeline::kInterpolationSetC;
     if (mode == 2 || mode == 3) {
-        set = mode == 3 ? kSetA : kSetB;
+        set = mode == 3 ? pipeline::kInterpolationSetA : pipeline::kInterpolationSetB;
     } else {
         const pipeline::ConversionSettings settings = ConversionRecord();
-        m_BayerSettings.m_bCrosstalkFix = settings.crosstalkFix;
-        m_BayerSettings.m_bHDR = settings.hdr;
-        pipeline::ApplyBayerFilter(width, height, raw, rgb, 16, settings.bayerFilter,
-                                   m_BayerSettings, m_pBayerSteps);
+        pipeline::RunBayerFilter(settings, m_BayerSettings, width, height, raw, rgb);
     }
     pipeline::InterpolateWithSteps(*m_pBayerSteps, pipeline::InterpolationVariant(set, flip), width,
                                    height, rgb, raw, m_stripPool.get());

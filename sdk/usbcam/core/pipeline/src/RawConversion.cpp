@@ -14,7 +14,7 @@
 namespace pixlynx::pipeline {
 namespace {
 
-enum Set { kSetA, kSetB, kSetC };
+enum Set { kSetA = kInterpolationSetA, kSetB = kInterpolationSetB, kSetC = kInterpolationSetC };
 
 // The numbers of the variants of each set by flip mode 0..3.
 constexpr int kSetVariants[3][4] = {{0, 2, 1, 3}, {4, 6, 5, 7}, {8, 9, 10, 11}};
@@ -35,15 +35,6 @@ void Interpolate(const ConversionSettings& s, Set set, int width, int height, BY
 size_t Samples(int width, int height)
 {
     return static_cast<size_t>(width) * static_cast<size_t>(height);
-}
-
-void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
-                    BYTE* raw, BYTE* rgb)
-{
-    bayer.m_nBayerFilter = s.bayerFilter;
-    bayer.m_bCrosstalkFix = s.crosstalkFix;
-    bayer.m_bHDR = s.hdr;
-    ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer, s.steps);
 }
 
 // The model's edge fill when it has one, else the base's border fill of the kind (none: mode 3).
@@ -78,6 +69,15 @@ bool UsesMonoPath(const ConversionSettings& s)
 
 } // namespace
 
+void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
+                    BYTE* raw, BYTE* rgb)
+{
+    bayer.m_nBayerFilter = s.bayerFilter;
+    bayer.m_bCrosstalkFix = s.crosstalkFix;
+    bayer.m_bHDR = s.hdr;
+    ApplyBayerFilter(width, height, raw, rgb, 16, s.bayerFilter, bayer, s.steps);
+}
+
 void InterpolateWithSteps(const BayerSteps& steps, int variant, int width, int height, BYTE* rgb,
                           const BYTE* raw, StripPool* strips)
 {
@@ -97,6 +97,11 @@ int BitCountOfColorMode(int colorMode, int previousBitCount)
         return previousBitCount;
     }
     return colorMode == 3 || colorMode == 4 ? 8 : 24;
+}
+
+int InterpolationSetOfColorMode(int colorMode)
+{
+    return colorMode == 2 ? kSetB : colorMode == 3 ? kSetA : kSetC;
 }
 
 int InterpolationVariant(int set, int flipMode)

@@ -55,6 +55,20 @@ InterpolationFn InterpolationSetA(int flipMode);
 InterpolationFn InterpolationSetB(int flipMode);
 InterpolationFn InterpolationSetC(int flipMode);
 
+// The Bayer filter of the record's colour-adjust setting, in place on raw (rgb is its work
+// buffer), with the record's filter, crosstalk and HDR flags stored in bayer first.
+void RunBayerFilter(const ConversionSettings& s, BayerSettings& bayer, int width, int height,
+                    BYTE* raw, BYTE* rgb);
+
+// The interpolation sets: A one grey byte, B grey as blue, green and red, C colour.
+inline constexpr int kInterpolationSetA = 0;
+inline constexpr int kInterpolationSetB = 1;
+inline constexpr int kInterpolationSetC = 2;
+
+// The set a colour mode converts with: B for mode 2 (24-bit grey), A for mode 3 (8-bit grey),
+// C for every other mode.
+int InterpolationSetOfColorMode(int colorMode);
+
 // The variant number (0..11) of set A (0), B (1) or C (2) for the flip mode, as above.
 int InterpolationVariant(int set, int flipMode);
 
