@@ -164,11 +164,17 @@ int CBaseDevice::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         }
     }
 
-    CapInfo next = m_CapInfo;
+    // The stored record is copied and updated under the command lock: the settings thread of an
+    // exposure or white-balance step applies it under that lock while the capture runs.
+    CapInfo next{};
+    {
+        std::lock_guard lock(CommandLock());
+        next = m_CapInfo;
+    }
+    const BYTE ownedFlags = static_cast<BYTE>(next.Control & kDeviceOwnedFlags);
     std::memcpy(next.Reserved, record.Reserved, sizeof(next.Reserved));
     TakeCallerGains(record, &next);
-    BYTE flags = static_cast<BYTE>((record.Control & ~kDeviceOwnedFlags) |
-                                   (m_CapInfo.Control & kDeviceOwnedFlags));
+    BYTE flags = static_cast<BYTE>((record.Control & ~kDeviceOwnedFlags) | ownedFlags);
     m_nCallerBit0 = record.Control & CAPINFO_FLAG_DOUBLE_WINDOW;
     m_nReqWidth = requestedWidth;
     m_nReqHeight = requestedHeight;
@@ -197,6 +203,7 @@ int CBaseDevice::SetCapInfo(HANDLE /*hDevice*/, CapInfo* info)
         result = RestartWithOutputSize(record, next, outWidth, outHeight);
     }
     if (m_nExposureUnit == 0) {
+        std::lock_guard lock(CommandLock());
         m_CapInfo.Exposure = record.Exposure;
     }
     return result;
